@@ -1,0 +1,46 @@
+# The two everyday commands: `make run` converts the bundled examples, `make test` builds and tests.
+# Both first make sure the Debian packages of the build are installed.
+
+PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps run test release dev asan-ubsan bench fuzz format clean
+
+all: dev
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	  else \
+	    echo "Missing Debian packages. Install them with:"; \
+	    echo "  sudo apt-get install -y$$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+dev release asan-ubsan bench: deps
+	cmake --preset $@ >/dev/null
+	cmake --build --preset $@ -j $(JOBS)
+
+fuzz:
+	$(MAKE) deps EXTRA_PACKAGES="clang libclang-rt-dev"
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+
+test: dev
+	ctest --preset dev -j $(JOBS)
+
+run: release
+	./tools/run-examples.sh build/release/src/cli/plovik
+
+format:
+	./tools/format.sh
+
+clean:
+	rm -rf build
