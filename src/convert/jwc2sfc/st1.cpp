@@ -1,0 +1,66 @@
+// Reading and writing ".st1" settings files.
+#include "convert/jwc2sfc/st1.h"
+
+#include <cstdint>
+
+#include "common/atomic_file.h"
+
+namespace plovik::jwc2sfc {
+
+namespace {
+
+// Visits the values in file order.
+template <typename Values, typename Fn>
+void forEachValue(Values& v, Fn&& fn) {
+  for (auto& x : v.penColour) fn(x);
+  fn(v.dimPointColour);
+  for (auto& x : v.lineType) fn(x);
+  for (auto& x : v.penWidth) fn(x);
+  for (auto& x : v.textWidth) fn(x);
+  for (auto& x : v.textHeight) fn(x);
+  for (auto& x : v.textSpacing) fn(x);
+  for (auto& x : v.textColour) fn(x);
+}
+
+}  // namespace
+
+std::string encodeSt1(const ManualRunValues& values) {
+  std::string out;
+  out.reserve(kSt1FileSize);
+  forEachValue(values, [&out](std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) {
+      out.push_back(static_cast<char>(static_cast<unsigned char>((bits >> shift) & 0xffu)));
+    }
+  });
+  return out;
+}
+
+bool decodeSt1(std::string_view bytes, ManualRunValues& values) {
+  if (bytes.size() < kSt1FileSize) return false;
+  ManualRunValues read;
+  std::size_t pos = 0;
+  forEachValue(read, [&](std::int32_t& value) {
+    std::uint32_t bits = 0;
+    for (unsigned i = 0; i < 4; ++i) {
+      bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[pos + i])) << (8 * i);
+    }
+    pos += 4;
+    value = static_cast<std::int32_t>(bits);
+  });
+  values = read;
+  return true;
+}
+
+St1ReadStatus readSt1File(const std::filesystem::path& path, ManualRunValues& values) {
+  std::string bytes;
+  std::error_code ec;
+  if (!readWholeFile(path, bytes, ec)) return St1ReadStatus::kCannotOpen;
+  return decodeSt1(bytes, values) ? St1ReadStatus::kRead : St1ReadStatus::kDamaged;
+}
+
+std::error_code writeSt1File(const std::filesystem::path& path, const ManualRunValues& values) {
+  return writeFileAtomically(path, encodeSt1(values));
+}
+
+}  // namespace plovik::jwc2sfc

@@ -1,0 +1,37 @@
+// ".st1" settings files: the 61 values of a manual JWC to SFC run, as 32-bit little-endian
+// integers with no header.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "convert/jwc2sfc/settings.h"
+
+namespace plovik::jwc2sfc {
+
+inline constexpr std::size_t kSt1ValueCount = 61;
+inline constexpr std::size_t kSt1FileSize = kSt1ValueCount * 4;  // 244 bytes
+
+/// The file's bytes for `values`.
+std::string encodeSt1(const ManualRunValues& values);
+
+/// Reads the 61 values from the start of `bytes`. Fewer than 244 bytes is a damaged file: false,
+/// and `values` is left as it was. Bytes after the 61st value are ignored.
+bool decodeSt1(std::string_view bytes, ManualRunValues& values);
+
+enum class St1ReadStatus {
+  kRead,
+  kCannotOpen,  ///< missing or unreadable; the manual dialog shows nothing for this
+  kDamaged,     ///< shorter than 244 bytes; report msg::kDamagedFile
+};
+
+/// Reads a settings file. Only kRead changes `values`.
+St1ReadStatus readSt1File(const std::filesystem::path& path, ManualRunValues& values);
+
+/// Writes a settings file whole or not at all; an empty error_code means success.
+std::error_code writeSt1File(const std::filesystem::path& path, const ManualRunValues& values);
+
+}  // namespace plovik::jwc2sfc

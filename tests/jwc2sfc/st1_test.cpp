@@ -1,0 +1,111 @@
+#include "convert/jwc2sfc/st1.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/atomic_file.h"
+
+namespace plovik::jwc2sfc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every value distinct and its position recognisable: value = position (1-based) * 1000 + 7,
+// negated at odd positions so the sign bit is exercised.
+ManualRunValues numbered() {
+  ManualRunValues v;
+  std::int32_t n = 0;
+  auto next = [&n] {
+    ++n;
+    return (n % 2 ? -1 : 1) * (n * 1000 + 7);
+  };
+  for (auto& x : v.penColour) x = next();
+  v.dimPointColour = next();
+  for (auto& x : v.lineType) x = next();
+  for (auto& x : v.penWidth) x = next();
+  for (auto& x : v.textWidth) x = next();
+  for (auto& x : v.textHeight) x = next();
+  for (auto& x : v.textSpacing) x = next();
+  for (auto& x : v.textColour) x = next();
+  return v;
+}
+
+std::int32_t valueAt(const std::string& bytes, std::size_t position) {
+  std::uint32_t bits = 0;
+  for (unsigned i = 0; i < 4; ++i) {
+    bits |= std::uint32_t{static_cast<unsigned char>(bytes[(position - 1) * 4 + i])} << (8 * i);
+  }
+  return static_cast<std::int32_t>(bits);
+}
+
+TEST(St1Test, LayoutIs61LittleEndianValuesInDialogOrder) {
+  const ManualRunValues v = numbered();
+  const std::string bytes = encodeSt1(v);
+  ASSERT_EQ(bytes.size(), 244u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\x11\xfc\xff\xff", 4));  // -1007
+  // clang-format off
+  const struct { std::size_t position; std::int32_t value; } rows[] = {
+      {1, v.penColour[0]}, {6, v.penColour[5]}, {7, v.dimPointColour}, {8, v.lineType[0]},
+      {15, v.lineType[7]}, {16, v.penWidth[0]}, {21, v.penWidth[5]}, {22, v.textWidth[0]},
+      {31, v.textWidth[9]}, {32, v.textHeight[0]}, {42, v.textSpacing[0]},
+      {52, v.textColour[0]}, {61, v.textColour[9]},
+  };
+  // clang-format on
+  for (const auto& r : rows) EXPECT_EQ(valueAt(bytes, r.position), r.value) << r.position;
+}
+
+class St1FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("plovik-st1-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+};
+
+TEST_F(St1FileTest, WrittenFileReadsBackEveryValue) {
+  const fs::path file = dir_ / "plan.st1";
+  ASSERT_FALSE(writeSt1File(file, numbered()));
+  EXPECT_EQ(fs::file_size(file), 244u);
+  ManualRunValues back;
+  ASSERT_EQ(readSt1File(file, back), St1ReadStatus::kRead);
+  EXPECT_EQ(back, numbered());
+}
+
+// A short file is refused as a whole: a half-read file would mix two settings.
+TEST_F(St1FileTest, ShortOrMissingFileLeavesTheValuesAlone) {
+  const std::string full = encodeSt1(numbered());
+  ManualRunValues kept;
+  kept.dimPointColour = 3;
+  for (std::size_t size : {std::size_t{0}, std::size_t{4}, std::size_t{243}}) {
+    const fs::path file = dir_ / "short.st1";
+    ASSERT_FALSE(writeFileAtomically(file, std::string_view(full).substr(0, size)));
+    ManualRunValues v = kept;
+    EXPECT_EQ(readSt1File(file, v), St1ReadStatus::kDamaged) << size;
+    EXPECT_EQ(v, kept) << size;
+  }
+  ManualRunValues v = kept;
+  EXPECT_EQ(readSt1File(dir_ / "none.st1", v), St1ReadStatus::kCannotOpen);
+  EXPECT_EQ(readSt1File(dir_, v), St1ReadStatus::kCannotOpen);
+  EXPECT_EQ(v, kept);
+}
+
+TEST_F(St1FileTest, BytesAfterTheLastValueAreIgnored) {
+  const fs::path file = dir_ / "long.st1";
+  ASSERT_FALSE(writeFileAtomically(file, encodeSt1(numbered()) + "trailing"));
+  ManualRunValues v;
+  ASSERT_EQ(readSt1File(file, v), St1ReadStatus::kRead);
+  EXPECT_EQ(v, numbered());
+}
+
+}  // namespace
+}  // namespace plovik::jwc2sfc
