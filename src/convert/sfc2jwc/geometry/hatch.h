@@ -1,0 +1,116 @@
+// Fill boundaries, their crossings with hatch lines, and the line families of user hatchings and
+// single-colour fills.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "convert/sfc2jwc/geometry/sink.h"
+
+namespace plovik::sfc2jwc::geom {
+
+/// Arcs are divided into chords of this arc length (sheet millimetres, before any placement
+/// scale); the step in degrees is 360 · kChordStepFactor / radius.
+inline constexpr double kChordStepFactor = 0.31830988619288864;
+/// A single-colour fill becomes dense hatching at this angle (degrees) and spacing.
+inline constexpr double kSolidFillAngleDeg = 25.0;
+inline constexpr double kSolidFillSpacing = 2.0;
+/// A user hatching has at most this many patterns; any further ones are not drawn.
+inline constexpr int kMaxHatchPatterns = 4;
+
+/// Bounds on the work of one fill, so no file can make a conversion run without end.
+/// A fill of more lines (hatch lines, or tile rows over all tiles) is skipped.
+inline constexpr std::int64_t kMaxFillLines = 1'000'000;
+/// A fill whose lines would be tested against its segments more often than this is skipped;
+/// the same amount again is available to the retries of lines with an odd crossing count.
+inline constexpr std::int64_t kMaxFillWork = 2'000'000'000;
+/// A hatch line with an odd crossing count is moved and tried again at most this often; it then
+/// yields nothing.
+inline constexpr int kMaxOddRetries = 1000;
+/// A boundary of more segments than this is not kept; its fill is skipped.
+inline constexpr std::size_t kMaxBoundarySegments = 1'000'000;
+
+/// What became of a fill. Only `kTooLarge` is worth telling the user about; the others are
+/// ordinary outcomes of the file's data.
+enum class FillStatus {
+  kDrawn,            ///< drawn (possibly nothing, when no line meets the area)
+  kNoBoundary,       ///< the boundary has no segment: nothing drawn
+  kTooLarge,         ///< more than kMaxFillLines lines or kMaxFillWork tests: nothing drawn
+  kUnknownSymbol,    ///< a tile fill of no known symbol: nothing drawn
+  kParallelVectors,  ///< a tile fill whose two lattice vectors have the same slope
+  kEndlessTileWalk,  ///< a tile fill whose lattice vectors never leave the area
+};
+
+/// The boundary of the fill being drawn: its outer curve's segments, then its islands'. It grows
+/// as needed up to kMaxBoundarySegments and past that marks itself overflowed.
+class SegmentStore {
+ public:
+  void clear() {
+    segments_.clear();
+    overflowed_ = false;
+  }
+  void add(const Segment& segment) {
+    if (segments_.size() >= kMaxBoundarySegments) {
+      overflowed_ = true;
+      return;
+    }
+    segments_.push_back(segment);
+  }
+  std::span<const Segment> segments() const { return segments_; }
+  bool empty() const { return segments_.empty(); }
+  bool overflowed() const { return overflowed_; }
+
+ private:
+  std::vector<Segment> segments_;
+  bool overflowed_ = false;
+};
+
+/// Appends the chords of one member arc, circle or ellipse of a boundary curve: from the start
+/// angle in steps of about 2.0 of arc length, then a last chord ending exactly at the end angle.
+/// A clockwise arc is walked from its end angle; a full curve (both angles 0) spans 360°.
+void appendArcChords(const ArcGeometry& arc, SegmentStore& store);
+
+struct BoundingBox {
+  double minX = 0.0;
+  double minY = 0.0;
+  double maxX = 0.0;
+  double maxY = 0.0;
+};
+
+/// The box over all segment end points (values that are not numbers are passed over).
+BoundingBox boundingBox(std::span<const Segment> segments);
+
+/// The points where the line through `through` with direction (c, s) (cos and sin of its angle)
+/// meets the segments, both segment ends included, sorted by ascending x. Parallel and very short
+/// segments (|c·dy − s·dx| ≤ kGeomTolerance) give none. `out` is cleared first.
+void crossings(Point through, double c, double s, std::span<const Segment> segments,
+               std::vector<Point>& out);
+
+/// One family of parallel hatch lines: angle in degrees, spacing between lines, and the point one
+/// of the lines runs through.
+struct HatchFamily {
+  double angleDeg = 0.0;
+  double spacing = 0.0;
+  Point reference;
+};
+
+/// Draws one family over the area: the lines at offsets k·spacing from the reference point that
+/// cross the bounding box, each intersected with the boundary and paired even-odd; a line with an
+/// odd count is moved up by 0.0001 and tried again. A spacing of 0 or less draws nothing.
+/// Coordinates are those of the boundary.
+FillStatus hatchLineFamily(const HatchFamily& family, const BoundingBox& box,
+                           std::span<const Segment> boundary, GeometrySink& sink);
+
+/// Draws a user hatching: each of its first kMaxHatchPatterns patterns in order, announced by
+/// `sink.beginPattern(i)`. Patterns with a spacing of 0 or less are passed over. The limits count
+/// the lines of all patterns together; a fill over them draws nothing.
+FillStatus drawUserHatching(std::span<const HatchFamily> patterns, const SegmentStore& boundary,
+                            GeometrySink& sink);
+
+/// Draws a single-colour fill as hatching at 25° and spacing 2.0, starting from the corner
+/// (maxX, minY) of the bounding box.
+FillStatus drawSolidFill(const SegmentStore& boundary, GeometrySink& sink);
+
+}  // namespace plovik::sfc2jwc::geom
