@@ -1,0 +1,118 @@
+// The drawing assembly.
+#include "convert/sfc2jwc/assembly.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "convert/sfc2jwc/emitters.h"
+#include "convert/sfc2jwc/frame.h"
+
+namespace plovik::sfc2jwc {
+namespace {
+
+constexpr std::size_t kMaxPoolOffset = 0x7fff;
+
+float scaled(float value, double scale) {
+  return toStoredFloat(static_cast<double>(value) * scale);
+}
+
+std::uint8_t textKindOf(const jwc::JwcTextNode& node, const TextStyleTable& table,
+                        const SfcToJwcSettings& settings, bool manual) {
+  const int r = table.find(node);
+  std::int64_t kind = 0;
+  if (manual) {
+    if (r >= 0 && r < kStyleKindRows) {
+      kind = std::int64_t{settings.textStyleKind[static_cast<std::size_t>(r)]} + 1;
+    } else {
+      kind = std::int64_t{settings.otherTextKind} + 1;
+    }
+  } else if (r < 0) {
+    kind = 1;
+  } else if (r < 10) {
+    kind = r + 1;
+  } else {
+    kind = std::int64_t{table.rows()[static_cast<std::size_t>(r)].kindPosition} + 1;
+  }
+  if (kind < 0 || kind >= static_cast<std::int64_t>(jwc::kTextKindCount)) kind = 0;
+  return static_cast<std::uint8_t>(kind);
+}
+
+std::string poolPointer(std::size_t offset) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0000:%04x", static_cast<unsigned>(offset));
+  return buf;
+}
+
+}  // namespace
+
+void assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& table,
+                     const SfcToJwcSettings& settings, bool manual) {
+  drawing.headerValues[jwc::kPaperCodeIndex] = drawing.paperCode;
+  const double scale =
+      drawing.headerValues[jwc::kPaperLongSideUnitsIndex] / jwc::paperLongSideMm(drawing.paperCode);
+
+  for (jwc::JwcLine& l : drawing.writeLines) {
+    l.x1 = scaled(l.x1, scale);
+    l.y1 = scaled(l.y1, scale);
+    l.x2 = scaled(l.x2, scale);
+    l.y2 = scaled(l.y2, scale);
+  }
+  for (jwc::JwcArc& a : drawing.writeArcs) {
+    a.cx = scaled(a.cx, scale);
+    a.cy = scaled(a.cy, scale);
+    a.radius = scaled(a.radius, scale);
+  }
+
+  if (manual) {
+    for (std::size_t k = 1; k <= kJwcTextKindCount; ++k) {
+      const JwcTextKindSetting& s = settings.jwcTextKinds[k - 1];
+      // Cut to the 16 bits a text kind holds.
+      drawing.textKinds[k] = jwc::JwcTextKind{
+          static_cast<std::int16_t>(s.pen), static_cast<std::int16_t>(s.width),
+          static_cast<std::int16_t>(s.height), static_cast<std::int16_t>(s.spacing)};
+    }
+  }
+
+  std::size_t poolSize = 0;
+  for (jwc::JwcTextNode& t : drawing.writeTexts) {
+    poolSize += t.text.size() + 1;
+    // The style is looked up with the colour code the node still carries.
+    const std::uint8_t kind = textKindOf(t, table, settings, manual);
+    t.kind = kind;
+    const jwc::JwcTextKind& k = drawing.textKinds[kind];
+    const double width = k.width * 0.1;
+    const double height = k.height * 0.1;
+    const double spacing = k.spacing * 0.1;
+    const double a = t.angleDeg * kDegToRad;
+    const double spaced = spacing * (t.charCount - 1);
+    if (t.direction != 2) {
+      const double u = width * t.cellCount + spaced;
+      t.x2 = toStoredFloat(t.x1 + u * std::cos(a));
+      t.y2 = toStoredFloat(t.y1 + u * std::sin(a));
+    } else {
+      const double v = height * t.cellCount + spaced;
+      t.x2 = toStoredFloat(t.x1 + v * std::sin(a));
+      t.y2 = toStoredFloat(t.y1 - v * std::cos(a));
+    }
+    t.x1 = scaled(t.x1, scale);
+    t.y1 = scaled(t.y1, scale);
+    t.x2 = scaled(t.x2, scale);
+    t.y2 = scaled(t.y2, scale);
+  }
+
+  for (jwc::JwcPoint& p : drawing.writePoints) {
+    p.x = scaled(p.x, scale);
+    p.y = scaled(p.y, scale);
+  }
+
+  drawing.headerValues[jwc::kLineCountIndex] = static_cast<double>(drawing.writeLines.size());
+  drawing.headerValues[jwc::kArcCountIndex] = static_cast<double>(drawing.writeArcs.size());
+  drawing.headerValues[jwc::kTextCountIndex] = static_cast<double>(drawing.writeTexts.size());
+  drawing.headerValues[jwc::kPointCountIndex] = static_cast<double>(drawing.writePoints.size());
+
+  drawing.poolStart = poolPointer(0);
+  drawing.poolEnd = poolSize > kMaxPoolOffset ? "0000:ffff" : poolPointer(poolSize);
+}
+
+}  // namespace plovik::sfc2jwc

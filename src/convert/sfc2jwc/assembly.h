@@ -1,0 +1,26 @@
+// Finishing a drawing assembled from an SFC file: text kinds, scale, end points, counts, pool.
+#pragma once
+
+#include "convert/sfc2jwc/settings.h"
+#include "convert/sfc2jwc/text_styles.h"
+#include "jwc/drawing.h"
+
+namespace plovik::sfc2jwc {
+
+/// Finishes `drawing` after expansion (and, in automatic runs, `collectTextStyles`) so it can be
+/// written:
+/// - `headerValues`[12] = `paperCode`; every coordinate and radius is scaled from sheet
+///   millimetres to drawing units by `headerValues`[31] / the long side of that paper code, so
+///   the drawing comes out at its size on the paper the file names;
+/// - manual runs take text kinds 1 to 10 from `settings.jwcTextKinds`, each cut to 16 bits;
+/// - every text gets its kind (by its style's row in `table`: manual runs through
+///   `textStyleKind`/`otherTextKind`, automatic runs as `collectTextStyles` derived) and the end
+///   point of its text line from that kind's nominal sizes;
+/// - `headerValues`[1..4] = the numbers of lines, arcs, texts and points;
+/// - `poolStart` "0000:0000", `poolEnd` from the pool the strings take ("0000:ffff" when it is
+///   above 0x7fff).
+/// A kind outside 0..10, which only a damaged settings file yields, becomes kind 0.
+void assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& table,
+                     const SfcToJwcSettings& settings, bool manual);
+
+}  // namespace plovik::sfc2jwc

@@ -1,0 +1,203 @@
+// The element emitters.
+#include "convert/sfc2jwc/emitters.h"
+
+#include <cmath>
+#include <limits>
+
+#include "common/number_text.h"
+#include "common/sjis.h"
+
+namespace plovik::sfc2jwc {
+
+std::int32_t wholeDegrees(double angleDeg) {
+  std::int32_t whole = numtext::truncateToInt32(angleDeg);
+  if (whole >= 360) whole -= 360;
+  return whole;
+}
+
+std::uint32_t angleUnits(std::int32_t wholeDeg) {
+  return static_cast<std::uint32_t>(wholeDeg) << 16;
+}
+
+float toStoredFloat(double value) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (value > kMax) return std::numeric_limits<float>::max();
+  if (value < -kMax) return std::numeric_limits<float>::lowest();
+  return static_cast<float>(value);  // NaN stays NaN
+}
+
+void emitLine(jwc::JwcDrawing& out, const PlacementFrame& frame, double x1, double y1, double x2,
+              double y2, std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer) {
+  if (std::fabs(x1 - x2) < kGeomTolerance && std::fabs(y1 - y2) < kGeomTolerance) return;
+  const Point2 p1 = mapPoint(frame, x1, y1);
+  const Point2 p2 = mapPoint(frame, x2, y2);
+  jwc::JwcLine line;
+  line.x1 = toStoredFloat(p1.x);
+  line.y1 = toStoredFloat(p1.y);
+  line.x2 = toStoredFloat(p2.x);
+  line.y2 = toStoredFloat(p2.y);
+  line.lineType = lineType;
+  line.pen = pen;
+  line.layer = layer;
+  out.writeLines.push_back(line);
+}
+
+void emitArc(jwc::JwcDrawing& out, const PlacementFrame& frame, double cx, double cy, double radius,
+             double ratio, double startAngle, double endAngle, double rotation,
+             std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer, std::uint8_t clockwise) {
+  const Point2 centre = mapPoint(frame, cx, cy);
+  const double q =
+      std::fabs(frame.scaleX) > kGeomTolerance ? frame.scaleY * ratio / frame.scaleX : ratio;
+  jwc::JwcArc arc;
+  arc.cx = toStoredFloat(centre.x);
+  arc.cy = toStoredFloat(centre.y);
+  arc.radius = toStoredFloat(frame.scaleX * radius);
+  // Truncated and kept to 16 bits as the field holds it.
+  arc.flatness = static_cast<std::uint16_t>(numtext::truncateToInt32(q * 10000.0));
+  double s = startAngle;
+  double e = endAngle;
+  if (clockwise == 1) std::swap(s, e);
+  const double a = frame.angleDeg;
+  if (arc.flatness == jwc::kCircleFlatness) {
+    arc.startAngle = angleUnits(wholeDegrees(a + s));
+    arc.endAngle = angleUnits(wholeDegrees(a + e));
+    arc.tiltAngle = 0;
+  } else {
+    arc.startAngle = angleUnits(wholeDegrees(s));
+    arc.endAngle = angleUnits(wholeDegrees(e));
+    arc.tiltAngle = angleUnits(wholeDegrees(a + rotation));
+  }
+  arc.lineType = lineType;
+  arc.pen = pen;
+  arc.layer = layer;
+  out.writeArcs.push_back(arc);
+}
+
+void emitText(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedText& text,
+              std::string_view bytes) {
+  const Point2 p = mapPoint(frame, text.x, text.y);
+  jwc::JwcTextNode node;
+  node.x1 = toStoredFloat(p.x);
+  node.y1 = toStoredFloat(p.y);
+  node.text.assign(bytes);
+  node.kind = text.colour;
+  node.layer = text.layer;
+  const auto chars = static_cast<double>(sjis::countChars(bytes));
+  const double cells = static_cast<double>(bytes.size()) / 2.0;
+  const double spaced = (chars - 1.0) * text.spacing;
+  if (text.direction != 2) {
+    node.charHeight = text.height * 10.0 * frame.scaleY;
+    node.charWidth = cells == 0 ? 0.0 : (text.width - spaced) * 10.0 / cells * frame.scaleX;
+    node.charSpacing = text.spacing * 10.0 * frame.scaleX;
+    node.flags = 0;
+  } else {
+    node.charWidth = text.width * 10.0 * frame.scaleX;
+    node.charHeight = cells == 0 ? 0.0 : (text.height - spaced) * 10.0 / cells * frame.scaleY;
+    node.charSpacing = text.spacing * 10.0 * frame.scaleY;
+    node.flags = jwc::kVerticalTextFlag;
+  }
+  node.angleDeg = wholeDegrees(frame.angleDeg + text.angle);
+  node.direction = text.direction;
+  node.charCount = static_cast<std::int32_t>(sjis::countChars(bytes));
+  node.cellCount = static_cast<std::int32_t>(bytes.size() / 2);
+  node.anchor = text.anchor;
+  out.writeTexts.push_back(std::move(node));
+}
+
+namespace {
+
+// Draws the marker's shapes in a frame of the placement's origin and angle and unit scales, so
+// the shapes keep their size.
+class MarkerPen {
+ public:
+  MarkerPen(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedMarker& m)
+      : out_(out),
+        frame_{frame.originX, frame.originY, frame.angleDeg, 1.0, 1.0},
+        cx_(frame.scaleX * m.x),
+        cy_(frame.scaleY * m.y),
+        angle_(m.angle),
+        pen_(m.pen),
+        layer_(m.layer) {}
+
+  // The point at `distance` from the centre in the direction of the marker's angle plus `phi`.
+  Point2 at(double distance, double phiDeg) const {
+    const double t = (angle_ + phiDeg) * kDegToRad;
+    return Point2{cx_ + distance * std::cos(t), cy_ + distance * std::sin(t)};
+  }
+
+  void line(Point2 a, Point2 b) const {
+    emitLine(out_, frame_, a.x, a.y, b.x, b.y, 1, pen_, layer_);
+  }
+
+  // A line through the centre from -r to +r in the direction phi.
+  void through(double r, double phiDeg) const { line(at(-r, phiDeg), at(r, phiDeg)); }
+
+  // A regular polygon: from each corner at `distance` in direction phi to the next, `step` on.
+  void polygon(double distance, double firstDeg, double stepDeg, int corners) const {
+    for (int i = 0; i < corners; ++i) {
+      const double phi = firstDeg + stepDeg * i;
+      line(at(distance, phi), at(distance, phi + stepDeg));
+    }
+  }
+
+  void circle(double r) const {
+    emitArc(out_, frame_, cx_, cy_, r, 1.0, 0.0, 0.0, 0.0, 1, pen_, layer_, 0);
+  }
+  void dot() const { emitPoint(out_, frame_, cx_, cy_, pen_, layer_); }
+
+ private:
+  jwc::JwcDrawing& out_;
+  PlacementFrame frame_;
+  double cx_, cy_, angle_;
+  std::uint8_t pen_, layer_;
+};
+
+}  // namespace
+
+void emitMarker(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedMarker& marker) {
+  const MarkerPen pen(out, frame, marker);
+  const double r = 1.25 * marker.size;
+  switch (marker.code) {
+    case 1:  // asterisk
+      pen.through(r, 30);
+      pen.through(r, 90);
+      pen.through(r, 150);
+      break;
+    case 2:  // circle
+      pen.circle(r);
+      break;
+    case 3:  // dot
+      pen.dot();
+      break;
+    case 4:  // plus
+      pen.through(r, 0);
+      pen.through(r, 90);
+      break;
+    case 5:  // square
+      pen.polygon(1.7678 * marker.size, 45, 90, 4);
+      break;
+    case 6:  // triangle
+      pen.polygon(1.6667 * marker.size, 90, 120, 3);
+      break;
+    case 7:  // cross
+      pen.through(r, 45);
+      pen.through(r, 135);
+      break;
+    default:
+      break;
+  }
+}
+
+void emitPoint(jwc::JwcDrawing& out, const PlacementFrame& frame, double x, double y,
+               std::uint8_t pen, std::uint8_t layer) {
+  const Point2 p = mapPoint(frame, x, y);
+  jwc::JwcPoint point;
+  point.x = toStoredFloat(p.x);
+  point.y = toStoredFloat(p.y);
+  point.pen = pen;
+  point.layer = layer;
+  point.flags = 0;
+  out.writePoints.push_back(point);
+}
+
+}  // namespace plovik::sfc2jwc

@@ -1,0 +1,64 @@
+// The element emitters: every element of an SFC file reaches the JWC write lists through these.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "convert/sfc2jwc/frame.h"
+#include "convert/sfc2jwc/store.h"
+#include "jwc/drawing.h"
+
+namespace plovik::sfc2jwc {
+
+// Each emitter maps its element through a placement frame and appends one record (several for a
+// marker) at the back of a write list of `out`, the head of the list, so the lists hold their
+// records in the reverse order of emission. Coordinates stay sheet millimetres; the assembly
+// scales them. Reserved fields are 0. None of them fails.
+
+/// An angle in degrees as a whole number: truncated toward zero, then brought below 360 by one
+/// subtraction (720.5 gives 360, -30.7 gives -30). NaN gives 0; huge values saturate.
+std::int32_t wholeDegrees(double angleDeg);
+
+/// A whole-degree count in the JWC angle unit, 1/65536 degree; a negative count stays negative
+/// in two's complement.
+std::uint32_t angleUnits(std::int32_t wholeDeg);
+
+/// A coordinate as the records store it. Values beyond the range of float become the largest
+/// float of their sign, so damaged input cannot make the conversion undefined.
+float toStoredFloat(double value);
+
+/// A line from (x1, y1) to (x2, y2). Dropped when both coordinate differences, taken before
+/// mapping, are below `kGeomTolerance`.
+void emitLine(jwc::JwcDrawing& out, const PlacementFrame& frame, double x1, double y1, double x2,
+              double y2, std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer);
+
+/// A circle, arc, ellipse or elliptic arc. The radius follows the frame's x scale, the axis
+/// ratio the ratio of its scales. A clockwise arc is turned counter-clockwise by exchanging its
+/// angles. A circular arc's angles turn with the frame; an ellipse's angles stay measured from
+/// its own axis and its tilt turns instead.
+void emitArc(jwc::JwcDrawing& out, const PlacementFrame& frame, double cx, double cy, double radius,
+             double ratio, double startAngle, double endAngle, double rotation,
+             std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer, std::uint8_t clockwise);
+
+inline void emitArc(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedArc& a) {
+  emitArc(out, frame, a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation,
+          a.lineType, a.pen, a.layer, a.clockwise);
+}
+
+/// A text whose string is `bytes` (Shift_JIS). The stored width (horizontal text) or height
+/// (vertical text) is the extent of the whole string; the size of one full-width character is
+/// derived from it. The node's `kind` holds the SXF colour code until the assembly; its end
+/// point is left to the assembly. Vertical means `direction` 2, as everywhere else.
+void emitText(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedText& text,
+              std::string_view bytes);
+
+/// A point marker of one of the seven shapes (1 asterisk, 2 circle, 3 dot, 4 plus, 5 square,
+/// 6 triangle, 7 cross); other codes draw nothing. The marker's position follows the frame's
+/// scales, its size does not; its shape turns with the frame plus the marker's own angle.
+void emitMarker(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedMarker& marker);
+
+/// A point at (x, y), flags 0.
+void emitPoint(jwc::JwcDrawing& out, const PlacementFrame& frame, double x, double y,
+               std::uint8_t pen, std::uint8_t layer);
+
+}  // namespace plovik::sfc2jwc

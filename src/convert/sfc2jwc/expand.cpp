@@ -1,0 +1,114 @@
+// Composite figure expansion.
+#include "convert/sfc2jwc/expand.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "convert/sfc2jwc/emitters.h"
+#include "convert/sfc2jwc/frame.h"
+
+namespace plovik::sfc2jwc {
+namespace {
+
+class Expander {
+ public:
+  Expander(const ImportedElementStore& store, jwc::JwcDrawing& out, const ExpansionLimits& limits)
+      : store_(store), out_(out), limits_(limits), onPath_(store.definitions().size(), false) {
+    indexDefinitions();
+  }
+
+  std::size_t run() {
+    if (const FigurePlacement* sheet = store_.firstPlacement()) {
+      expandPlacement(*sheet, kIdentityFrame, 1);
+    }
+    return skipped_;
+  }
+
+ private:
+  // Definitions are looked up by name for every placement; an index sorted by name, newest first
+  // within a name, keeps that fast for files with many definitions and keeps the list order.
+  void indexDefinitions() {
+    const auto& defs = store_.definitions();
+    byName_.resize(defs.size());
+    for (std::size_t i = 0; i < defs.size(); ++i) byName_[i] = static_cast<std::uint32_t>(i);
+    std::sort(byName_.begin(), byName_.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const std::string_view na = store_.nameOf(defs[a]);
+      const std::string_view nb = store_.nameOf(defs[b]);
+      return na != nb ? na < nb : a > b;
+    });
+  }
+
+  std::size_t emitted() const {
+    return out_.writeLines.size() + out_.writeArcs.size() + out_.writeTexts.size() +
+           out_.writePoints.size();
+  }
+
+  void expandPlacement(const FigurePlacement& placement, const PlacementFrame& parent, int depth) {
+    if (depth > limits_.maxDepth || emitted() >= limits_.maxElements) {
+      ++skipped_;
+      return;
+    }
+    const PlacementFrame frame = composeFrame(parent, placement);
+    const std::string_view name = store_.nameOf(placement);
+    const auto& defs = store_.definitions();
+    auto it = std::lower_bound(
+        byName_.begin(), byName_.end(), name,
+        [&](std::uint32_t d, std::string_view n) { return store_.nameOf(defs[d]) < n; });
+    bool refused = false;
+    for (; it != byName_.end() && store_.nameOf(defs[*it]) == name; ++it) {
+      if (onPath_[*it]) {
+        refused = true;
+        continue;
+      }
+      onPath_[*it] = true;
+      expandDefinition(defs[*it], frame, depth);
+      onPath_[*it] = false;
+    }
+    if (refused) ++skipped_;
+  }
+
+  void expandDefinition(const FigureDefinition& def, const PlacementFrame& frame, int depth) {
+    const DefinitionRanges& r = def.ranges;
+    for (const ImportedLine& l : membersOf(store_.lines(), r.lines)) {
+      emitLine(out_, frame, l.x1, l.y1, l.x2, l.y2, l.lineType, l.pen, l.layer);
+    }
+    for (const ImportedArc& a : membersOf(store_.arcs(), r.arcs)) emitArc(out_, frame, a);
+    for (const ImportedText& t : membersOf(store_.texts(), r.texts)) {
+      emitText(out_, frame, t, store_.textOf(t));
+    }
+    for (const ImportedMarker& m : membersOf(store_.markers(), r.markers)) {
+      emitMarker(out_, frame, m);
+    }
+    drawTerminators(def, frame);
+    drawFills(def, frame);
+    for (const FigurePlacement& p : membersOf(store_.placements(), r.placements)) {
+      expandPlacement(p, frame, depth + 1);
+    }
+  }
+
+  // Hook: the terminators of the definition's dimensions, labels and balloons belong here,
+  // under `frame`, once their shapes are drawn. Until then they stay in the store undrawn.
+  void drawTerminators(const FigureDefinition& /*def*/, const PlacementFrame& /*frame*/) {}
+
+  // Hook: the definition's user hatchings, then solid fills, then tiled fills belong here, under
+  // `frame`, drawn from the composite curves they name. Externally defined hatches draw nothing.
+  // Until the fill geometry is wired in, fills stay in the store undrawn.
+  void drawFills(const FigureDefinition& /*def*/, const PlacementFrame& /*frame*/) {}
+
+  const ImportedElementStore& store_;
+  jwc::JwcDrawing& out_;
+  const ExpansionLimits& limits_;
+  std::vector<std::uint32_t> byName_;
+  std::vector<bool> onPath_;
+  std::size_t skipped_ = 0;
+};
+
+}  // namespace
+
+std::size_t expandDrawing(const ImportedElementStore& store, jwc::JwcDrawing& out,
+                          const ExpansionLimits& limits) {
+  return Expander(store, out, limits).run();
+}
+
+}  // namespace plovik::sfc2jwc

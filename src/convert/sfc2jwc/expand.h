@@ -1,0 +1,33 @@
+// Composite figure expansion: from the sheet placement down into the JWC write lists.
+#pragma once
+
+#include <cstddef>
+
+#include "convert/sfc2jwc/store.h"
+#include "jwc/drawing.h"
+
+namespace plovik::sfc2jwc {
+
+/// Bounds that keep a damaged or hostile file from expanding without end.
+struct ExpansionLimits {
+  /// Placements nested on one path, the sheet's own placement included.
+  int maxDepth = 64;
+  /// Once the write lists hold this many elements no further placement is expanded, so figures
+  /// that place each other many times over cannot exhaust memory.
+  std::size_t maxElements = std::size_t{1} << 24;
+};
+
+/// Expands the first placement of `store` (the sheet's) under the identity frame into the write
+/// lists of `out`, every placement below it through its accumulated frame; a placement expands
+/// every definition of its name, newest first, and a name without a definition yields nothing.
+/// Dimension terminators and fills are kept in the store and not drawn here yet. A store without
+/// placements expands to nothing.
+///
+/// A placement is skipped, and counted, when it would expand a definition that is already being
+/// expanded on the current path (a figure that places itself, directly or through others), when
+/// it would nest deeper than `limits.maxDepth`, or once `limits.maxElements` is reached.
+/// Returns the number of skipped placements; the caller tells the user.
+std::size_t expandDrawing(const ImportedElementStore& store, jwc::JwcDrawing& out,
+                          const ExpansionLimits& limits = {});
+
+}  // namespace plovik::sfc2jwc

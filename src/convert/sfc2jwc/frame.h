@@ -1,0 +1,50 @@
+// Placement frames: the accumulated transform of nested composite figure placements.
+#pragma once
+
+#include "convert/sfc2jwc/store.h"
+
+namespace plovik::sfc2jwc {
+
+/// Degrees to radians with π taken as 3.1415926535, as every stored drawing was computed. It is
+/// slightly below π/180, so cos 90° is about 4.49e-11, never exactly 0; fill crossings are
+/// ordered by x and rely on that.
+inline constexpr double kDegToRad = 0.017453292519444445;
+/// Radians to degrees, the inverse under the same π.
+inline constexpr double kRadToDeg = 57.29577951471995;
+/// Lengths and coordinate differences below this are taken as zero.
+inline constexpr double kGeomTolerance = 0.0001;
+
+struct Point2 {
+  double x = 0;
+  double y = 0;
+};
+
+/// Where a definition's elements land on the sheet: its origin (sheet millimetres), its turn
+/// (degrees) and its scale per axis. Sheet millimetres stay unscaled here; the assembly turns
+/// them into drawing units.
+struct PlacementFrame {
+  double originX = 0;
+  double originY = 0;
+  double angleDeg = 0;
+  double scaleX = 1;
+  double scaleY = 1;
+};
+
+inline constexpr PlacementFrame kIdentityFrame{};
+
+/// The frame of a placement at (`x`, `y`) turned by `angleDeg` with ratios inside `parent`. The
+/// placement's position is scaled by the parent's scales before it is turned by the parent's
+/// angle; angles add and scales multiply.
+PlacementFrame composeFrame(const PlacementFrame& parent, double x, double y, double angleDeg,
+                            double ratioX, double ratioY);
+
+inline PlacementFrame composeFrame(const PlacementFrame& parent, const FigurePlacement& p) {
+  return composeFrame(parent, p.x, p.y, p.angle, p.ratioX, p.ratioY);
+}
+
+/// A definition's point (x, y) on the sheet: turned about the definition's origin, then scaled
+/// per axis, then moved to the frame's origin. (Rotation before scaling, unlike `composeFrame`;
+/// the two agree whenever the scales are equal.)
+Point2 mapPoint(const PlacementFrame& frame, double x, double y);
+
+}  // namespace plovik::sfc2jwc

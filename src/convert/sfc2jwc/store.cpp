@@ -1,0 +1,199 @@
+// The imported element store: appending, ranges and release.
+#include "convert/sfc2jwc/store.h"
+
+#include <limits>
+
+namespace plovik::sfc2jwc {
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 256;
+
+template <typename T>
+std::uint32_t sizeOf(const std::vector<T>& list) {
+  return static_cast<std::uint32_t>(list.size());
+}
+
+template <typename T>
+void releaseVector(std::vector<T>& list) {
+  std::vector<T>().swap(list);
+}
+
+}  // namespace
+
+PoolRef ImportedElementStore::addBytes(std::string_view text) {
+  // Pool positions are 32-bit; a pool that would outgrow them keeps the rest of the file's
+  // strings empty rather than wrap.
+  if (bytes_.size() + text.size() > std::numeric_limits<std::uint32_t>::max()) return {};
+  PoolRef ref{static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(text.size())};
+  bytes_.append(text);
+  return ref;
+}
+
+PoolRef ImportedElementStore::addIds(std::span<const std::int32_t> ids) {
+  if (islandIds_.size() + ids.size() > std::numeric_limits<std::uint32_t>::max()) return {};
+  PoolRef ref{static_cast<std::uint32_t>(islandIds_.size()),
+              static_cast<std::uint32_t>(ids.size())};
+  islandIds_.insert(islandIds_.end(), ids.begin(), ids.end());
+  return ref;
+}
+
+void ImportedElementStore::addText(ImportedText record, std::string_view text) {
+  record.text = addBytes(text);
+  texts_.push_back(record);
+}
+
+void ImportedElementStore::addHatching(ImportedHatching record,
+                                       std::span<const std::int32_t> islandIds) {
+  record.islandIds = addIds(islandIds);
+  hatchings_.push_back(record);
+}
+
+void ImportedElementStore::addExternalHatch(ImportedExternalHatch record,
+                                            std::span<const std::int32_t> islandIds) {
+  record.islandIds = addIds(islandIds);
+  externalHatches_.push_back(record);
+}
+
+void ImportedElementStore::addSolidFill(ImportedSolidFill record,
+                                        std::span<const std::int32_t> islandIds) {
+  record.islandIds = addIds(islandIds);
+  solidFills_.push_back(record);
+}
+
+void ImportedElementStore::addTileFill(ImportedTileFill record, std::string_view name,
+                                       std::span<const std::int32_t> islandIds) {
+  record.name = addBytes(name.substr(0, kMaxNameBytes));
+  record.islandIds = addIds(islandIds);
+  tileFills_.push_back(record);
+}
+
+void ImportedElementStore::addPlacement(std::uint8_t layer, std::string_view name, double x,
+                                        double y, double angle, double ratioX, double ratioY) {
+  FigurePlacement placement;
+  placement.layer = layer;
+  placement.name = addBytes(name.substr(0, kMaxNameBytes));
+  placement.x = x;
+  placement.y = y;
+  placement.angle = angle;
+  placement.ratioX = ratioX;
+  placement.ratioY = ratioY;
+  placements_.push_back(placement);
+}
+
+void ImportedElementStore::addDefinition(std::string_view name, std::int32_t figureKind,
+                                         const DefinitionRanges& ranges) {
+  FigureDefinition definition;
+  definition.name = addBytes(name.substr(0, kMaxNameBytes));
+  definition.figureKind = figureKind;
+  definition.ranges = ranges;
+  definitions_.push_back(definition);
+}
+
+void ImportedElementStore::addCurve(std::int32_t id, std::uint8_t pen, std::uint8_t lineType,
+                                    std::uint8_t width, std::uint8_t visible, ElementRange lines,
+                                    ElementRange arcs) {
+  curves_.push_back(ImportedCurve{id, pen, lineType, width, visible, lines, arcs});
+}
+
+void ImportedElementStore::addSheet(const DefinitionRanges& ranges) {
+  addDefinition(kSheetName, 0, ranges);
+  addPlacement(0, kSheetName, 0, 0, 0, 1, 1);
+}
+
+std::uint32_t ImportedElementStore::head(StoreList list) const {
+  switch (list) {
+    case StoreList::kLines:
+      return sizeOf(lines_);
+    case StoreList::kArcs:
+      return sizeOf(arcs_);
+    case StoreList::kTexts:
+      return sizeOf(texts_);
+    case StoreList::kMarkers:
+      return sizeOf(markers_);
+    case StoreList::kTerminators:
+      return sizeOf(terminators_);
+    case StoreList::kHatchings:
+      return sizeOf(hatchings_);
+    case StoreList::kExternalHatches:
+      return sizeOf(externalHatches_);
+    case StoreList::kSolidFills:
+      return sizeOf(solidFills_);
+    case StoreList::kTileFills:
+      return sizeOf(tileFills_);
+    case StoreList::kPlacements:
+      return sizeOf(placements_);
+    case StoreList::kDefinitions:
+      return sizeOf(definitions_);
+    case StoreList::kCurves:
+      return sizeOf(curves_);
+  }
+  return 0;
+}
+
+StoreMark ImportedElementStore::mark() const {
+  StoreMark m;
+  for (std::size_t i = 0; i < m.heads.size(); ++i) m.heads[i] = head(static_cast<StoreList>(i));
+  return m;
+}
+
+ElementRange ImportedElementStore::rangeSince(const StoreMark& begin, StoreList list) const {
+  return ElementRange{head(list), begin.heads[static_cast<std::size_t>(list)]};
+}
+
+DefinitionRanges ImportedElementStore::definitionRangesSince(const StoreMark& begin) const {
+  DefinitionRanges r;
+  r.lines = rangeSince(begin, StoreList::kLines);
+  r.arcs = rangeSince(begin, StoreList::kArcs);
+  r.texts = rangeSince(begin, StoreList::kTexts);
+  r.markers = rangeSince(begin, StoreList::kMarkers);
+  r.terminators = rangeSince(begin, StoreList::kTerminators);
+  r.hatchings = rangeSince(begin, StoreList::kHatchings);
+  r.externalHatches = rangeSince(begin, StoreList::kExternalHatches);
+  r.solidFills = rangeSince(begin, StoreList::kSolidFills);
+  r.tileFills = rangeSince(begin, StoreList::kTileFills);
+  r.placements = rangeSince(begin, StoreList::kPlacements);
+  return r;
+}
+
+bool ImportedElementStore::empty() const {
+  for (std::size_t i = 0; i < 12; ++i) {
+    if (head(static_cast<StoreList>(i)) != 0) return false;
+  }
+  return bytes_.empty() && islandIds_.empty();
+}
+
+void ImportedElementStore::clear() {
+  lines_.clear();
+  arcs_.clear();
+  texts_.clear();
+  markers_.clear();
+  terminators_.clear();
+  hatchings_.clear();
+  externalHatches_.clear();
+  solidFills_.clear();
+  tileFills_.clear();
+  placements_.clear();
+  definitions_.clear();
+  curves_.clear();
+  bytes_.clear();
+  islandIds_.clear();
+}
+
+void ImportedElementStore::release() {
+  releaseVector(lines_);
+  releaseVector(arcs_);
+  releaseVector(texts_);
+  releaseVector(markers_);
+  releaseVector(terminators_);
+  releaseVector(hatchings_);
+  releaseVector(externalHatches_);
+  releaseVector(solidFills_);
+  releaseVector(tileFills_);
+  releaseVector(placements_);
+  releaseVector(definitions_);
+  releaseVector(curves_);
+  std::string().swap(bytes_);
+  releaseVector(islandIds_);
+}
+
+}  // namespace plovik::sfc2jwc

@@ -1,0 +1,280 @@
+// The elements taken from one SFC file, decomposed into plain records, until expansion.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ranges>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plovik::sfc2jwc {
+
+/// The members of a definition or a composite curve in one record list: the records at positions
+/// `stop` up to but not including `first`. A list only grows at its back, so a definition notes
+/// the list's size when it begins (`stop`) and when it ends (`first`); its members are walked
+/// from `first - 1` down to `stop`, newest first. `first == stop` means none.
+struct ElementRange {
+  std::uint32_t first = 0;
+  std::uint32_t stop = 0;
+
+  bool empty() const { return first <= stop; }
+  std::uint32_t size() const { return empty() ? 0 : first - stop; }
+};
+
+/// A slice of one of the store's pools (text bytes, names, island ids).
+struct PoolRef {
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
+};
+
+// Coordinates, lengths and angles below are those of the SFC file: sheet millimetres and degrees,
+// unscaled. Pens, line types and layers are already JWC values unless a field says otherwise.
+
+struct ImportedLine {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  std::uint8_t lineType = 0, pen = 0, layer = 0;
+};
+
+struct ImportedArc {
+  double cx = 0, cy = 0;
+  double radius = 0;  ///< the major radius of an ellipse
+  double ratio = 1;   ///< minor over major radius; 1 for circles and circular arcs
+  double startAngle = 0, endAngle = 0;  ///< both 0 for a full circle or ellipse
+  double rotation = 0;                  ///< 0 for circles and circular arcs
+  std::uint8_t lineType = 0, pen = 0, layer = 0;
+  std::uint8_t clockwise = 0;  ///< the SXF direction flag as read: 1 clockwise
+};
+
+struct ImportedText {
+  double x = 0, y = 0;  ///< already moved to the corner named by `anchor`
+  double angle = 0;
+  double height = 0, width = 0;  ///< extents of the whole string
+  double spacing = 0;
+  std::int32_t anchor = 1;     ///< 1 horizontal text (lower left), 7 vertical text (upper left)
+  std::int32_t direction = 1;  ///< 1 horizontal, 2 vertical
+  PoolRef text;                ///< Shift_JIS bytes in the store's text pool
+  std::uint8_t colour = 0;     ///< the SXF colour code, unmapped: text kinds follow colour and size
+  std::uint8_t layer = 0;
+};
+
+struct ImportedMarker {
+  double x = 0, y = 0;
+  std::int32_t code = 0;  ///< the SXF marker code
+  double angle = 0;
+  double size = 0;  ///< the SXF scale
+  std::uint8_t pen = 0, layer = 0;
+};
+
+struct ImportedTerminator {
+  std::int32_t code1 = 0, code2 = 0;
+  double angleRad = 0;  ///< direction of the terminator, radians
+  double x = 0, y = 0;
+  double size = 0;
+  std::int32_t lineType = 0, pen = 0, layer = 0;
+};
+
+inline constexpr int kMaxHatchPatterns = 4;
+
+struct ImportedHatching {
+  std::int32_t layer = 0;
+  std::int32_t patternCount = 0;  ///< 1 to 4
+  std::array<std::int32_t, kMaxHatchPatterns> pen{};
+  std::array<std::int32_t, kMaxHatchPatterns> lineType{};
+  std::array<std::int32_t, kMaxHatchPatterns> width{};  ///< the SXF width code, unmapped
+  std::array<double, kMaxHatchPatterns> startX{};
+  std::array<double, kMaxHatchPatterns> startY{};
+  std::array<double, kMaxHatchPatterns> spacing{};
+  std::array<double, kMaxHatchPatterns> angle{};
+  std::int32_t outerCurveId = 0;
+  PoolRef islandIds;  ///< `islandIds.length` is the island count
+};
+
+struct ImportedExternalHatch {
+  std::int32_t layer = 0;
+  std::int32_t outerCurveId = 0;
+  PoolRef islandIds;
+};
+
+struct ImportedSolidFill {
+  std::int32_t layer = 0;
+  std::int32_t pen = 0;  ///< the SXF colour code, unmapped
+  std::int32_t outerCurveId = 0;
+  PoolRef islandIds;
+};
+
+struct ImportedTileFill {
+  std::int32_t layer = 0;
+  PoolRef name;
+  std::int32_t pen = 0;  ///< the SXF colour code, unmapped
+  double patternX = 0, patternY = 0;
+  double vector1 = 0, vector1Angle = 0, vector2 = 0, vector2Angle = 0;
+  double scaleX = 0, scaleY = 0, angle = 0;
+  std::int32_t outerCurveId = 0;
+  PoolRef islandIds;
+};
+
+struct FigurePlacement {
+  std::uint8_t layer = 0;  ///< 0 for the sheet placement
+  PoolRef name;
+  double x = 0, y = 0, angle = 0, ratioX = 1, ratioY = 1;
+};
+
+/// The ten ranges of a definition, in the order the expansion visits most of them.
+struct DefinitionRanges {
+  ElementRange lines, arcs, texts, markers, terminators, hatchings, externalHatches, solidFills,
+      tileFills, placements;
+};
+
+struct FigureDefinition {
+  PoolRef name;
+  std::int32_t figureKind = 0;  ///< 0 for the sheet
+  DefinitionRanges ranges;
+};
+
+struct ImportedCurve {
+  std::int32_t id = 0;                            ///< the id fills refer to
+  std::uint8_t pen = 0, lineType = 0, width = 0;  ///< SXF colour, line type and width codes
+  std::uint8_t visible = 0;                       ///< the display flag as read
+  ElementRange lines, arcs;
+};
+
+/// The twelve record lists.
+enum class StoreList {
+  kLines,
+  kArcs,
+  kTexts,
+  kMarkers,
+  kTerminators,
+  kHatchings,
+  kExternalHatches,
+  kSolidFills,
+  kTileFills,
+  kPlacements,
+  kDefinitions,
+  kCurves,
+};
+
+/// The sizes of every list at one moment; a definition or curve takes one when it begins and
+/// turns it into ranges when it ends.
+struct StoreMark {
+  std::array<std::uint32_t, 12> heads{};
+};
+
+/// The sheet is stored as a definition of this one-byte name, placed once, last.
+inline constexpr std::string_view kSheetName = "\xFE";
+
+/// Everything read from one SFC file. Each list is a vector appended at its back and walked from
+/// the back, newest first; a record's strings and island ids live in pools owned by the store.
+/// Read by the expansion, never changed by it.
+class ImportedElementStore {
+ public:
+  void addLine(const ImportedLine& line) { lines_.push_back(line); }
+  void addArc(const ImportedArc& arc) { arcs_.push_back(arc); }
+  /// `record.text` is ignored; `text` is copied into the pool.
+  void addText(ImportedText record, std::string_view text);
+  void addMarker(const ImportedMarker& marker) { markers_.push_back(marker); }
+  void addTerminator(const ImportedTerminator& terminator) { terminators_.push_back(terminator); }
+  /// Each fill's `islandIds` is ignored; `islandIds` is copied into the pool.
+  void addHatching(ImportedHatching record, std::span<const std::int32_t> islandIds);
+  void addExternalHatch(ImportedExternalHatch record, std::span<const std::int32_t> islandIds);
+  void addSolidFill(ImportedSolidFill record, std::span<const std::int32_t> islandIds);
+  /// `name` is cut to 256 bytes.
+  void addTileFill(ImportedTileFill record, std::string_view name,
+                   std::span<const std::int32_t> islandIds);
+  /// `name` is cut to 256 bytes.
+  void addPlacement(std::uint8_t layer, std::string_view name, double x, double y, double angle,
+                    double ratioX, double ratioY);
+  /// `name` is cut to 256 bytes.
+  void addDefinition(std::string_view name, std::int32_t figureKind,
+                     const DefinitionRanges& ranges);
+  void addCurve(std::int32_t id, std::uint8_t pen, std::uint8_t lineType, std::uint8_t width,
+                std::uint8_t visible, ElementRange lines, ElementRange arcs);
+
+  /// Stores the sheet: a definition named `kSheetName` of kind 0 with `ranges`, then its one
+  /// placement at the origin with angle 0 and ratios 1, which becomes the first placement.
+  void addSheet(const DefinitionRanges& ranges);
+
+  /// The current head of a list: the position a range ending now has as `first`.
+  std::uint32_t head(StoreList list) const;
+  StoreMark mark() const;
+  /// The ranges of a definition that began at `begin` and ends now.
+  DefinitionRanges definitionRangesSince(const StoreMark& begin) const;
+  ElementRange rangeSince(const StoreMark& begin, StoreList list) const;
+
+  const std::vector<ImportedLine>& lines() const { return lines_; }
+  const std::vector<ImportedArc>& arcs() const { return arcs_; }
+  const std::vector<ImportedText>& texts() const { return texts_; }
+  const std::vector<ImportedMarker>& markers() const { return markers_; }
+  const std::vector<ImportedTerminator>& terminators() const { return terminators_; }
+  const std::vector<ImportedHatching>& hatchings() const { return hatchings_; }
+  const std::vector<ImportedExternalHatch>& externalHatches() const { return externalHatches_; }
+  const std::vector<ImportedSolidFill>& solidFills() const { return solidFills_; }
+  const std::vector<ImportedTileFill>& tileFills() const { return tileFills_; }
+  const std::vector<FigurePlacement>& placements() const { return placements_; }
+  const std::vector<FigureDefinition>& definitions() const { return definitions_; }
+  const std::vector<ImportedCurve>& curves() const { return curves_; }
+
+  std::string_view textOf(const ImportedText& text) const { return bytes(text.text); }
+  std::string_view nameOf(const FigurePlacement& placement) const { return bytes(placement.name); }
+  std::string_view nameOf(const FigureDefinition& definition) const {
+    return bytes(definition.name);
+  }
+  std::string_view nameOf(const ImportedTileFill& fill) const { return bytes(fill.name); }
+  std::span<const std::int32_t> islandIdsOf(PoolRef ids) const {
+    return std::span<const std::int32_t>(islandIds_).subspan(ids.offset, ids.length);
+  }
+
+  /// The first placement, the one expansion starts from; null when there is none.
+  const FigurePlacement* firstPlacement() const {
+    return placements_.empty() ? nullptr : &placements_.back();
+  }
+
+  bool empty() const;
+  /// Empties every list and pool and gives their memory back.
+  void release();
+  /// Empties every list and pool but keeps their memory for the next file.
+  void clear();
+
+ private:
+  PoolRef addBytes(std::string_view bytes);
+  PoolRef addIds(std::span<const std::int32_t> ids);
+  std::string_view bytes(PoolRef ref) const {
+    return std::string_view(bytes_).substr(ref.offset, ref.length);
+  }
+
+  std::vector<ImportedLine> lines_;
+  std::vector<ImportedArc> arcs_;
+  std::vector<ImportedText> texts_;
+  std::vector<ImportedMarker> markers_;
+  std::vector<ImportedTerminator> terminators_;
+  std::vector<ImportedHatching> hatchings_;
+  std::vector<ImportedExternalHatch> externalHatches_;
+  std::vector<ImportedSolidFill> solidFills_;
+  std::vector<ImportedTileFill> tileFills_;
+  std::vector<FigurePlacement> placements_;
+  std::vector<FigureDefinition> definitions_;
+  std::vector<ImportedCurve> curves_;
+  std::string bytes_;                    // texts and names, one after the other
+  std::vector<std::int32_t> islandIds_;  // island ids of every fill, one fill after the other
+};
+
+/// The members of `range` in `list`, newest first. Positions beyond the list are left out, so a
+/// range never reads outside it.
+template <typename T>
+auto membersOf(const std::vector<T>& list, ElementRange range) {
+  const std::size_t first = std::min<std::size_t>(range.first, list.size());
+  const std::size_t stop = std::min<std::size_t>(range.stop, first);
+  return std::span<const T>(list).subspan(stop, first - stop) | std::views::reverse;
+}
+
+/// Every record of `list`, newest first.
+template <typename T>
+auto newestFirst(const std::vector<T>& list) {
+  return std::span<const T>(list) | std::views::reverse;
+}
+
+}  // namespace plovik::sfc2jwc
