@@ -77,11 +77,12 @@ void JwcDrawing::resetDrawing() {
 }
 
 void JwcDrawing::releaseReadLists() {
-  textPool = {};
-  readLines = {};
-  readArcs = {};
-  readTexts = {};
-  readPoints = {};
+  // Swapped with empty ones so that the memory goes back, not just the elements.
+  std::string().swap(textPool);
+  std::vector<JwcLine>().swap(readLines);
+  std::vector<JwcArc>().swap(readArcs);
+  std::vector<JwcText>().swap(readTexts);
+  std::vector<JwcPoint>().swap(readPoints);
 }
 
 std::string_view JwcDrawing::poolText(const JwcText& text) const {

@@ -1,0 +1,183 @@
+// The JWC file writer: header blocks from templates and number text, then the element sections.
+#include "jwc/writer.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "common/atomic_file.h"
+#include "common/messages.h"
+#include "common/number_text.h"
+#include "common/sjis.h"
+#include "jwc/little_endian.h"
+
+namespace plovik::jwc {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 200;
+constexpr std::size_t kTitlePos = 40;
+constexpr std::size_t kElementsPos = 2421;
+constexpr std::string_view kBlock1Template = "jw_cad(c)data.......a.f.m...............";
+static_assert(kBlock1Template.size() == kTitlePos && kBlock1Template[20] == 'a' &&
+              kBlock1Template[22] == 'f' && kBlock1Template[24] == 'm');
+
+// Which header values are written in the real (5-digit) form; all others are integers.
+constexpr std::array<bool, kHeaderValueCount> makeRealForms() {
+  std::array<bool, kHeaderValueCount> real{};
+  constexpr std::size_t realIndexes[] = {15, 16, 28, 29, 34, 35, 36, 37, 44, 45, 46, 47,
+                                         48, 49, 53, 54, 55, 56, 57, 58, 60, 61, 81};
+  for (std::size_t i : realIndexes) real[i] = true;
+  return real;
+}
+constexpr std::array<bool, kHeaderValueCount> kRealForm = makeRealForms();
+
+// A text block: 200 spaces, the items joined by commas and ended by a NUL, a line feed at 199.
+// Items that would reach byte 199 are left out, whole.
+class BlockWriter {
+ public:
+  explicit BlockWriter(char* block) : block_(block) {
+    std::memset(block_, ' ', kBlockSize);
+    block_[kBlockSize - 1] = '\n';
+  }
+
+  void add(std::string_view item) {
+    if (full_) return;
+    const std::size_t needed = (count_ > 0 ? 1 : 0) + item.size();
+    // The NUL must still fit before the line feed.
+    if (used_ + needed + 1 > kBlockSize - 1) {
+      full_ = true;
+      return;
+    }
+    if (count_ > 0) block_[used_++] = ',';
+    std::memcpy(block_ + used_, item.data(), item.size());
+    used_ += item.size();
+    ++count_;
+  }
+
+  void addValue(const JwcDrawing& drawing, std::size_t index) {
+    item_.clear();
+    if (kRealForm[index]) {
+      numtext::appendGcvt5(item_, drawing.headerValues[index]);
+    } else {
+      numtext::appendInteger(item_, drawing.headerValues[index]);
+    }
+    add(item_);
+  }
+
+  void finish() { block_[used_] = '\0'; }
+
+ private:
+  char* block_;
+  std::size_t used_ = 0;
+  std::size_t count_ = 0;
+  bool full_ = false;
+  std::string item_;
+};
+
+template <typename Record, typename Encode>
+char* writeSection(char* p, const std::vector<Record>& list, std::size_t recordSize,
+                   Encode encode) {
+  // From the back: the back of a list is its head, and the file holds lists from the head.
+  for (auto it = list.rbegin(); it != list.rend(); ++it, p += recordSize) encode(*it, p);
+  return p;
+}
+
+void writeInt16Column(char* p, std::int16_t JwcTextKind::*field, const JwcDrawing& drawing) {
+  for (std::size_t k = 0; k < kTextKindCount; ++k)
+    le::putI16(p + 2 * k, drawing.textKinds[k].*field);
+}
+
+template <std::size_t N>
+char* writeBytes(char* p, const std::array<std::uint8_t, N>& bytes) {
+  for (std::size_t i = 0; i < N; ++i) le::putU8(p + i, bytes[i]);
+  return p + N;
+}
+
+}  // namespace
+
+std::string serializeJwc(const JwcDrawing& drawing) {
+  std::size_t poolSize = 0;
+  for (const JwcTextNode& text : drawing.writeTexts) poolSize += text.text.size() + 1;
+  const std::size_t total = kElementsPos + drawing.writeLines.size() * kLineRecordSize +
+                            drawing.writeArcs.size() * kArcRecordSize +
+                            drawing.writeTexts.size() * kTextRecordSize + poolSize +
+                            drawing.writePoints.size() * kPointRecordSize +
+                            kLayerCount * kLayerNameSize + kTrailerSize;
+  std::string out(total, '\0');
+  char* const base = out.data();
+
+  // Block 1: the template, the NUL-padded title, spaces, a line feed.
+  std::memset(base, ' ', kBlockSize);
+  std::memcpy(base, kBlock1Template.data(), kBlock1Template.size());
+  std::memset(base + kTitlePos, '\0', kTitleSize);
+  const std::string_view title = sjis::cutToBytes(drawing.title, kTitleSize);
+  std::memcpy(base + kTitlePos, title.data(), title.size());
+  base[kBlockSize - 1] = '\n';
+
+  BlockWriter block2(base + kBlockSize);
+  for (std::size_t i = 1; i <= 32; ++i) block2.addValue(drawing, i);
+  block2.finish();
+  BlockWriter block3(base + 2 * kBlockSize);
+  for (std::size_t i = 34; i <= 61; ++i) block3.addValue(drawing, i);
+  block3.finish();
+  BlockWriter block4(base + 3 * kBlockSize);
+  block4.add(std::string_view(drawing.poolStart).substr(0, kPoolPointerSize));
+  block4.add(std::string_view(drawing.poolEnd).substr(0, kPoolPointerSize));
+  for (std::size_t i = 65; i <= 86; ++i) block4.addValue(drawing, i);
+  block4.finish();
+
+  char* p = base + 4 * kBlockSize;
+  for (std::int32_t v : drawing.tableA) le::putI32(p, v), p += 4;
+  for (std::int32_t v : drawing.tableB) le::putI32(p, v), p += 4;
+  p = writeBytes(p, drawing.tableC);
+  writeInt16Column(p, &JwcTextKind::pen, drawing);
+  writeInt16Column(p + 22, &JwcTextKind::width, drawing);
+  writeInt16Column(p + 44, &JwcTextKind::height, drawing);
+  writeInt16Column(p + 66, &JwcTextKind::spacing, drawing);
+  p += 88;
+  for (float v : drawing.groupScales) le::putF32(p, v), p += 4;
+  p = writeBytes(p, drawing.groupFlagsA);
+  p = writeBytes(p, drawing.layerFlagsA);
+  p = writeBytes(p, drawing.groupFlagsB);
+  p = writeBytes(p, drawing.layerFlagsB);
+  p = writeBytes(p, drawing.groupLayer);
+
+  p = writeSection(p, drawing.writeLines, kLineRecordSize, encodeLine);
+  p = writeSection(p, drawing.writeArcs, kArcRecordSize, encodeArc);
+  std::uint32_t offset = 0;
+  p = writeSection(p, drawing.writeTexts, kTextRecordSize,
+                   [&offset](const JwcTextNode& node, char* record) {
+                     JwcText text;
+                     text.x1 = node.x1;
+                     text.y1 = node.y1;
+                     text.x2 = node.x2;
+                     text.y2 = node.y2;
+                     text.textOffset = offset;
+                     text.kind = node.kind;
+                     text.layer = node.layer;
+                     text.flags = node.flags;
+                     encodeText(text, record);
+                     offset += static_cast<std::uint32_t>(node.text.size() + 1);
+                   });
+  for (auto it = drawing.writeTexts.rbegin(); it != drawing.writeTexts.rend(); ++it) {
+    std::memcpy(p, it->text.data(), it->text.size());
+    p += it->text.size() + 1;  // the NUL is already there
+  }
+  p = writeSection(p, drawing.writePoints, kPointRecordSize, encodePoint);
+  for (const auto& name : drawing.layerNames) {
+    std::memcpy(p, name.data(), kLayerNameSize);
+    p += kLayerNameSize;
+  }
+  writeBytes(p, drawing.trailer);
+  return out;
+}
+
+int writeJwcFile(const JwcDrawing& drawing, const std::filesystem::path& path, Reporter& reporter) {
+  if (writeFileAtomically(path, serializeJwc(drawing))) {
+    reporter.report(msg::kCannotOpenFile);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace plovik::jwc

@@ -1,0 +1,24 @@
+// Writing a JwcDrawing as a JWC drawing file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "common/reporter.h"
+#include "jwc/drawing.h"
+
+namespace plovik::jwc {
+
+/// Writes the header and the write lists of `drawing` to `path`, whole or not at all. The counts
+/// (`headerValues`[1..4]) and the pool pointers must already describe the write lists. Returns 1
+/// on success; 0 after reporting "ファイルが開けません。" when the file cannot be written, in
+/// which case a file already at `path` is left as it was.
+int writeJwcFile(const JwcDrawing& drawing, const std::filesystem::path& path, Reporter& reporter);
+
+/// The bytes `writeJwcFile` writes: the new layout, each write list from its back (its head), the
+/// texts' strings gathered into the pool in the same order. A title longer than 64 bytes is cut
+/// on a character boundary. Header items that would not fit into a 200-byte block are left out
+/// whole from the end of the block, so no block is ever overrun and no number is cut.
+std::string serializeJwc(const JwcDrawing& drawing);
+
+}  // namespace plovik::jwc
