@@ -33,4 +33,23 @@ inline constexpr std::string_view kCannotSetCurrentDir = "カレント ディレ
 inline constexpr std::string_view kCannotChangeCurrent = "カレント を変更できません";
 inline constexpr std::string_view kReinstall = "インストールをやり直して下さい。";
 
+// plovik info: the labels of a drawing's listing.
+inline constexpr std::string_view kInfoTitle = "title: ";
+inline constexpr std::string_view kInfoLayout = "layout: ";
+inline constexpr std::string_view kInfoLayoutNew = "new";
+inline constexpr std::string_view kInfoLayoutOld = "old";
+inline constexpr std::string_view kInfoVersion = "version: ";
+inline constexpr std::string_view kInfoPaper = "paper: ";
+inline constexpr std::string_view kInfoUnitsPerMm = "drawing units per mm: ";
+inline constexpr std::string_view kInfoLines = "lines: ";
+inline constexpr std::string_view kInfoArcs = "arcs: ";
+inline constexpr std::string_view kInfoCircles = "circles ";
+inline constexpr std::string_view kInfoArcsOnly = "arcs ";
+inline constexpr std::string_view kInfoEllipses = "ellipses ";
+inline constexpr std::string_view kInfoTexts = "texts: ";
+inline constexpr std::string_view kInfoPoints = "points: ";
+inline constexpr std::string_view kInfoLayers = "layers in use: ";
+inline constexpr std::string_view kInfoTextKinds =
+    "text kinds (pen, width, height, spacing in 0.1 mm):";
+
 }  // namespace plovik::msg

@@ -1,0 +1,122 @@
+// Reading, writing and defaulting "PLOVIK.CFG".
+#include "app/config.h"
+
+#include <system_error>
+#include <utility>
+
+#include "app/archive.h"
+#include "common/atomic_file.h"
+#include "common/messages.h"
+
+namespace plovik::app {
+
+namespace {
+
+// The 28 16-bit values in file order; the same walk reads and writes them.
+template <typename Config, typename Fn>
+void forEachValue(Config& c, Fn&& fn) {
+  auto& s = c.jwcToSfc;
+  for (auto& v : s.penColour) fn(v);
+  fn(s.penColourReserved);
+  for (auto& v : s.sfcLineType) fn(v);
+  fn(s.sfcLineTypeReserved);
+  for (auto& v : s.penWidth) fn(v);
+  fn(s.penWidthReserved);
+  fn(s.dimPointColour);
+  fn(c.otherColourPen);
+  fn(c.modeChoice);
+  fn(c.directionChoice);
+  fn(c.unitChoice);
+}
+
+template <typename Config, typename Fn>
+void forEachString(Config& c, Fn&& fn) {
+  fn(c.savedSuffix);
+  for (std::size_t i = 0; i < kPathSlotCount; ++i) {
+    fn(c.sourceFolders[i]);
+    fn(c.sourceFiles[i]);
+    fn(c.destFolders[i]);
+    fn(c.destFiles[i]);
+  }
+}
+
+std::filesystem::path configPath(const std::filesystem::path& installDir) {
+  return installDir / std::string(kConfigFileName);
+}
+
+}  // namespace
+
+void ProgramConfig::setDefaults() {
+  jwcToSfc.setAutomaticDefaults();
+  otherColourPen = 0;
+  modeChoice = kModeAutomatic;
+  directionChoice = kDirectionJwcToSfc;
+  unitChoice = kUnitFolder;
+  savedSuffix.clear();
+  for (auto* paths : {&sourceFolders, &sourceFiles, &destFolders, &destFiles}) {
+    for (auto& p : *paths) p.clear();
+  }
+}
+
+std::size_t pathSlot(std::int16_t directionChoice, std::int16_t unitChoice) {
+  return (directionChoice == kDirectionJwcToSfc ? 0u : 20u) +
+         (unitChoice == kUnitFolder ? 0u : 10u);
+}
+
+std::string encodeConfig(const ProgramConfig& config) {
+  std::string out;
+  forEachValue(config,
+               [&out](std::int16_t v) { appendUint16(out, static_cast<std::uint16_t>(v)); });
+  forEachString(config, [&out](const std::string& s) { appendArchiveString(out, s); });
+  return out;
+}
+
+bool decodeConfig(std::string_view bytes, ProgramConfig& config) {
+  ProgramConfig read = config;
+  ArchiveReader in(bytes);
+  bool ok = true;
+  forEachValue(read, [&](std::int16_t& v) {
+    std::uint16_t raw = 0;
+    if (ok && (ok = in.readUint16(raw))) v = static_cast<std::int16_t>(raw);
+  });
+  forEachString(read, [&](std::string& s) {
+    if (ok) ok = in.readString(s);
+  });
+  if (!ok) return false;
+  config = std::move(read);
+  return true;
+}
+
+ConfigLoadStatus loadConfig(const std::filesystem::path& installDir, ProgramConfig& config) {
+  std::string bytes;
+  std::error_code ec;
+  if (!readWholeFile(configPath(installDir), bytes, ec)) return ConfigLoadStatus::kMissing;
+  return decodeConfig(bytes, config) ? ConfigLoadStatus::kLoaded : ConfigLoadStatus::kDamaged;
+}
+
+ProgramConfig loadConfigOrDefaults(const std::filesystem::path& installDir, Reporter& reporter) {
+  ProgramConfig config;
+  switch (loadConfig(installDir, config)) {
+    case ConfigLoadStatus::kLoaded:
+      return config;
+    case ConfigLoadStatus::kDamaged:
+      reporter.report(msg::kDamagedFile);
+      break;
+    case ConfigLoadStatus::kMissing:
+      break;
+  }
+  config.setDefaults();
+  return config;
+}
+
+bool saveConfig(const std::filesystem::path& installDir, const ProgramConfig& config,
+                Reporter& reporter) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(installDir, ec)) {
+    reporter.report(msg::kCannotChangeCurrent);
+    return false;
+  }
+  return !writeFileAtomically(configPath(installDir), encodeConfig(config));
+}
+
+}  // namespace plovik::app

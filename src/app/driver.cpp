@@ -1,0 +1,262 @@
+// Validation, enumeration and output names of a conversion run, and the run itself.
+#include "app/driver.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <utility>
+
+#include "common/messages.h"
+
+namespace plovik::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Characters of a path as the user typed it (UTF-8 on this platform): continuation bytes do not
+// count.
+std::size_t charCount(const fs::path& path) {
+  const std::string& text = path.native();
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xc0u) != 0x80u;
+  }));
+}
+
+char lowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool isSameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  // The output need not exist yet; compare the paths the two names lead to.
+  const fs::path canonicalA = fs::weakly_canonical(a, ec);
+  if (ec) return false;
+  const fs::path canonicalB = fs::weakly_canonical(b, ec);
+  return !ec && canonicalA == canonicalB;
+}
+
+struct Outcome {
+  bool converted = false;
+  std::vector<std::string> messages;
+  std::exception_ptr error;
+};
+
+// Requests every worker to stop, then joins them, also when the main thread leaves by an
+// exception.
+struct Workers {
+  std::vector<std::jthread> threads;
+  ~Workers() {
+    for (auto& t : threads) t.request_stop();
+  }
+};
+
+}  // namespace
+
+std::string_view sourceExtension(Direction direction) {
+  return direction == Direction::kJwcToSfc ? ".jwc" : ".sfc";
+}
+
+std::string_view outputExtension(Direction direction) {
+  return direction == Direction::kJwcToSfc ? ".sfc" : ".jwc";
+}
+
+bool isSuitableSuffix(std::string_view suffix) {
+  static constexpr std::string_view kUnsuitable(".+,;=[]*?/\\\0", 12);
+  return suffix.find_first_of(kUnsuitable) == std::string_view::npos;
+}
+
+std::string outputBaseName(std::string_view foundName, std::string_view suffix) {
+  std::string base(foundName.substr(0, std::min(foundName.rfind('.'), foundName.size())));
+  base.append(suffix);
+  return base;
+}
+
+bool hasSourceExtension(std::string_view name, Direction direction) {
+  const std::string_view ext = sourceExtension(direction);
+  if (name.size() < ext.size()) return false;
+  const std::string_view tail = name.substr(name.size() - ext.size());
+  return std::equal(tail.begin(), tail.end(), ext.begin(),
+                    [](char a, char b) { return lowerAscii(a) == b; });
+}
+
+bool findSourceFiles(const fs::path& folder, Direction direction, std::vector<std::string>& names) {
+  names.clear();
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return false;
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) return false;
+    std::string name = it->path().filename().string();
+    std::error_code statusError;
+    // Folders and other non-files with a matching name are not drawings; a link to a file is.
+    if (hasSourceExtension(name, direction) && it->is_regular_file(statusError)) {
+      names.push_back(std::move(name));
+    }
+  }
+  if (ec) return false;
+  std::sort(names.begin(), names.end());
+  return true;
+}
+
+std::optional<std::vector<WorkItem>> planConversion(const ConversionRequest& request,
+                                                    DriverListener& listener) {
+  std::vector<WorkItem> items;
+  if (request.unit == Unit::kFolder) {
+    if (charCount(request.sourceFolder) < 2 || charCount(request.destFolder) < 2) {
+      listener.message(nullptr, msg::kFolderError);
+      return std::nullopt;
+    }
+    // A separator in the suffix would put the output outside the destination folder.
+    if (!isSuitableSuffix(request.suffix)) {
+      listener.message(nullptr, msg::kUnsuitableFileName);
+      return std::nullopt;
+    }
+    // A folder that cannot be read is refused rather than passed off as a folder without
+    // drawings.
+    std::vector<std::string> names;
+    if (!findSourceFiles(request.sourceFolder, request.direction, names)) {
+      listener.message(nullptr, msg::kFolderError);
+      return std::nullopt;
+    }
+    items.reserve(names.size());
+    for (std::string& name : names) {
+      WorkItem item;
+      item.outputName =
+          outputBaseName(name, request.suffix) + std::string(outputExtension(request.direction));
+      item.source = request.sourceFolder / name;
+      item.output = request.destFolder / item.outputName;
+      item.sourceName = std::move(name);
+      items.push_back(std::move(item));
+    }
+    return items;
+  }
+
+  listener.progress(0);
+  WorkItem item;
+  item.source = request.sourceFolder / request.sourceFile;
+  item.output = request.destFolder / request.destFile;
+  item.sourceName = request.sourceFile.string();
+  item.outputName = request.destFile.string();
+  // Folder, separator and name, as the paths have always been measured.
+  const bool tooShort = charCount(request.sourceFolder) + 1 + charCount(request.sourceFile) < 3 ||
+                        charCount(request.destFolder) + 1 + charCount(request.destFile) < 3;
+  // Writing over the source would destroy the drawing being converted.
+  if (tooShort || isSameFile(item.source, item.output)) {
+    listener.message(nullptr, msg::kFileNameError);
+    return std::nullopt;
+  }
+  items.push_back(std::move(item));
+  return items;
+}
+
+RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, Unit unit,
+                       const FilePipeline& pipeline, unsigned jobs, DriverListener& listener) {
+  RunResult result;
+  result.files = items.size();
+  std::vector<Outcome> outcomes(items.size());
+
+  auto convert = [&](std::size_t i) {
+    RecordingReporter reporter;
+    try {
+      outcomes[i].converted = pipeline(items[i].source, items[i].output, reporter);
+    } catch (...) {
+      outcomes[i].error = std::current_exception();
+    }
+    outcomes[i].messages = std::move(reporter.messages);
+  };
+  auto announce = [&](std::size_t i) {
+    listener.progress(unit == Unit::kFile ? 3 : static_cast<int>(std::min<std::size_t>(i + 1, 10)));
+    if (direction == Direction::kSfcToJwc) listener.converting(items[i]);
+  };
+  auto forward = [&](std::size_t i) {
+    Outcome& outcome = outcomes[i];
+    if (outcome.error) std::rethrow_exception(outcome.error);
+    if (direction == Direction::kJwcToSfc && outcome.converted) listener.converting(items[i]);
+    for (const std::string& m : outcome.messages) listener.message(&items[i], m);
+    listener.fileDone(items[i], outcome.converted);
+    if (!outcome.converted) ++result.failed;
+    outcome.messages = {};
+  };
+
+  if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+
+  // Files that write the same output run in one chain, in item order.
+  std::vector<std::vector<std::size_t>> chains;
+  {
+    std::map<fs::path, std::size_t> chainOf;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      auto [it, added] = chainOf.try_emplace(items[i].output, chains.size());
+      if (added) chains.emplace_back();
+      chains[it->second].push_back(i);
+    }
+  }
+
+  if (jobs <= 1 || chains.size() <= 1) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      announce(i);
+      convert(i);
+      forward(i);
+    }
+    return result;
+  }
+
+  std::mutex mutex;
+  std::condition_variable doneChanged;
+  std::vector<char> done(items.size(), 0);
+  std::atomic<std::size_t> nextChain{0};
+  {
+    Workers workers;
+    const std::size_t count = std::min<std::size_t>(jobs, chains.size());
+    for (std::size_t w = 0; w < count; ++w) {
+      workers.threads.emplace_back([&](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+          const std::size_t c = nextChain++;
+          if (c >= chains.size()) return;
+          for (std::size_t i : chains[c]) {
+            if (stop.stop_requested()) return;
+            convert(i);
+            {
+              std::lock_guard lock(mutex);
+              done[i] = 1;
+            }
+            doneChanged.notify_all();
+          }
+        }
+      });
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      announce(i);
+      {
+        std::unique_lock lock(mutex);
+        doneChanged.wait(lock, [&] { return done[i] != 0; });
+      }
+      forward(i);
+    }
+  }
+  return result;
+}
+
+RunResult runConversion(const ConversionRequest& request, const Pipelines& pipelines,
+                        DriverListener& listener) {
+  const FilePipeline& pipeline =
+      request.direction == Direction::kJwcToSfc ? pipelines.jwcToSfc : pipelines.sfcToJwc;
+  if (!pipeline) return {RunStatus::kNoPipeline, 0, 0};
+  std::optional<std::vector<WorkItem>> items = planConversion(request, listener);
+  if (!items) return {RunStatus::kRefused, 0, 0};
+  if (request.unit == Unit::kFolder) listener.progress(0);
+  RunResult result =
+      runWorkItems(*items, request.direction, request.unit, pipeline, request.jobs, listener);
+  listener.progress(10);
+  listener.message(nullptr, msg::kConversionFinished);
+  listener.progress(0);
+  return result;
+}
+
+}  // namespace plovik::app

@@ -1,0 +1,137 @@
+// The conversion driver: one file or every file of a folder, in either direction, with the
+// per-file pipelines passed in, serially or on several threads with the same result.
+//
+// Use:
+//   ConversionRequest request;              // what the main dialog or the command line asked for
+//   Pipelines pipelines{jwcToSfc, sfcToJwc};  // per-file conversions; an empty one is refused
+//   MyListener listener;                    // progress, names and messages, in file order
+//   RunResult result = runConversion(request, pipelines, listener);
+//
+// Every message of a run reaches `DriverListener::message` exactly once, with the work item it
+// belongs to (none for the run's own messages: validation and the final "変換終了しました").
+// The events of a run are the same, in the same order, whatever `jobs` is.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "common/reporter.h"
+
+namespace plovik::app {
+
+enum class Direction { kJwcToSfc, kSfcToJwc };
+enum class Unit { kFolder, kFile };
+
+/// ".jwc" or ".sfc": the extension of the files a direction reads, and of those it writes.
+std::string_view sourceExtension(Direction direction);
+std::string_view outputExtension(Direction direction);
+
+struct ConversionRequest {
+  Direction direction = Direction::kJwcToSfc;
+  Unit unit = Unit::kFolder;
+  /// Both units; the folder unit needs at least two characters in each folder (the command line
+  /// passes absolute folders, so "." and the like are accepted).
+  std::filesystem::path sourceFolder;
+  std::filesystem::path destFolder;
+  /// File unit only: the source file's name and the output file's name, used unchanged.
+  std::filesystem::path sourceFile;
+  std::filesystem::path destFile;
+  /// Folder unit only: appended to every output base name; empty for none.
+  std::string suffix;
+  /// Files converted at once in a folder run; 0 means one per hardware thread.
+  unsigned jobs = 1;
+};
+
+/// One file to convert and the names shown while it converts.
+struct WorkItem {
+  std::filesystem::path source;
+  std::filesystem::path output;
+  std::string sourceName;  ///< the found file name (the main dialog's `sourceFile`)
+  std::string outputName;  ///< base name, suffix and extension (`currentDestFile`)
+};
+
+/// Converts one file: reads `source`, writes `output`, reports its failures to `reporter`, and
+/// returns whether the file converted (JWC to SFC: whether the drawing was read). With more than
+/// one job it is called from several threads at once, each call with its own paths and
+/// reporter, so it must keep all its state (drawing, SXF file, settings copy) in the call. It
+/// must not throw; an exception is carried to the caller of `runConversion` in file order.
+using FilePipeline = std::function<bool(const std::filesystem::path& source,
+                                        const std::filesystem::path& output, Reporter& reporter)>;
+
+struct Pipelines {
+  FilePipeline jwcToSfc;  ///< `convertJwcFileToSfc` with the mode and settings bound
+  FilePipeline sfcToJwc;  ///< `convertSfcFileToJwc` likewise
+};
+
+/// What a run tells its user, always on the thread that called `runConversion`.
+class DriverListener {
+ public:
+  virtual ~DriverListener() = default;
+  /// The progress bar, 0 to 10: 0 at the start, then the file's number (10 and above show 10)
+  /// or 3 in the file unit, 10 at the end and 0 again after the final message.
+  virtual void progress(int /*position*/) {}
+  /// The names of the file being converted. SFC to JWC: before its pipeline; JWC to SFC: once
+  /// the drawing has been read, i.e. when its pipeline succeeded, before its messages.
+  virtual void converting(const WorkItem& /*item*/) {}
+  /// A message; `item` is the file it belongs to, or null for the run's own messages.
+  virtual void message(const WorkItem* item, std::string_view text) = 0;
+  /// After a file's messages: whether it converted.
+  virtual void fileDone(const WorkItem& /*item*/, bool /*converted*/) {}
+};
+
+enum class RunStatus {
+  kFinished,    ///< every file was tried and the final message shown
+  kRefused,     ///< stopped by a validation message before any file; no final message
+  kNoPipeline,  ///< the direction has no pipeline; nothing reported
+};
+
+struct RunResult {
+  RunStatus status = RunStatus::kFinished;
+  std::size_t files = 0;   ///< files tried
+  std::size_t failed = 0;  ///< files whose pipeline returned false
+};
+
+/// A suffix that keeps the output beside the others: none of ".+,;=[]*?", no path separator
+/// ("/" or "\"), no NUL.
+bool isSuitableSuffix(std::string_view suffix);
+
+/// The found name with everything from its last "." removed (no "." leaves it whole), then the
+/// suffix.
+std::string outputBaseName(std::string_view foundName, std::string_view suffix);
+
+/// Whether a file name has the direction's source extension, in any letter case.
+bool hasSourceExtension(std::string_view name, Direction direction);
+
+/// The names of the regular files in `folder` with the direction's source extension, sorted by
+/// their bytes so every run takes them in the same order. False when the folder cannot be read.
+bool findSourceFiles(const std::filesystem::path& folder, Direction direction,
+                     std::vector<std::string>& names);
+
+/// Validates the request and lists its work items, in the order they are converted. Refusals go
+/// to `listener.message(nullptr, …)`:
+/// - folder unit: a folder shorter than 2 characters, or a source folder that cannot be read:
+///   "フォルダ指定エラー。"; an unsuitable suffix: "ファイル名として適当ではありません。";
+/// - file unit: folder + separator + name shorter than 3 characters for either file, or an output
+///   that is the source file itself: "ファイル名エラー。".
+/// The file unit also sends progress 0 before its check, as the dialog's bar shows it.
+std::optional<std::vector<WorkItem>> planConversion(const ConversionRequest& request,
+                                                    DriverListener& listener);
+
+/// Runs `pipeline` over `items` with up to `jobs` threads (0: one per hardware thread) and sends
+/// every file's events in item order. Items with the same output path run one after the other
+/// in item order, so the file left behind is the one a serial run leaves. `unit` chooses the
+/// progress positions. Does not send the final message.
+RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, Unit unit,
+                       const FilePipeline& pipeline, unsigned jobs, DriverListener& listener);
+
+/// The whole run: plan, convert, then progress 10, "変換終了しました" and progress 0.
+RunResult runConversion(const ConversionRequest& request, const Pipelines& pipelines,
+                        DriverListener& listener);
+
+}  // namespace plovik::app

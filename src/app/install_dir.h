@@ -1,0 +1,30 @@
+// Finding the install directory, where "PLOVIK.CFG" and the help file live.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/reporter.h"
+
+namespace plovik::app {
+
+/// Looks up an environment variable; nothing when it is not set.
+using Environment = std::function<std::optional<std::string>(std::string_view name)>;
+
+/// The process's own environment.
+Environment processEnvironment();
+
+/// The install directory:
+/// - `PLOVIK_DIR` when set and not empty; a value that names no folder reports
+///   msg::kCannotSetCurrentDir and gives nothing;
+/// - otherwise `$XDG_CONFIG_HOME/plovik` when that variable holds an absolute path, else
+///   `$HOME/.config/plovik`; this folder is created when it does not exist yet, and a failure to
+///   create it (or no home at all) reports msg::kReinstall and gives nothing.
+/// The process's working directory is never changed.
+std::optional<std::filesystem::path> findInstallDir(const Environment& environment,
+                                                    Reporter& reporter);
+
+}  // namespace plovik::app

@@ -1,0 +1,361 @@
+#include "app/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "common/atomic_file.h"
+#include "common/messages.h"
+#include "temp_dir.h"
+
+namespace plovik::app {
+namespace {
+
+namespace fs = std::filesystem;
+using Events = std::vector<std::string>;
+
+constexpr std::string_view kMagic = "jw_cad(c)data";
+
+// Writes every event as a line, and checks they all arrive on the calling thread.
+class RecordingListener final : public DriverListener {
+ public:
+  void progress(int position) override { add("progress " + std::to_string(position)); }
+  void converting(const WorkItem& item) override {
+    add("converting " + item.sourceName + " -> " + item.outputName);
+  }
+  void message(const WorkItem* item, std::string_view text) override {
+    add("message " + (item ? item->sourceName : std::string("-")) + ": " + std::string(text));
+  }
+  void fileDone(const WorkItem& item, bool converted) override {
+    add("done " + item.sourceName + (converted ? " ok" : " failed"));
+  }
+  Events events;
+
+ private:
+  void add(std::string e) {
+    EXPECT_EQ(std::this_thread::get_id(), thread_);
+    events.push_back(std::move(e));
+  }
+  std::thread::id thread_ = std::this_thread::get_id();
+};
+
+// Stands in for a real pipeline: "converts" a file that starts with the JWC magic by writing its
+// bytes behind a marker, refuses anything else with the reader's message. Files whose name
+// starts with "slow" take a while, so in a parallel run later files finish first.
+bool fakeJwcToSfc(const fs::path& in, const fs::path& out, Reporter& reporter) {
+  std::string bytes;
+  std::error_code ec;
+  if (!readWholeFile(in, bytes, ec)) {
+    reporter.report(msg::kCannotOpenFile);
+    return false;
+  }
+  if (in.filename().string().rfind("slow", 0) == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  if (bytes.rfind(kMagic, 0) != 0) {
+    reporter.report(msg::kNotJwcData);
+    return false;
+  }
+  if (writeFileAtomically(out, "SFC of " + bytes)) {
+    reporter.report(msg::kFileOpenError);
+    return false;
+  }
+  return true;
+}
+
+std::string msgLine(std::string_view file, std::string_view text) {
+  return "message " + std::string(file) + ": " + std::string(text);
+}
+const std::string kFinal = msgLine("-", msg::kConversionFinished);
+
+class DriverTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    src_ = dir_ / "src";
+    dst_ = dir_ / "dst";
+    fs::create_directories(src_);
+    fs::create_directories(dst_);
+  }
+  void put(const std::string& name, std::string_view bytes) {
+    ASSERT_FALSE(writeFileAtomically(src_ / name, bytes));
+  }
+  std::string contents(const fs::path& p) {
+    std::string out;
+    std::error_code ec;
+    readWholeFile(p, out, ec);
+    return out;
+  }
+  ConversionRequest folderRequest(Direction direction = Direction::kJwcToSfc) {
+    ConversionRequest r;
+    r.direction = direction;
+    r.unit = Unit::kFolder;
+    r.sourceFolder = src_;
+    r.destFolder = dst_;
+    return r;
+  }
+  RunResult run(const ConversionRequest& request) {
+    listener_.events.clear();
+    return runConversion(request, pipelines_, listener_);
+  }
+  fs::path src_, dst_;
+  Pipelines pipelines_{fakeJwcToSfc, fakeJwcToSfc};
+  RecordingListener listener_;
+};
+
+TEST_F(DriverTest, FolderRunGoesOnAfterAFileTheReaderRefuses) {
+  put("a.jwc", std::string(kMagic) + "1");
+  put("b.jwc", "not a drawing");
+  put("c.jwc", std::string(kMagic) + "3");
+  const RunResult result = run(folderRequest());
+  EXPECT_EQ(result.status, RunStatus::kFinished);
+  EXPECT_EQ(result.files, 3u);
+  EXPECT_EQ(result.failed, 1u);
+  const Events expected = {"progress 0",        "progress 1",  "converting a.jwc -> a.sfc",
+                           "done a.jwc ok",     "progress 2",  msgLine("b.jwc", msg::kNotJwcData),
+                           "done b.jwc failed", "progress 3",  "converting c.jwc -> c.sfc",
+                           "done c.jwc ok",     "progress 10", kFinal,
+                           "progress 0"};
+  EXPECT_EQ(listener_.events, expected);
+  EXPECT_EQ(contents(dst_ / "a.sfc"), "SFC of jw_cad(c)data1");
+  EXPECT_EQ(contents(dst_ / "c.sfc"), "SFC of jw_cad(c)data3");
+  EXPECT_FALSE(fs::exists(dst_ / "b.sfc"));
+}
+
+TEST_F(DriverTest, FolderRunTakesOnlyFilesWithTheSourceExtensionSortedByName) {
+  for (const char* name : {"b.jwc", "A.JWC", "plan.a.jwc", "c.Jwc", "note.txt", "x.sfc", "jwc"}) {
+    put(name, kMagic);
+  }
+  fs::create_directories(src_ / "folder.jwc");
+  fs::create_symlink(src_ / "b.jwc", src_ / "link.jwc");
+  std::vector<std::string> names;
+  ASSERT_TRUE(findSourceFiles(src_, Direction::kJwcToSfc, names));
+  EXPECT_EQ(names, (std::vector<std::string>{"A.JWC", "b.jwc", "c.Jwc", "link.jwc", "plan.a.jwc"}));
+  ASSERT_TRUE(findSourceFiles(src_, Direction::kSfcToJwc, names));
+  EXPECT_EQ(names, std::vector<std::string>{"x.sfc"});
+  EXPECT_FALSE(findSourceFiles(src_ / "missing", Direction::kJwcToSfc, names));
+}
+
+TEST_F(DriverTest, OutputNamesTakeTheSuffixBeforeTheNewExtension) {
+  // clang-format off
+  const struct { const char* found; const char* suffix; const char* base; } rows[] = {
+      {"plan.a.jwc", "x", "plan.ax"},
+      {"plan.a.jwc", "",  "plan.a"},
+      {"a.sfc",      "_", "a_"},
+      {"noext",      "x", "noextx"},
+      {".jwc",       "",  ""},
+      {"a..jwc",     "y", "a.y"},
+  };
+  // clang-format on
+  for (const auto& r : rows) EXPECT_EQ(outputBaseName(r.found, r.suffix), r.base) << r.found;
+
+  put("plan.a.jwc", kMagic);
+  ConversionRequest request = folderRequest();
+  request.suffix = "x";
+  run(request);
+  EXPECT_TRUE(fs::exists(dst_ / "plan.ax.sfc"));
+  EXPECT_EQ(listener_.events[2], "converting plan.a.jwc -> plan.ax.sfc");
+}
+
+TEST_F(DriverTest, SfcToJwcShowsTheNamesBeforeConvertingEvenWhenTheFileFails) {
+  put("a.sfc", "broken");
+  ConversionRequest request = folderRequest(Direction::kSfcToJwc);
+  request.suffix = "_";
+  const RunResult result = run(request);
+  EXPECT_EQ(result.failed, 1u);
+  EXPECT_EQ(listener_.events, (Events{"progress 0", "progress 1", "converting a.sfc -> a_.jwc",
+                                      msgLine("a.sfc", msg::kNotJwcData), "done a.sfc failed",
+                                      "progress 10", kFinal, "progress 0"}));
+}
+
+TEST_F(DriverTest, SuffixesThatAreNoPartOfAFileNameAreRefused) {
+  // clang-format off
+  const struct { std::string suffix; bool suitable; } rows[] = {
+      {"", true}, {"_", true}, {"x", true}, {"-", true}, {"\x88\xea", true},
+      {"+", false}, {".", false}, {",", false}, {";", false}, {"=", false}, {"[", false},
+      {"]", false}, {"*", false}, {"?", false}, {"/", false}, {"\\", false},
+      {"a/b", false}, {std::string("\0", 1), false},
+  };
+  // clang-format on
+  for (const auto& r : rows) EXPECT_EQ(isSuitableSuffix(r.suffix), r.suitable) << r.suffix;
+
+  put("a.jwc", kMagic);
+  fs::create_directories(dst_ / "sub");
+  for (const char* suffix : {"/../x", "\\", "+"}) {
+    ConversionRequest request = folderRequest();
+    request.suffix = suffix;
+    const RunResult result = run(request);
+    EXPECT_EQ(result.status, RunStatus::kRefused);
+    EXPECT_EQ(listener_.events, Events{msgLine("-", msg::kUnsuitableFileName)}) << suffix;
+  }
+  EXPECT_TRUE(fs::is_empty(dst_ / "sub"));
+  EXPECT_FALSE(fs::exists(dir_ / "x.sfc"));
+}
+
+TEST_F(DriverTest, FolderChecks) {
+  put("a.jwc", kMagic);
+  const std::string refused = msgLine("-", msg::kFolderError);
+  // clang-format off
+  const struct { fs::path source; fs::path dest; bool accepted; } rows[] = {
+      {"/",              dst_,  false},   // one character, although it is a folder
+      {src_,             "x",   false},
+      {src_,             "",    false},
+      {src_,             "\xe5\x9b\xb3", false},  // one character in three bytes
+      {src_,             "ab",  true},    // two characters do; the writes then fail
+      {src_ / "missing", dst_,  false},   // not passed off as a folder without drawings
+  };
+  // clang-format on
+  for (const auto& r : rows) {
+    ConversionRequest request = folderRequest();
+    request.sourceFolder = r.source;
+    request.destFolder = r.dest;
+    const RunResult result = run(request);
+    EXPECT_EQ(result.status, r.accepted ? RunStatus::kFinished : RunStatus::kRefused) << r.dest;
+    if (!r.accepted) {
+      EXPECT_EQ(listener_.events, Events{refused}) << r.source << " " << r.dest;
+    }
+  }
+}
+
+TEST_F(DriverTest, EmptyFolderShowsOnlyTheFinalMessage) {
+  put("readme.txt", "x");
+  const RunResult result = run(folderRequest());
+  EXPECT_EQ(result.files, 0u);
+  EXPECT_EQ(listener_.events, (Events{"progress 0", "progress 10", kFinal, "progress 0"}));
+}
+
+TEST_F(DriverTest, ProgressStopsAtTen) {
+  for (int i = 0; i < 12; ++i) put("f" + std::to_string(100 + i) + ".jwc", kMagic);
+  run(folderRequest());
+  Events progress;
+  for (const std::string& e : listener_.events) {
+    if (e.rfind("progress", 0) == 0) progress.push_back(e.substr(9));
+  }
+  EXPECT_EQ(progress, (Events{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "10", "10",
+                              "10", "0"}));
+}
+
+TEST_F(DriverTest, FileUnit) {
+  put("plan.jwc", kMagic);
+  ConversionRequest request;
+  request.unit = Unit::kFile;
+  request.sourceFolder = src_;
+  request.sourceFile = "plan.jwc";
+  request.destFolder = dst_;
+  request.destFile = "out.any";  // used as given
+  request.suffix = "/";          // plays no part here
+  const RunResult result = run(request);
+  EXPECT_EQ(result.failed, 0u);
+  EXPECT_EQ(listener_.events, (Events{"progress 0", "progress 3", "converting plan.jwc -> out.any",
+                                      "done plan.jwc ok", "progress 10", kFinal, "progress 0"}));
+  EXPECT_TRUE(fs::exists(dst_ / "out.any"));
+}
+
+TEST_F(DriverTest, FileUnitRefusesShortPathsAndWritingOverTheSource) {
+  put("plan.jwc", kMagic);
+  const std::string refused = msgLine("-", msg::kFileNameError);
+  // clang-format off
+  const struct { fs::path sourceFolder, sourceFile, destFolder, destFile; } rows[] = {
+      {"",   "x",        dst_, "out.sfc"},   // a separator and one character
+      {src_, "plan.jwc", "",   ""},
+      {src_, "plan.jwc", src_, "plan.jwc"},
+      {src_, "plan.jwc", src_ / "." , "plan.jwc"},
+  };
+  // clang-format on
+  for (const auto& r : rows) {
+    ConversionRequest request;
+    request.unit = Unit::kFile;
+    request.sourceFolder = r.sourceFolder;
+    request.sourceFile = r.sourceFile;
+    request.destFolder = r.destFolder;
+    request.destFile = r.destFile;
+    EXPECT_EQ(run(request).status, RunStatus::kRefused);
+    EXPECT_EQ(listener_.events, (Events{"progress 0", refused}));
+  }
+  EXPECT_EQ(contents(src_ / "plan.jwc"), kMagic);
+  // A two-character path is enough: the pipeline then reports what it finds.
+  ConversionRequest request;
+  request.unit = Unit::kFile;
+  request.sourceFile = "x";
+  request.sourceFolder = "a";
+  request.destFolder = dst_;
+  request.destFile = "x.sfc";
+  const RunResult result = run(request);
+  EXPECT_EQ(result.status, RunStatus::kFinished);
+  EXPECT_EQ(result.failed, 1u);
+}
+
+TEST_F(DriverTest, DirectionWithoutAPipelineIsNotRun) {
+  put("a.sfc", "x");
+  pipelines_.sfcToJwc = nullptr;
+  EXPECT_EQ(run(folderRequest(Direction::kSfcToJwc)).status, RunStatus::kNoPipeline);
+  EXPECT_TRUE(listener_.events.empty());
+}
+
+TEST_F(DriverTest, ParallelRunGivesTheSerialRunsEventsAndFiles) {
+  for (int i = 0; i < 24; ++i) {
+    const std::string n = std::to_string(10 + i);
+    // Slow files first, so later ones finish earlier; every fifth is no drawing.
+    const std::string name = (i < 4 ? "slow" : "f") + n + ".jwc";
+    put(name, i % 5 == 2 ? "junk" + n : std::string(kMagic) + n);
+  }
+  ConversionRequest request = folderRequest();
+  request.jobs = 1;
+  const RunResult serial = run(request);
+  const Events serialEvents = listener_.events;
+  std::map<std::string, std::string> serialFiles;
+  for (const auto& e : fs::directory_iterator(dst_)) {
+    serialFiles[e.path().filename().string()] = contents(e.path());
+  }
+  for (unsigned jobs : {4u, 0u, 64u}) {
+    fs::remove_all(dst_);
+    fs::create_directories(dst_);
+    request.jobs = jobs;
+    const RunResult parallel = run(request);
+    EXPECT_EQ(parallel.failed, serial.failed);
+    EXPECT_EQ(listener_.events, serialEvents) << jobs;
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dst_)) {
+      files[e.path().filename().string()] = contents(e.path());
+    }
+    EXPECT_EQ(files, serialFiles) << jobs;
+  }
+  EXPECT_EQ(serial.failed, 5u);
+}
+
+// "slow.JWC" and "slow.jwc" both write slow.sfc; the later one in the run must be what is left,
+// though it would finish first if the two ran side by side.
+TEST_F(DriverTest, FilesWritingTheSameOutputRunInOrder) {
+  put("slow.JWC", std::string(kMagic) + "upper");
+  put("slow.jwc", std::string(kMagic) + "lower");
+  put("other.jwc", kMagic);
+  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r) {
+    // The first of the pair is held back long enough for the second to overtake it.
+    if (in.filename() == "slow.JWC") std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return fakeJwcToSfc(in, out, r);
+  };
+  ConversionRequest request = folderRequest();
+  request.jobs = 8;
+  run(request);
+  EXPECT_EQ(contents(dst_ / "slow.sfc"), "SFC of jw_cad(c)datalower");
+}
+
+TEST_F(DriverTest, AnExceptionInAPipelineReachesTheCaller) {
+  for (const char* name : {"a.jwc", "b.jwc", "c.jwc"}) put(name, kMagic);
+  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path&, Reporter&) -> bool {
+    if (in.filename() == "b.jwc") throw std::runtime_error("out of memory");
+    return true;
+  };
+  for (unsigned jobs : {1u, 3u}) {
+    ConversionRequest request = folderRequest();
+    request.jobs = jobs;
+    EXPECT_THROW(run(request), std::runtime_error);
+    EXPECT_EQ(listener_.events.back(), "progress 2") << jobs;
+  }
+}
+
+}  // namespace
+}  // namespace plovik::app
