@@ -1,0 +1,211 @@
+#include "convert/sfc2jwc/expand.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace plovik::sfc2jwc {
+namespace {
+
+constexpr double kFloatTol = 1e-5;
+
+// Builds a store the way the reader does: figures first, then the sheet.
+class StoreBuilder {
+ public:
+  StoreBuilder& line(double x1, double y1, double x2, double y2, std::uint8_t pen = 1) {
+    store.addLine(ImportedLine{x1, y1, x2, y2, 1, pen, 0});
+    return *this;
+  }
+  StoreBuilder& place(const std::string& name, double x = 0, double y = 0, double angle = 0,
+                      double rx = 1, double ry = 1) {
+    store.addPlacement(1, name, x, y, angle, rx, ry);
+    return *this;
+  }
+  StoreBuilder& begin() {
+    mark_ = store.mark();
+    return *this;
+  }
+  StoreBuilder& define(const std::string& name) {
+    store.addDefinition(name, 1, store.definitionRangesSince(mark_));
+    return begin();
+  }
+  StoreBuilder& sheet() {
+    store.addSheet(store.definitionRangesSince(mark_));
+    return *this;
+  }
+
+  ImportedElementStore store;
+
+ private:
+  StoreMark mark_;
+};
+
+std::vector<std::uint8_t> pensOf(const jwc::JwcDrawing& out) {
+  std::vector<std::uint8_t> pens;
+  for (const jwc::JwcLine& l : out.writeLines) pens.push_back(l.pen);  // emission order
+  return pens;
+}
+
+TEST(ExpandDrawingTest, SheetAloneKeepsEveryElementAtItsPlace) {
+  StoreBuilder b;
+  b.begin().line(0, 0, 10, 0, 1).line(1, 2, 3, 4, 2).line(5, 5, 5.00001, 5, 3).sheet();
+  jwc::JwcDrawing out;
+  EXPECT_EQ(expandDrawing(b.store, out), 0u);
+  // Newest first, and the short line dropped.
+  EXPECT_EQ(pensOf(out), (std::vector<std::uint8_t>{2, 1}));
+  EXPECT_FLOAT_EQ(out.writeLines[0].x1, 1);
+  EXPECT_FLOAT_EQ(out.writeLines[0].y2, 4);
+}
+
+TEST(ExpandDrawingTest, EmptyStoreAndSheetWithoutFeaturesEmitNothing) {
+  jwc::JwcDrawing out;
+  EXPECT_EQ(expandDrawing(ImportedElementStore{}, out), 0u);
+  StoreBuilder b;
+  b.begin().sheet();
+  EXPECT_EQ(expandDrawing(b.store, out), 0u);
+  EXPECT_TRUE(out.writeLines.empty());
+  EXPECT_TRUE(out.writeArcs.empty());
+  EXPECT_TRUE(out.writeTexts.empty());
+  EXPECT_TRUE(out.writePoints.empty());
+}
+
+TEST(ExpandDrawingTest, PlacementMapsTheDefinitionThroughItsFrame) {
+  StoreBuilder b;
+  b.begin().line(1, 0, 0, 1).define("fig").place("fig", 10, 0, 90, 2, 3).sheet();
+  jwc::JwcDrawing out;
+  expandDrawing(b.store, out);
+  ASSERT_EQ(out.writeLines.size(), 1u);
+  const jwc::JwcLine& l = out.writeLines[0];
+  EXPECT_FLOAT_EQ(l.x1, 10.000000000089793f);
+  EXPECT_FLOAT_EQ(l.y1, 3.0f);
+  EXPECT_FLOAT_EQ(l.x2, 8.0f);
+  EXPECT_FLOAT_EQ(l.y2, 1.3468977650928477e-10f);
+}
+
+TEST(ExpandDrawingTest, NestedPlacementScalesItsPositionBeforeTurningIt) {
+  StoreBuilder b;
+  b.begin().line(0, 0, 1, 0).define("inner");
+  b.line(1, 1, 2, 1).place("inner", 1, 1).define("outer");
+  b.place("outer", 0, 0, 90, 2, 3).sheet();
+  jwc::JwcDrawing out;
+  expandDrawing(b.store, out);
+  ASSERT_EQ(out.writeLines.size(), 2u);
+  // The outer definition's own line first: its point (1, 1) turns, then scales, to (-2, 3).
+  EXPECT_NEAR(out.writeLines[0].x1, -2, kFloatTol);
+  EXPECT_NEAR(out.writeLines[0].y1, 3, kFloatTol);
+  // The inner placement's origin (1, 1) scales, then turns, to (-3, 2).
+  EXPECT_NEAR(out.writeLines[1].x1, -3, kFloatTol);
+  EXPECT_NEAR(out.writeLines[1].y1, 2, kFloatTol);
+}
+
+TEST(ExpandDrawingTest, EveryDefinitionOfTheNameIsExpandedNewestFirst) {
+  StoreBuilder b;
+  b.begin().line(0, 0, 1, 0, 1).define("twin");
+  b.line(0, 0, 1, 0, 2).define("twin");
+  b.place("twin").place("nobody").sheet();
+  jwc::JwcDrawing out;
+  EXPECT_EQ(expandDrawing(b.store, out), 0u);  // a name without definition is no skip
+  EXPECT_EQ(pensOf(out), (std::vector<std::uint8_t>{2, 1}));
+}
+
+TEST(ExpandDrawingTest, DefinitionVisitsItsKindsInFixedOrder) {
+  StoreBuilder b;
+  b.begin();
+  ImportedMarker marker;
+  marker.code = 3;
+  b.store.addMarker(marker);
+  b.store.addText(ImportedText{}, "t");
+  b.store.addArc(ImportedArc{});
+  b.line(0, 0, 1, 0, 7);
+  b.define("fig");
+  b.line(0, 0, 1, 0, 1).place("fig").sheet();
+  jwc::JwcDrawing out;
+  expandDrawing(b.store, out);
+  // The sheet's own line before the placement's contents, whatever their order of addition.
+  EXPECT_EQ(pensOf(out), (std::vector<std::uint8_t>{1, 7}));
+  EXPECT_EQ(out.writeArcs.size(), 1u);
+  EXPECT_EQ(out.writeTexts.size(), 1u);
+  EXPECT_EQ(out.writePoints.size(), 1u);
+}
+
+TEST(ExpandDrawingTest, TerminatorsAndFillsAreKeptButNotDrawnYet) {
+  StoreBuilder b;
+  b.begin();
+  b.store.addTerminator(ImportedTerminator{1, 1, 0, 0, 0, 3, 1, 1, 0});
+  b.store.addHatching(ImportedHatching{}, {});
+  b.store.addExternalHatch(ImportedExternalHatch{}, {});
+  b.store.addSolidFill(ImportedSolidFill{}, {});
+  b.store.addTileFill(ImportedTileFill{}, "tile", {});
+  b.sheet();
+  jwc::JwcDrawing out;
+  expandDrawing(b.store, out);
+  EXPECT_TRUE(out.writeLines.empty());
+  EXPECT_TRUE(out.writeArcs.empty());
+  EXPECT_TRUE(out.writePoints.empty());
+}
+
+TEST(ExpandDrawingTest, FigureThatPlacesItselfIsExpandedOnceAndCounted) {
+  StoreBuilder b;
+  b.begin().line(0, 0, 1, 0).place("self").define("self").place("self").sheet();
+  jwc::JwcDrawing out;
+  EXPECT_EQ(expandDrawing(b.store, out), 1u);
+  EXPECT_EQ(out.writeLines.size(), 1u);
+}
+
+TEST(ExpandDrawingTest, CycleThroughOthersIsCutWhereItCloses) {
+  StoreBuilder b;
+  b.begin().line(0, 0, 1, 0, 1).place("b").define("a");
+  b.line(0, 0, 1, 0, 2).place("a").define("b");
+  b.place("a").place("b").sheet();
+  jwc::JwcDrawing out;
+  // Placed as b: b, a, (b refused). Placed as a: a, b, (a refused). Newest placement first.
+  EXPECT_EQ(expandDrawing(b.store, out), 2u);
+  EXPECT_EQ(pensOf(out), (std::vector<std::uint8_t>{2, 1, 1, 2}));
+}
+
+TEST(ExpandDrawingTest, RepeatedPlacementOfOneFigureIsNoCycle) {
+  StoreBuilder b;
+  b.begin().line(0, 0, 1, 0).define("leaf");
+  b.place("leaf").place("leaf", 5).define("pair");
+  b.place("pair").place("pair", 0, 5).sheet();
+  jwc::JwcDrawing out;
+  EXPECT_EQ(expandDrawing(b.store, out), 0u);
+  EXPECT_EQ(out.writeLines.size(), 4u);
+}
+
+TEST(ExpandDrawingTest, NestingIsBoundedAtSixtyFourPlacements) {
+  StoreBuilder b;
+  b.begin();
+  const int chain = 70;
+  for (int i = chain; i >= 1; --i) {
+    b.line(0, 0, 1, 0);
+    if (i < chain) b.place("f" + std::to_string(i + 1));
+    b.define("f" + std::to_string(i));
+  }
+  b.place("f1").sheet();
+  jwc::JwcDrawing out;
+  EXPECT_EQ(expandDrawing(b.store, out), 1u);
+  // The sheet's placement and 63 figure placements below it.
+  EXPECT_EQ(out.writeLines.size(), 63u);
+}
+
+TEST(ExpandDrawingTest, OutputBudgetStopsFiguresThatMultiplyEachOther) {
+  // Each level places the one below twice: 2^40 lines if nothing stopped it.
+  StoreBuilder b;
+  b.begin().line(0, 0, 1, 0).define("l0");
+  for (int i = 1; i <= 40; ++i) {
+    const std::string below = "l" + std::to_string(i - 1);
+    b.place(below).place(below, 1).define("l" + std::to_string(i));
+  }
+  b.place("l40").sheet();
+  jwc::JwcDrawing out;
+  ExpansionLimits limits;
+  limits.maxElements = 1000;
+  const std::size_t skipped = expandDrawing(b.store, out, limits);
+  EXPECT_EQ(out.writeLines.size(), 1000u);
+  EXPECT_GT(skipped, 0u);
+}
+
+}  // namespace
+}  // namespace plovik::sfc2jwc
