@@ -125,7 +125,10 @@ void appendArcChords(const ArcGeometry& arc, SegmentStore& store) {
   // chord from start to end.
   const double step = 360.0 * kChordStepFactor / std::fabs(arc.radius);
   Point previous = arcPoint(arc, s);
-  for (double k = 1.0;; k += 1.0) {
+  // Angles that are not numbers have no chords between them; the one chord left gives no
+  // crossing.
+  const bool walk = std::isfinite(s) && std::isfinite(e);
+  for (double k = 1.0; walk; k += 1.0) {
     const double angle = s + k * step;
     if (!(angle < e)) break;
     const Point next = arcPoint(arc, angle);
