@@ -25,7 +25,7 @@ inline constexpr int kMaxHatchPatterns = 4;
 inline constexpr std::int64_t kMaxFillLines = 1'000'000;
 /// A fill whose lines would be tested against its segments more often than this is skipped;
 /// the same amount again is available to the retries of lines with an odd crossing count.
-inline constexpr std::int64_t kMaxFillWork = 2'000'000'000;
+inline constexpr std::int64_t kMaxFillWork = 500'000'000;
 /// A hatch line with an odd crossing count is moved and tried again at most this often; it then
 /// yields nothing.
 inline constexpr int kMaxOddRetries = 1000;
