@@ -19,18 +19,12 @@ std::uint32_t angleUnits(std::int32_t wholeDeg) {
   return static_cast<std::uint32_t>(wholeDeg) << 16;
 }
 
-float toStoredFloat(double value) {
-  constexpr double kMax = std::numeric_limits<float>::max();
-  if (value > kMax) return std::numeric_limits<float>::max();
-  if (value < -kMax) return std::numeric_limits<float>::lowest();
-  return static_cast<float>(value);  // NaN stays NaN
-}
-
 void emitLine(jwc::JwcDrawing& out, const PlacementFrame& frame, double x1, double y1, double x2,
               double y2, std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer) {
   if (std::fabs(x1 - x2) < kGeomTolerance && std::fabs(y1 - y2) < kGeomTolerance) return;
-  const Point2 p1 = mapPoint(frame, x1, y1);
-  const Point2 p2 = mapPoint(frame, x2, y2);
+  const FrameMapper map(frame);
+  const Point2 p1 = map(x1, y1);
+  const Point2 p2 = map(x2, y2);
   jwc::JwcLine line;
   line.x1 = toStoredFloat(p1.x);
   line.y1 = toStoredFloat(p1.y);

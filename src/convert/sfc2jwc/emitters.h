@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "convert/sfc2jwc/frame.h"
@@ -25,7 +26,12 @@ std::uint32_t angleUnits(std::int32_t wholeDeg);
 
 /// A coordinate as the records store it. Values beyond the range of float become the largest
 /// float of their sign, so damaged input cannot make the conversion undefined.
-float toStoredFloat(double value);
+inline float toStoredFloat(double value) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (value > kMax) return std::numeric_limits<float>::max();
+  if (value < -kMax) return std::numeric_limits<float>::lowest();
+  return static_cast<float>(value);  // NaN stays NaN
+}
 
 /// A line from (x1, y1) to (x2, y2). Dropped when both coordinate differences, taken before
 /// mapping, are below `kGeomTolerance`.

@@ -21,12 +21,9 @@ PlacementFrame composeFrame(const PlacementFrame& parent, double x, double y, do
   return frame;
 }
 
-Point2 mapPoint(const PlacementFrame& frame, double x, double y) {
-  const double a = frame.angleDeg * kDegToRad;
-  const double c = std::cos(a);
-  const double s = std::sin(a);
-  return Point2{frame.originX + frame.scaleX * (x * c - y * s),
-                frame.originY + frame.scaleY * (x * s + y * c)};
-}
+FrameMapper::FrameMapper(const PlacementFrame& frame)
+    : frame_(frame),
+      cos_(std::cos(frame.angleDeg * kDegToRad)),
+      sin_(std::sin(frame.angleDeg * kDegToRad)) {}
 
 }  // namespace plovik::sfc2jwc

@@ -42,9 +42,29 @@ inline PlacementFrame composeFrame(const PlacementFrame& parent, const FigurePla
   return composeFrame(parent, p.x, p.y, p.angle, p.ratioX, p.ratioY);
 }
 
+/// Maps a definition's points through one frame, its angle's cosine and sine taken once.
+class FrameMapper {
+ public:
+  explicit FrameMapper(const PlacementFrame& frame);
+
+  /// (x, y) turned about the definition's origin, then scaled per axis, then moved to the
+  /// frame's origin.
+  Point2 operator()(double x, double y) const {
+    return Point2{frame_.originX + frame_.scaleX * (x * cos_ - y * sin_),
+                  frame_.originY + frame_.scaleY * (x * sin_ + y * cos_)};
+  }
+
+ private:
+  PlacementFrame frame_;
+  double cos_;
+  double sin_;
+};
+
 /// A definition's point (x, y) on the sheet: turned about the definition's origin, then scaled
 /// per axis, then moved to the frame's origin. (Rotation before scaling, unlike `composeFrame`;
 /// the two agree whenever the scales are equal.)
-Point2 mapPoint(const PlacementFrame& frame, double x, double y);
+inline Point2 mapPoint(const PlacementFrame& frame, double x, double y) {
+  return FrameMapper(frame)(x, y);
+}
 
 }  // namespace plovik::sfc2jwc
