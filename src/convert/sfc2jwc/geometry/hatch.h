@@ -70,6 +70,8 @@ class SegmentStore {
 /// Appends the chords of one member arc, circle or ellipse of a boundary curve: from the start
 /// angle in steps of about 2.0 of arc length, then a last chord ending exactly at the end angle.
 /// A clockwise arc is walked from its end angle; a full curve (both angles 0) spans 360°.
+/// A boundary is gathered by appending, curve by curve, each member line as one segment and each
+/// member arc through this function.
 void appendArcChords(const ArcGeometry& arc, SegmentStore& store);
 
 struct BoundingBox {

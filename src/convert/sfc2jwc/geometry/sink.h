@@ -26,7 +26,8 @@ struct Segment {
 };
 
 /// A circle, ellipse or arc of one as the store holds it: angles in degrees, `radius` the major
-/// radius, `ratio` minor over major (1 for circles), start and end both 0 for a full curve.
+/// radius, `ratio` minor over major (1 for circles), start and end both 0 for a full curve;
+/// `clockwise` is true when the stored direction flag is 1.
 struct ArcGeometry {
   double cx = 0.0;
   double cy = 0.0;
