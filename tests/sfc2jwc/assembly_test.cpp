@@ -202,7 +202,9 @@ TEST(AssembleDrawingTest, TextLineEndsFromItsKindsNominalSize) {
 TEST(AssembleDrawingTest, ScalesByTheLongSideOfThePaperCode) {
   // clang-format off
   struct Row { int paperCode; double longSide; };
-  const Row rows[] = {{0, 1189}, {1, 841}, {2, 594}, {3, 420}, {4, 297}, {20, 1189}, {-1, 1189}};
+  // 2A (code 8) and the other large papers of the drawing's paper table included.
+  const Row rows[] = {{0, 1189}, {1, 841}, {2, 594}, {3, 420}, {4, 297}, {8, 1682}, {20, 1189},
+                      {-1, 1189}};
   // clang-format on
   for (const Row& r : rows) {
     jwc::JwcDrawing d;
