@@ -228,8 +228,8 @@ TEST(AssembleDrawingTest, ScalesByTheLongSideOfThePaperCode) {
 TEST(AssembleDrawingTest, CountsAndPoolPointers) {
   // clang-format off
   struct Row { std::size_t poolBytes; const char* poolEnd; };
-  const Row rows[] = {{0, "0000:0000"}, {2, "0000:0002"}, {32767, "0000:7fff"}, {32768, "0000:ffff"},
-                      {70000, "0000:ffff"}};
+  const Row rows[] = {{0, "0000:0000"}, {2, "0000:0002"}, {32767, "0000:7fff"},
+                      {32768, "0000:ffff"}, {70000, "0000:ffff"}};
   // clang-format on
   for (const Row& r : rows) {
     jwc::JwcDrawing d;

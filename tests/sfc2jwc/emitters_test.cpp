@@ -60,15 +60,17 @@ struct ArcCase {
 
 TEST(EmitArcTest, AnglesRadiusAndFlatnessUnderPlacements) {
   // clang-format off
+  // name, frame, radius, ratio, start, end, rotation, clockwise, then the expected radius,
+  // flatness, start, end and tilt in whole degrees
   const ArcCase cases[] = {
-      {"circular arc turned 30°",      {0, 0, 30, 1, 1}, 5, 1,   10, 100, 0,  0, 5,  10000, 40, 130, 0},
-      {"elliptic arc turned 30°",      {0, 0, 30, 1, 1}, 5, 0.5, 10, 100, 15, 0, 5,  5000,  10, 100, 45},
-      {"clockwise arc comes out ccw",  kIdentityFrame,   5, 1,   0,  90,  0,  1, 5,  10000, 90, 0,   0},
-      {"x scale 2 flattens a circle",  {0, 0, 0, 2, 1},  5, 1,   0,  0,   0,  0, 10, 5000,  0,  0,   0},
-      {"y scale 3 of an ellipse",      {0, 0, 0, 1, 3},  4, 0.2, 0,  0,   0,  0, 4,  6000,  0,  0,   0},
-      {"tiny x scale keeps the ratio", {0, 0, 0, 0, 1},  4, 0.5, 0,  0,   0,  0, 0,  5000,  0,  0,   0},
-      {"negative angle stays negative",{0, 0, -30, 1, 1},1, 1,   0,  10,  0,  0, 1,  10000, -30, -20, 0},
-      {"angle wraps once at 360",      {0, 0, 300, 1, 1},1, 1,   60, 90,  0,  0, 1,  10000, 0,  30,  0},
+      {"circle arc at 30°", {0, 0, 30, 1, 1},  5, 1,   10, 100, 0,  0, 5,  10000, 40,  130, 0},
+      {"ellipse arc at 30°",{0, 0, 30, 1, 1},  5, 0.5, 10, 100, 15, 0, 5,  5000,  10,  100, 45},
+      {"clockwise to ccw",  kIdentityFrame,    5, 1,   0,  90,  0,  1, 5,  10000, 90,  0,   0},
+      {"x scale 2",         {0, 0, 0, 2, 1},   5, 1,   0,  0,   0,  0, 10, 5000,  0,   0,   0},
+      {"y scale 3",         {0, 0, 0, 1, 3},   4, 0.2, 0,  0,   0,  0, 4,  6000,  0,   0,   0},
+      {"tiny x scale",      {0, 0, 0, 0, 1},   4, 0.5, 0,  0,   0,  0, 0,  5000,  0,   0,   0},
+      {"negative angle",    {0, 0, -30, 1, 1}, 1, 1,   0,  10,  0,  0, 1,  10000, -30, -20, 0},
+      {"wraps once at 360", {0, 0, 300, 1, 1}, 1, 1,   60, 90,  0,  0, 1,  10000, 0,   30,  0},
   };
   // clang-format on
   for (const ArcCase& c : cases) {
