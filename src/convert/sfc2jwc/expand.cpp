@@ -19,6 +19,10 @@ class Expander {
   }
 
   std::size_t run() {
+    // Most drawings place each element once; room for that many saves the regrowth of the lists.
+    out_.writeLines.reserve(out_.writeLines.size() + store_.lines().size());
+    out_.writeArcs.reserve(out_.writeArcs.size() + store_.arcs().size());
+    out_.writeTexts.reserve(out_.writeTexts.size() + store_.texts().size());
     if (const FigurePlacement* sheet = store_.firstPlacement()) {
       expandPlacement(*sheet, kIdentityFrame, 1);
     }
