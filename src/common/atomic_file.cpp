@@ -24,10 +24,17 @@ std::error_code lastError() {
 std::filesystem::path temporaryName(const std::filesystem::path& destination, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  std::string name = "." + destination.filename().string() + ".tmp" + std::to_string(getpid()) +
-                     "-" + std::to_string(counter.fetch_add(1)) + "-" +
-                     std::to_string(static_cast<unsigned long long>(now) % 1000000u) + "-" +
-                     std::to_string(attempt);
+  // Built by appending: g++ 12 warns falsely (-Wrestrict) on chains of operator+ at -O2.
+  std::string name = ".";
+  name += destination.filename().string();
+  name += ".tmp";
+  name += std::to_string(getpid());
+  name += '-';
+  name += std::to_string(counter.fetch_add(1));
+  name += '-';
+  name += std::to_string(static_cast<unsigned long long>(now) % 1000000u);
+  name += '-';
+  name += std::to_string(attempt);
   return destination.parent_path() / name;
 }
 
