@@ -33,6 +33,37 @@ inline constexpr std::string_view kCannotSetCurrentDir = "カレント ディレ
 inline constexpr std::string_view kCannotChangeCurrent = "カレント を変更できません";
 inline constexpr std::string_view kReinstall = "インストールをやり直して下さい。";
 
+// SFC files: the second text of the SXF library's error lines ("keyword : code : text").
+inline constexpr std::string_view kSxfCannotOpen = "cannot open the file";
+inline constexpr std::string_view kSxfNotSfc = "not an SFC file (no ISO-10303-21 header in feature_mode)";
+inline constexpr std::string_view kSxfTooLarge = "file too large";
+inline constexpr std::string_view kSxfCannotWrite = "cannot write the file";
+inline constexpr std::string_view kSxfWrongMode = "operation not allowed in this mode";
+inline constexpr std::string_view kSxfSyntax = "instance cannot be read";
+inline constexpr std::string_view kSxfUnpairedString = "unpaired string marker";
+inline constexpr std::string_view kSxfArgumentCount = "wrong argument count";
+inline constexpr std::string_view kSxfShortList = "list shorter than its count";
+inline constexpr std::string_view kSxfBadNumber = "number cannot be read";
+inline constexpr std::string_view kSxfUnknownKeyword = "unknown keyword, skipped";
+inline constexpr std::string_view kSxfMissingClose = "missing closing marker";
+inline constexpr std::string_view kSxfDuplicate = "duplicate entry refused";
+inline constexpr std::string_view kSxfUnknownName = "unknown predefined name refused";
+inline constexpr std::string_view kSxfTooMany = "too many entries";
+inline constexpr std::string_view kSxfBadValue = "value out of range";
+inline constexpr std::string_view kSxfStringTooLong = "string longer than 256 bytes";
+inline constexpr std::string_view kSxfStringChanged = "string changed to be writable";
+inline constexpr std::string_view kSxfUndeclaredCode = "code not declared";
+inline constexpr std::string_view kSxfNoAssembly = "no open assembly";
+inline constexpr std::string_view kSxfNotInCurve = "feature not allowed in a composite curve";
+inline constexpr std::string_view kSxfUnknownFigure = "figure not defined";
+inline constexpr std::string_view kSxfBadCurveId = "composite curve id does not resolve";
+inline constexpr std::string_view kSxfCurveOnlyId = "composite curve id resolved by curve count";
+inline constexpr std::string_view kSxfSecondSheet = "second sheet refused";
+inline constexpr std::string_view kSxfNoSheet = "no sheet: A3 landscape assumed";
+inline constexpr std::string_view kSxfAfterSheet = "features after the sheet added to it";
+inline constexpr std::string_view kSxfLenient = "accepted leniently";
+inline constexpr std::string_view kSxfMoreMessages = "further messages not shown";
+
 // plovik info: the labels of a drawing's listing.
 inline constexpr std::string_view kInfoTitle = "title: ";
 inline constexpr std::string_view kInfoLayout = "layout: ";

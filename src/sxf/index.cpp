@@ -1,0 +1,341 @@
+// Building the index: one pass over the blocks, table codes as the reference assigns them,
+// membership by position, composite-curve ids checked once all assemblies are known.
+#include "sxf/index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "common/messages.h"
+#include "sxf/header.h"
+#include "sxf/keywords.h"
+#include "sxf/records.h"
+#include "sxf/scanner.h"
+#include "sxf/tables.h"
+
+namespace plovik::sxf {
+
+namespace {
+
+// Leniencies found while indexing, beside the scanner's and the parser's.
+constexpr std::uint32_t kQuirkAssemblyAfterSheet = 1u << 24;
+constexpr std::uint32_t kQuirkFoldedName = 1u << 25;
+
+const KeywordInfo& info(int keyword) {
+  return allKeywords()[static_cast<std::size_t>(keyword)];
+}
+
+int lowestBit(std::uint32_t bits) {
+  int n = 0;
+  while ((bits & 1u) == 0 && n < 31) bits >>= 1, ++n;
+  return n;
+}
+
+}  // namespace
+
+void SfcIndex::warnOnce(std::uint32_t quirk, std::string_view keyword, std::size_t offset) {
+  ++summary_.warnings;
+  if ((warned_ & quirk) != 0) return;
+  warned_ |= quirk;
+  log_.add(keyword, kCodeLenientBase + lowestBit(quirk), msg::kSxfLenient, whereText(0, offset),
+           true);
+}
+
+void SfcIndex::error(std::string_view keyword, int code, std::string_view text, long long instance,
+                     std::size_t offset) {
+  log_.add(keyword, code, text, whereText(instance, offset));
+}
+
+bool SfcIndex::build(std::string bytes, std::string_view name) {
+  if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
+    log_.add("SXFopen_part21", kCodeTooLarge, msg::kSxfTooLarge, name);
+    return false;
+  }
+  bytes_ = std::move(bytes);
+  std::size_t dataStart = 0;
+  if (!parseHeader(bytes_, summary_.header, dataStart)) {
+    log_.add("SXFopen_part21", kCodeNotSfc, msg::kSxfNotSfc, name);
+    return false;
+  }
+  // Room for what a file of this size can hold, so the arrays seldom grow (untouched capacity
+  // costs address space, not memory).
+  values_.reserve(bytes_.size() / 8);
+  features_.reserve(bytes_.size() / 64);
+  strings_.reserve(bytes_.size() / 256);
+  scanBlocks(std::string_view(bytes_), dataStart, joined_,
+             [this](const ScannedBlock& b) { onBlock(b.text, b.offset, b.quirks); });
+  finish();
+  return true;
+}
+
+void SfcIndex::onBlock(std::string_view text, std::size_t offset, std::uint32_t scanQuirks) {
+  const bool inFile = text.data() >= bytes_.data() && text.data() <= bytes_.data() + bytes_.size();
+  const std::uint8_t source = inFile ? 0 : 1;
+  const std::uint32_t base =
+      static_cast<std::uint32_t>(text.data() - (inFile ? bytes_.data() : joined_.data()));
+  for (std::uint32_t q = scanQuirks; q != 0; q &= q - 1) warnOnce(q & (~q + 1), "/*SXF", offset);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t before = pos;
+    ParsedInstance p;
+    const ParseStatus status = parser_.parse(text, pos, source, base, p);
+    ++summary_.blocks;
+    const std::size_t where = inFile ? base + p.errorPos : offset;
+    const std::string_view keyword = p.keywordText.empty() ? std::string_view("#") : p.keywordText;
+    for (std::uint32_t q = p.quirks; q != 0; q &= q - 1) warnOnce(q & (~q + 1), keyword, where);
+    switch (status) {
+      case ParseStatus::kOk: {
+        const KeywordInfo& k = info(p.keyword);
+        ++summary_.keywordCounts[static_cast<std::size_t>(p.keyword)];
+        if (k.role == KeywordRole::kTable) {
+          addTable(p, where);
+        } else if (k.role == KeywordRole::kAssembly) {
+          addAssembly(p, where);
+        } else {
+          features_.push_back({p.valueStart, p.stringStart, static_cast<std::uint8_t>(p.keyword)});
+        }
+        break;
+      }
+      case ParseStatus::kUnknownKeyword:
+        ++summary_.unknownKeywords;
+        log_.add(keyword, kCodeUnknownKeyword, msg::kSxfUnknownKeyword,
+                 whereText(p.instance, where), true);
+        break;
+      default: {
+        ++summary_.skippedBlocks;
+        static constexpr std::string_view kTexts[] = {{},
+                                                      msg::kSxfSyntax,
+                                                      {},
+                                                      msg::kSxfUnpairedString,
+                                                      msg::kSxfArgumentCount,
+                                                      msg::kSxfShortList,
+                                                      msg::kSxfBadNumber};
+        static constexpr int kCodes[] = {0,
+                                         kCodeSyntax,
+                                         0,
+                                         kCodeUnpairedString,
+                                         kCodeArgumentCount,
+                                         kCodeShortList,
+                                         kCodeBadNumber};
+        const auto s = static_cast<std::size_t>(status);
+        error(keyword, kCodes[s], kTexts[s], p.instance, where);
+        // The members of an assembly that cannot be read go with it, rather than into the next.
+        if (p.keyword >= 0 && info(p.keyword).role == KeywordRole::kAssembly) dropMembers();
+        break;
+      }
+    }
+    if (pos <= before) break;
+  }
+}
+
+void SfcIndex::addTable(const ParsedInstance& p, std::size_t offset) {
+  const KeywordInfo& k = info(p.keyword);
+  auto& list = tables_[static_cast<std::size_t>(k.kind)];
+  const double* v = values_.data() + p.valueStart;
+  const StringSpan* name = p.stringStart < strings_.size() ? &strings_[p.stringStart] : nullptr;
+  auto refuse = [&](int code, std::string_view text) {
+    ++summary_.refusedEntries;
+    error(k.fileKeyword, code, text, p.instance, offset);
+  };
+  auto duplicateName = [&]() {
+    for (const IndexedTableEntry& e : list) {
+      if (sameString(strings_[e.stringStart], *name)) return true;
+    }
+    return false;
+  };
+  int code = 0;
+  switch (k.kind) {
+    case kTableLayer:
+    case kTableFont:
+    case kTableUserLineType: {
+      if (name->length == 0) return refuse(kCodeBadValue, msg::kSxfBadValue);
+      if (duplicateName()) return refuse(kCodeDuplicate, msg::kSxfDuplicate);
+      if (k.kind == kTableUserLineType) {
+        const double segments = v[0];
+        if (segments < 2 || segments > 8 || static_cast<int>(segments) % 2 != 0) {
+          return refuse(kCodeBadValue, msg::kSxfBadValue);
+        }
+      }
+      const std::size_t limit = k.kind == kTableLayer  ? kMaxLayers
+                                : k.kind == kTableFont ? kMaxFonts
+                                                       : kLastUserLineType - kFirstUserLineType + 1;
+      if (list.size() >= limit) return refuse(kCodeTooMany, msg::kSxfTooMany);
+      code =
+          static_cast<int>(list.size()) + (k.kind == kTableUserLineType ? kFirstUserLineType : 1);
+      break;
+    }
+    case kTablePreColour:
+    case kTablePreLineType: {
+      const bool colour = k.kind == kTablePreColour;
+      const std::string_view n = text(*name);
+      code = colour ? preColourCode(n) : preLineTypeCode(n);
+      if (code == 0) {
+        const std::string folded = foldName(n);
+        code = colour ? preColourCode(folded) : preLineTypeCode(folded);
+        if (code != 0) warnOnce(kQuirkFoldedName, k.fileKeyword, offset);
+      }
+      if (code == 0) return refuse(kCodeUnknownName, msg::kSxfUnknownName);
+      for (const IndexedTableEntry& e : list) {
+        if (e.code == code) return refuse(kCodeDuplicate, msg::kSxfDuplicate);
+      }
+      break;
+    }
+    case kTableUserColour:
+      for (int i = 0; i < 3; ++i) {
+        if (v[i] < 0 || v[i] > 255) return refuse(kCodeBadValue, msg::kSxfBadValue);
+      }
+      if (list.size() >= kLastUserColour - kFirstUserColour + 1) {
+        return refuse(kCodeTooMany, msg::kSxfTooMany);
+      }
+      code = kFirstUserColour + static_cast<int>(list.size());
+      break;
+    case kTableWidth: {
+      const double w = v[0];
+      if (!(w > 0)) return refuse(kCodeBadValue, msg::kSxfBadValue);
+      code = preWidthCode(w);
+      if (code != 0) {
+        for (const IndexedTableEntry& e : list) {
+          if (e.code == code) return refuse(kCodeDuplicate, msg::kSxfDuplicate);
+        }
+      } else {
+        for (double u : userWidths_) {
+          if (std::abs(u - w) <= kWidthTolerance) return refuse(kCodeDuplicate, msg::kSxfDuplicate);
+        }
+        if (userWidths_.size() >= kLastUserWidth - kFirstUserWidth + 1) {
+          return refuse(kCodeTooMany, msg::kSxfTooMany);
+        }
+        userWidths_.push_back(w);
+        code = kFirstUserWidth + static_cast<int>(userWidths_.size()) - 1;
+      }
+      break;
+    }
+    default:
+      return;
+  }
+  list.push_back({code, p.valueStart, p.stringStart});
+}
+
+void SfcIndex::addAssembly(const ParsedInstance& p, std::size_t offset) {
+  const KeywordInfo& k = info(p.keyword);
+  if (k.kind == kAssemblySheet && sheetIndex_ >= 0) {
+    ++summary_.refusedEntries;
+    error(k.fileKeyword, kCodeSecondSheet, msg::kSxfSecondSheet, p.instance, offset);
+    dropMembers();
+    return;
+  }
+  if (k.kind == kAssemblyFigure) {
+    for (const IndexedAssembly& a : assemblies_) {
+      if (a.kind == kAssemblyFigure &&
+          sameString(strings_[a.stringStart], strings_[p.stringStart])) {
+        ++summary_.refusedEntries;
+        error(k.fileKeyword, kCodeDuplicate, msg::kSxfDuplicate, p.instance, offset);
+        dropMembers();
+        return;
+      }
+    }
+  }
+  if (sheetIndex_ >= 0) warnOnce(kQuirkAssemblyAfterSheet, k.fileKeyword, offset);
+  IndexedAssembly a;
+  a.kind = k.kind;
+  a.code = ++assemblyCount_;
+  a.valueStart = p.valueStart;
+  a.stringStart = p.stringStart;
+  a.begin = memberStart_;
+  a.end = static_cast<std::uint32_t>(features_.size());
+  if (k.kind == kAssemblySheet) sheetIndex_ = static_cast<int>(assemblies_.size());
+  assemblies_.push_back(a);
+  memberStart_ = a.end;
+}
+
+void SfcIndex::dropMembers() {
+  memberStart_ = static_cast<std::uint32_t>(features_.size());
+}
+
+void SfcIndex::finish() {
+  const auto end = static_cast<std::uint32_t>(features_.size());
+  if (sheetIndex_ >= 0) {
+    if (memberStart_ < end) {
+      IndexedAssembly& sheet = assemblies_[static_cast<std::size_t>(sheetIndex_)];
+      sheet.extraBegin = memberStart_;
+      sheet.extraEnd = end;
+      log_.add("drawing_sheet_feature", kCodeAfterSheet, msg::kSxfAfterSheet, {}, true);
+      ++summary_.warnings;
+    }
+  } else {
+    IndexedAssembly sheet;
+    sheet.kind = kAssemblySheet;
+    sheet.code = ++assemblyCount_;
+    sheet.begin = memberStart_;
+    sheet.end = end;
+    sheet.synthetic = true;
+    sheetIndex_ = static_cast<int>(assemblies_.size());
+    assemblies_.push_back(sheet);
+    log_.add("drawing_sheet_feature", kCodeNoSheet, msg::kSxfNoSheet, {}, true);
+    ++summary_.warnings;
+  }
+  memberStart_ = end;
+  for (int kind : {kTablePreColour, kTablePreLineType, kTableWidth}) {
+    auto& list = tables_[static_cast<std::size_t>(kind)];
+    std::stable_sort(
+        list.begin(), list.end(),
+        [](const IndexedTableEntry& a, const IndexedTableEntry& b) { return a.code < b.code; });
+  }
+  resolveCurveIds();
+  summary_.messages = log_.count();
+  summary_.firstError = log_.firstError();
+}
+
+void SfcIndex::resolveCurveIds() {
+  std::vector<int> curveCodes;
+  std::vector<bool> isCurve(static_cast<std::size_t>(assemblyCount_) + 1, false);
+  for (const IndexedAssembly& a : assemblies_) {
+    if (a.kind == kAssemblyCurve) {
+      curveCodes.push_back(a.code);
+      isCurve[static_cast<std::size_t>(a.code)] = true;
+    }
+  }
+  bool warnedFallback = false, warnedBad = false;
+  for (const IndexedFeature& f : features_) {
+    const KeywordInfo& k = info(f.keyword);
+    if (k.role != KeywordRole::kFeature || k.kind < kHatchingVariant ||
+        k.kind > kHatchingVariant + 3) {
+      continue;
+    }
+    // Where the outer curve id lies among the feature's values.
+    std::size_t outer = f.valueStart;
+    switch (k.kind - kHatchingVariant) {
+      case 0:
+        outer += 2 + 7 * static_cast<std::size_t>(values_[f.valueStart + 1]);
+        break;
+      case 1:
+        outer += 1;
+        break;
+      case 2:
+        outer += 2;
+        break;
+      default:
+        outer += 11;
+        break;
+    }
+    const auto islands = static_cast<std::size_t>(values_[outer + 1]);
+    for (std::size_t i = 0; i < islands + 1; ++i) {
+      double& id = values_[i == 0 ? outer : outer + 1 + i];
+      const double code = id;
+      if (code >= 1 && code <= assemblyCount_ && isCurve[static_cast<std::size_t>(code)]) continue;
+      if (code >= 1 && code <= static_cast<double>(curveCodes.size())) {
+        // Writers that count composite curves among themselves only.
+        id = curveCodes[static_cast<std::size_t>(code) - 1];
+        if (!warnedFallback)
+          log_.add(k.fileKeyword, kCodeCurveOnlyId, msg::kSxfCurveOnlyId, {}, true);
+        warnedFallback = true;
+        ++summary_.warnings;
+      } else {
+        if (!warnedBad) log_.add(k.fileKeyword, kCodeBadCurveId, msg::kSxfBadCurveId, {}, true);
+        warnedBad = true;
+        ++summary_.warnings;
+      }
+    }
+  }
+}
+
+}  // namespace plovik::sxf

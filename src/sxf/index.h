@@ -1,0 +1,88 @@
+// The index of a read SFC file: table entries by kind with their codes, assemblies by kind with
+// their member features, all in file order, over one arena of numbers and string spans.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sxf/message_log.h"
+#include "sxf/parser.h"
+#include "sxf/sxf_file.h"
+
+namespace plovik::sxf {
+
+struct IndexedFeature {
+  std::uint32_t valueStart = 0;
+  std::uint32_t stringStart = 0;
+  std::uint8_t keyword = 0;  // index into allKeywords()
+};
+
+struct IndexedTableEntry {
+  int code = 0;
+  std::uint32_t valueStart = 0;
+  std::uint32_t stringStart = 0;
+};
+
+struct IndexedAssembly {
+  int kind = 0;
+  int code = 0;  // assembly code: 1, 2, 3 … over all registered assemblies in file order
+  std::uint32_t valueStart = 0;
+  std::uint32_t stringStart = 0;
+  std::uint32_t begin = 0, end = 0;            // members: features[begin, end)
+  std::uint32_t extraBegin = 0, extraEnd = 0;  // features after the sheet, given to it
+  bool synthetic = false;                      // a sheet assumed for a file without one
+};
+
+class SfcIndex {
+ public:
+  explicit SfcIndex(MessageLog& log) : log_(log) {}
+
+  /// Parses `bytes` (kept) once. False when it is not an SFC file; messages say why.
+  bool build(std::string bytes, std::string_view name);
+
+  std::string_view text(const StringSpan& s) const {
+    const std::string& buffer = s.source == 0 ? bytes_ : joined_;
+    return std::string_view(buffer).substr(s.offset, s.length);
+  }
+  const std::vector<double>& values() const { return values_; }
+  const std::vector<StringSpan>& strings() const { return strings_; }
+  const std::vector<IndexedFeature>& features() const { return features_; }
+  const std::vector<IndexedTableEntry>& table(int kind) const {
+    return tables_[static_cast<std::size_t>(kind)];
+  }
+  const std::vector<IndexedAssembly>& assemblies() const { return assemblies_; }
+  const SfcReadSummary& summary() const { return summary_; }
+
+ private:
+  void onBlock(std::string_view text, std::size_t offset, std::uint32_t scanQuirks);
+  void addTable(const ParsedInstance& p, std::size_t offset);
+  void addAssembly(const ParsedInstance& p, std::size_t offset);
+  void dropMembers();
+  void finish();
+  void resolveCurveIds();
+  void warnOnce(std::uint32_t quirk, std::string_view keyword, std::size_t offset);
+  void error(std::string_view keyword, int code, std::string_view text, long long instance,
+             std::size_t offset);
+  bool sameString(const StringSpan& a, const StringSpan& b) const { return text(a) == text(b); }
+
+  MessageLog& log_;
+  std::string bytes_;
+  std::string joined_;
+  std::vector<double> values_;
+  std::vector<StringSpan> strings_;
+  std::vector<IndexedFeature> features_;
+  std::array<std::vector<IndexedTableEntry>, 8> tables_;
+  std::vector<IndexedAssembly> assemblies_;
+  SfcReadSummary summary_;
+  std::uint32_t memberStart_ = 0;
+  int assemblyCount_ = 0;
+  int sheetIndex_ = -1;
+  std::uint32_t warned_ = 0;  // quirks already reported once
+  std::vector<double> userWidths_;
+  InstanceParser parser_{values_, strings_};
+};
+
+}  // namespace plovik::sxf

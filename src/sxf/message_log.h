@@ -1,0 +1,75 @@
+// The library's error lines: kept for SXFPopMsg and printed to the error sink, with a cap so a
+// badly damaged file cannot flood the output.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sxf/sxf_file.h"
+
+namespace plovik::sxf {
+
+/// Codes of the error lines.
+enum SxfCode : int {
+  kCodeCannotOpen = 1001,
+  kCodeNotSfc = 1002,
+  kCodeTooLarge = 1003,
+  kCodeCannotWrite = 1004,
+  kCodeWrongMode = 1005,
+  kCodeSyntax = 2001,
+  kCodeUnpairedString = 2002,
+  kCodeArgumentCount = 2003,
+  kCodeShortList = 2004,
+  kCodeBadNumber = 2005,
+  kCodeUnknownKeyword = 2006,
+  kCodeMissingClose = 2007,
+  kCodeLenient = 2008,
+  // 2100 + n: leniency n applied (the bit number of the scanner's and parser's quirk flags).
+  kCodeLenientBase = 2100,
+  kCodeDuplicate = 3001,
+  kCodeUnknownName = 3002,
+  kCodeTooMany = 3003,
+  kCodeBadValue = 3004,
+  kCodeStringTooLong = 3005,
+  kCodeStringChanged = 3006,
+  kCodeUndeclared = 3007,
+  kCodeNoAssembly = 3008,
+  kCodeNotInCurve = 3009,
+  kCodeUnknownFigure = 3010,
+  kCodeBadCurveId = 3011,
+  kCodeCurveOnlyId = 3012,
+  kCodeSecondSheet = 3013,
+  kCodeNoSheet = 3014,
+  kCodeAfterSheet = 3015,
+};
+
+class MessageLog {
+ public:
+  explicit MessageLog(std::ostream* sink) : sink_(sink) {}
+
+  /// Adds a line; `detail` (instance, offset) is appended to the fixed text after ": ".
+  /// A warning (a leniency applied) never becomes the first error.
+  void add(std::string_view first, int code, std::string_view text, std::string_view detail = {},
+           bool warning = false);
+
+  bool pop(SxfMessage& out);
+  std::size_t count() const { return total_; }
+  const SxfMessage& firstError() const { return firstError_; }
+  void clear();
+
+ private:
+  static constexpr std::size_t kMaxShown = 100;
+  static constexpr std::size_t kMaxKept = 1000;
+  std::ostream* sink_;
+  std::vector<SxfMessage> kept_;
+  SxfMessage firstError_;
+  std::size_t total_ = 0;
+};
+
+/// "#<instance> at byte <offset>" for message details.
+std::string whereText(long long instance, std::size_t offset);
+
+}  // namespace plovik::sxf

@@ -1,0 +1,308 @@
+// Instance parsing: the token forms of SFC arguments and their conversion by layout.
+#include "sxf/parser.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "common/number_text.h"
+#include "common/sjis.h"
+#include "sxf/keywords.h"
+#include "sxf/records.h"
+
+namespace plovik::sxf {
+
+namespace {
+
+inline bool isSpace(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trimSpaces(std::string_view s) {
+  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Integer field: an integer, or leniently a real (truncated toward zero like atoi would).
+bool parseInt(std::string_view text, double& value, std::uint32_t& quirks) {
+  std::string_view t = trimSpaces(text);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  std::int64_t v = 0;
+  auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec == std::errc() && ptr == t.data() + t.size() && !t.empty()) {
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    value = static_cast<double>(v);
+    return true;
+  }
+  bool empty = false;
+  double d = 0;
+  if (!parseReal(text, d, empty)) return false;
+  if (empty) {
+    quirks |= kQuirkEmptyNumber;
+    value = 0;
+    return true;
+  }
+  if (!(d > -2147483649.0 && d < 2147483648.0)) return false;
+  const double truncated = std::trunc(d);
+  quirks |= truncated == d ? kQuirkIntegralReal : kQuirkFraction;
+  value = truncated;
+  return true;
+}
+
+}  // namespace
+
+bool parseReal(std::string_view text, double& value, bool& empty) {
+  std::string_view t = trimSpaces(text);
+  empty = t.empty();
+  if (empty) {
+    value = 0;
+    return true;
+  }
+  std::string_view body = t;
+  if (body.front() == '+') body.remove_prefix(1);
+  auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
+  if (ec == std::errc() && ptr == body.data() + body.size()) return std::isfinite(value);
+  // Forms from_chars does not take ("10.", ".5" on some libraries): the C runtime's rules.
+  std::size_t used = 0;
+  value = numtext::parseAtof(t, &used);
+  return used == t.size() && std::isfinite(value);
+}
+
+ParseStatus InstanceParser::parse(std::string_view text, std::size_t& pos, std::uint8_t source,
+                                  std::uint32_t base, ParsedInstance& out) {
+  out = ParsedInstance();
+  out.valueStart = static_cast<std::uint32_t>(values_.size());
+  out.stringStart = static_cast<std::uint32_t>(strings_.size());
+  const std::size_t n = text.size();
+  while (pos < n && isSpace(text[pos])) ++pos;
+  out.errorPos = pos;
+  if (pos >= n || text[pos] != '#') {
+    pos = n;
+    return ParseStatus::kSyntax;
+  }
+  ++pos;
+  long long number = 0;
+  const std::size_t digitsStart = pos;
+  while (pos < n && text[pos] >= '0' && text[pos] <= '9') {
+    if (number < 1000000000000LL) number = number * 10 + (text[pos] - '0');
+    ++pos;
+  }
+  out.instance = number;
+  while (pos < n && isSpace(text[pos])) ++pos;
+  if (pos == digitsStart || number <= 0 || pos >= n || text[pos] != '=') {
+    pos = n;
+    return ParseStatus::kSyntax;
+  }
+  ++pos;
+  const std::size_t open = text.find('(', pos);
+  if (open == std::string_view::npos) {
+    pos = n;
+    return ParseStatus::kSyntax;
+  }
+  out.keywordText = trimSpaces(text.substr(pos, open - pos));
+  out.keyword = findKeyword(out.keywordText);
+  if (out.keyword < 0) {
+    // Upper-case keywords from other writers.
+    char lower[64];
+    if (out.keywordText.size() < sizeof lower) {
+      for (std::size_t i = 0; i < out.keywordText.size(); ++i) {
+        const char c = out.keywordText[i];
+        lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+      }
+      out.keyword = findKeyword(std::string_view(lower, out.keywordText.size()));
+      if (out.keyword >= 0) out.quirks |= kQuirkKeywordCase;
+    }
+  }
+  if (out.keyword >= 0 &&
+      allKeywords()[static_cast<std::size_t>(out.keyword)].fileKeyword != out.keywordText &&
+      (out.quirks & kQuirkKeywordCase) == 0) {
+    out.quirks |= kQuirkAlias;
+  }
+  pos = open + 1;
+  const ParseStatus tokenStatus = tokenize(text, pos, out);
+  // After the closing parenthesis: an optional ';', then maybe the next instance.
+  while (pos < n && (isSpace(text[pos]) || text[pos] == ';')) {
+    if (text[pos] == ';') out.quirks |= kQuirkSemicolon;
+    ++pos;
+  }
+  if (pos < n) {
+    if (text[pos] == '#') {
+      out.quirks |= kQuirkSeveralInstances;
+    } else {
+      pos = n;  // text after the instance means nothing
+    }
+  }
+  if (tokenStatus != ParseStatus::kOk) return tokenStatus;
+  if (out.keyword < 0) return ParseStatus::kUnknownKeyword;
+  const KeywordInfo& info = allKeywords()[static_cast<std::size_t>(out.keyword)];
+  const ParseStatus s =
+      convert(text, info.layout, info.role == KeywordRole::kRaw, source, base, out);
+  if (s != ParseStatus::kOk) {
+    values_.resize(out.valueStart);
+    strings_.resize(out.stringStart);
+  }
+  return s;
+}
+
+ParseStatus InstanceParser::tokenize(std::string_view text, std::size_t& pos, ParsedInstance& out) {
+  tokens_.clear();
+  const std::size_t n = text.size();
+  const char* data = text.data();
+  while (true) {
+    while (pos < n && (isSpace(data[pos]) || data[pos] == ',')) ++pos;
+    if (pos >= n) return ParseStatus::kOk;  // a lost ')' is not worth refusing the instance for
+    const char c = data[pos];
+    if (c == ')') {
+      ++pos;
+      return ParseStatus::kOk;
+    }
+    if (c == '\\' && pos + 1 < n && data[pos + 1] == '\'') {
+      // A string ends at the first single-byte backslash followed by an apostrophe; the trail
+      // byte of a double-byte character (表 is 95 5C) never starts the end marker.
+      std::size_t i = pos + 2;
+      bool closed = false;
+      while (i < n) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        if (sjis::isLeadByte(b) && i + 1 < n) {
+          i += 2;
+        } else if (b == 0x5C && i + 1 < n && data[i + 1] == '\'') {
+          closed = true;
+          break;
+        } else {
+          ++i;
+        }
+      }
+      if (!closed) {
+        out.errorPos = pos;
+        return ParseStatus::kUnpairedString;
+      }
+      tokens_.push_back({static_cast<std::uint32_t>(pos + 2), static_cast<std::uint32_t>(i), 0});
+      pos = i + 2;
+      continue;
+    }
+    if (c == '\'') {
+      const void* hit = std::memchr(data + pos + 1, '\'', n - pos - 1);
+      if (hit == nullptr) {
+        out.errorPos = pos;
+        return ParseStatus::kUnpairedString;
+      }
+      const auto close = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+      tokens_.push_back(
+          {static_cast<std::uint32_t>(pos + 1), static_cast<std::uint32_t>(close), 1});
+      pos = close + 1;
+      continue;
+    }
+    // A bare token: a list up to its closing parenthesis, anything else up to ',' or ')'.
+    std::size_t end = pos;
+    if (c == '(') {
+      while (end < n && data[end] != ')') ++end;
+      if (end < n) ++end;
+    } else {
+      while (end < n && data[end] != ',' && data[end] != ')') ++end;
+    }
+    tokens_.push_back({static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(end), 2});
+    pos = end;
+  }
+}
+
+ParseStatus InstanceParser::convert(std::string_view text, std::string_view layout, bool raw,
+                                    std::uint8_t source, std::uint32_t base, ParsedInstance& out) {
+  std::size_t expected = layout.size();
+  // Hatching: "IK", then K patterns and "INY"; K is the second argument.
+  std::string hatchLayout;
+  if (layout == "IK") {
+    if (tokens_.size() < 2) return ParseStatus::kArgumentCount;
+    const Token& t = tokens_[1];
+    double k = 0;
+    std::uint32_t q = 0;
+    if (t.kind == 0 || !parseInt(text.substr(t.begin, t.end - t.begin), k, q)) {
+      out.errorPos = t.begin;
+      return ParseStatus::kBadNumber;
+    }
+    if (k < 1 || k > 4) {
+      out.errorPos = t.begin;
+      return ParseStatus::kBadNumber;
+    }
+    hatchLayout = "IK";
+    hatchLayout.append(static_cast<std::size_t>(k), 'P');
+    hatchLayout += "INY";
+    layout = hatchLayout;
+    expected = layout.size();
+  }
+  if (tokens_.size() != expected) {
+    out.errorPos = tokens_.empty() ? 0 : tokens_.back().begin;
+    return ParseStatus::kArgumentCount;
+  }
+  std::int64_t count = 0;
+  for (std::size_t a = 0; a < expected; ++a) {
+    const Token& t = tokens_[a];
+    const char type = layout[a];
+    std::string_view content = text.substr(t.begin, t.end - t.begin);
+    out.errorPos = t.begin;
+    if (type == 'S') {
+      if (t.kind != 0) out.quirks |= kQuirkPlainString;
+      if (content.size() > kMaxStringBytes) {
+        content = sjis::cutToBytes(content, kMaxStringBytes);
+        out.quirks |= kQuirkLongString;
+      }
+      strings_.push_back({base + t.begin, static_cast<std::uint32_t>(content.size()), source});
+      continue;
+    }
+    if (t.kind == 0) return ParseStatus::kBadNumber;  // a string where a number belongs
+    if (t.kind == 2) out.quirks |= kQuirkBareNumber;
+    if (raw) strings_.push_back({base + t.begin, t.end - t.begin, source});
+    if (type == 'I' || type == 'N' || type == 'K') {
+      double v = 0;
+      if (!parseInt(content, v, out.quirks)) return ParseStatus::kBadNumber;
+      if (type == 'N') {
+        if (v < 0) return ParseStatus::kBadNumber;
+        count = static_cast<std::int64_t>(v);
+      }
+      if (!raw) values_.push_back(v);
+      continue;
+    }
+    if (type == 'R') {
+      double v = 0;
+      bool empty = false;
+      if (!parseReal(content, v, empty)) return ParseStatus::kBadNumber;
+      if (empty) out.quirks |= kQuirkEmptyNumber;
+      if (!raw) values_.push_back(v);
+      continue;
+    }
+    // Lists: '(' items ')'.
+    std::string_view body = trimSpaces(content);
+    if (body.size() < 2 || body.front() != '(' || body.back() != ')')
+      return ParseStatus::kBadNumber;
+    body = body.substr(1, body.size() - 2);
+    const std::size_t want = type == 'P' ? 7 : static_cast<std::size_t>(count);
+    std::size_t items = 0;
+    if (!trimSpaces(body).empty()) {
+      std::size_t p = 0;
+      while (true) {
+        const std::size_t comma = body.find(',', p);
+        const std::string_view item =
+            body.substr(p, comma == std::string_view::npos ? std::string_view::npos : comma - p);
+        if (items < want) {
+          double v = 0;
+          bool empty = false;
+          const bool integer = type == 'Y' || (type == 'P' && items < 3);
+          if (integer ? !parseInt(item, v, out.quirks) : !parseReal(item, v, empty)) {
+            return ParseStatus::kBadNumber;
+          }
+          if (!raw) values_.push_back(v);
+        }
+        ++items;
+        if (comma == std::string_view::npos) break;
+        p = comma + 1;
+      }
+    }
+    if (items < want) return ParseStatus::kShortList;
+    if (type == 'P' && items != 7) return ParseStatus::kArgumentCount;
+    if (items > want) out.quirks |= kQuirkLongList;
+  }
+  return ParseStatus::kOk;
+}
+
+}  // namespace plovik::sxf

@@ -1,0 +1,60 @@
+// Serving the read operations from the index: records built on request, in the order asked.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "sxf/index.h"
+#include "sxf/records.h"
+
+namespace plovik::sxf {
+
+class SfcReader {
+ public:
+  explicit SfcReader(MessageLog& log) : index_(log) {}
+
+  bool load(std::string bytes, std::string_view name) {
+    return index_.build(std::move(bytes), name);
+  }
+  const SfcIndex& index() const { return index_; }
+
+  /// Next entry of `kind` into `out` (filled by `fill`); returns the code, 0 with end set after
+  /// the last.
+  int nextTable(int kind, const IndexedTableEntry*& entry, int& endFlag);
+
+  void fillLayer(const IndexedTableEntry& e, SXFlayer_rec& r) const;
+  void fillPreColour(const IndexedTableEntry& e, SXFpre_colour_rec& r) const;
+  void fillUserColour(const IndexedTableEntry& e, SXFuser_colour_rec& r) const;
+  void fillPreLineType(const IndexedTableEntry& e, SXFpre_linetype_rec& r) const;
+  void fillUserLineType(const IndexedTableEntry& e, SXFuser_linetype_rec& r) const;
+  void fillWidth(const IndexedTableEntry& e, SXFwidth_rec& r) const;
+  void fillFont(const IndexedTableEntry& e, SXFfont_rec& r) const;
+
+  /// Next assembly of `kind`; its record is built into the reader's slot. Returns the code, or
+  /// -1 with end set after the last.
+  int nextAssembly(int kind, const void*& record, int& endFlag);
+  int nextFeature(std::string_view& keyword, const SXFfeature*& feature, int& endFlag);
+
+  bool releaseFeature(const SXFfeature* feature);
+  bool releaseAssembly(const void* record);
+
+  /// The record of a feature of the index (for tools that walk the index directly).
+  void buildFeature(const IndexedFeature& f, SXFfeature& out) const;
+
+ private:
+  SfcIndex index_;
+  std::array<std::size_t, 8> tableCursor_ = {};
+  std::array<std::size_t, 4> assemblyCursor_ = {};
+  const IndexedAssembly* current_ = nullptr;
+  std::uint32_t featurePos_ = 0;
+  bool inExtra_ = false;
+  SXFsheet_rec sheet_;
+  SXFsfig_rec figure_;
+  SXFcurve_rec curve_;
+  SXFfeature feature_;
+  const void* assemblyOut_ = nullptr;
+  const SXFfeature* featureOut_ = nullptr;
+};
+
+}  // namespace plovik::sxf

@@ -1,0 +1,56 @@
+// Marker recognition for the block scanner.
+#include "sxf/scanner.h"
+
+namespace plovik::sxf::scan_detail {
+
+namespace {
+
+// Case-insensitive prefix test against an upper-case pattern; `exact` is cleared when the
+// letters differ in case only.
+bool matchAt(std::string_view text, std::size_t at, std::string_view pattern, bool& exact) {
+  if (at + pattern.size() > text.size()) return false;
+  bool same = true;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char c = text[at + i];
+    if (upper(c) != pattern[i]) return false;
+    if (c != pattern[i]) same = false;
+  }
+  if (!same) exact = false;
+  return true;
+}
+
+}  // namespace
+
+std::size_t openingMarker(std::string_view line, bool& exact) {
+  if (line.size() < 5 || line[0] != '/' || line[1] != '*') return 0;
+  bool e = true;
+  if (!matchAt(line, 0, "/*SXF", e)) return 0;
+  std::size_t len = 5;
+  if (matchAt(line, 5, "3.1", e)) {
+    len = 8;
+  } else if (matchAt(line, 5, "3", e)) {
+    len = 6;
+  }
+  if (!e) exact = false;
+  return len;
+}
+
+std::size_t closingMarker(std::string_view line, bool& exact) {
+  if (line.size() < 5 || line[line.size() - 1] != '/' || line[line.size() - 2] != '*') return 0;
+  for (std::string_view m :
+       {std::string_view("SXF3.1*/"), std::string_view("SXF3*/"), std::string_view("SXF*/")}) {
+    bool e = true;
+    if (line.size() >= m.size() && matchAt(line, line.size() - m.size(), m, e)) {
+      if (!e) exact = false;
+      return m.size();
+    }
+  }
+  return 0;
+}
+
+bool isEndSec(std::string_view line) {
+  bool e = true;
+  return line.size() == 7 && matchAt(line, 0, "ENDSEC;", e);
+}
+
+}  // namespace plovik::sxf::scan_detail

@@ -1,0 +1,163 @@
+// First stage of reading: splits the DATA section into feature comment blocks and joins each
+// block's lines the way the reference reader does (each trimmed, nothing in between).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace plovik::sxf {
+
+/// Leniencies the scanner applied, as bits.
+enum ScanQuirk : std::uint32_t {
+  kQuirkMarkerCase = 1u << 0,       // marker in other letter case
+  kQuirkMissingClose = 1u << 1,     // block closed by the next opening marker or ENDSEC;
+  kQuirkContentOnMarker = 1u << 2,  // instance text on a marker line
+  kQuirkContinuation = 1u << 3,     // instance spread over several lines
+};
+
+struct ScannedBlock {
+  std::string_view text;     // joined instance text (in the file or in the join buffer)
+  std::size_t offset = 0;    // byte offset of the opening marker in the file
+  std::uint32_t quirks = 0;  // ScanQuirk bits
+};
+
+/// Calls `onBlock(const ScannedBlock&)` for every block from `start` up to "ENDSEC;" (or the end
+/// of the bytes). Multi-line blocks are joined into `joinBuffer`, which only grows, so views
+/// into it are valid until the next block; offsets into it stay valid.
+template <typename OnBlock>
+void scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuffer,
+                OnBlock&& onBlock);
+
+namespace scan_detail {
+
+inline bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+inline std::string_view trim(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+inline char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+// Length of an opening marker at the start of `line` (0 when none); sets `exact` when it is
+// spelled in upper case.
+std::size_t openingMarker(std::string_view line, bool& exact);
+// Length of a closing marker at the end of `line` (0 when none).
+std::size_t closingMarker(std::string_view line, bool& exact);
+bool isEndSec(std::string_view line);
+
+}  // namespace scan_detail
+
+template <typename OnBlock>
+void scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuffer,
+                OnBlock&& onBlock) {
+  using namespace scan_detail;
+  bool inBlock = false;
+  ScannedBlock block;
+  std::string_view first;
+  std::size_t pieces = 0, joinStart = 0;
+  auto addPiece = [&](std::string_view piece) {
+    if (piece.empty()) return;
+    if (pieces == 0) {
+      first = piece;
+    } else {
+      if (pieces == 1) {
+        joinStart = joinBuffer.size();
+        joinBuffer.append(first);
+      }
+      joinBuffer.append(piece);
+      block.quirks |= kQuirkContinuation;
+    }
+    ++pieces;
+  };
+  auto closeBlock = [&]() {
+    if (pieces > 0) {
+      block.text = pieces == 1 ? first : std::string_view(joinBuffer).substr(joinStart);
+      onBlock(static_cast<const ScannedBlock&>(block));
+    }
+    inBlock = false;
+    pieces = 0;
+  };
+  std::size_t pos = start;
+  const std::size_t size = bytes.size();
+  while (pos < size) {
+    // Lines end in LF, CR LF or a lone CR.
+    const std::size_t lineStart = pos;
+    const char* base = bytes.data();
+    const void* lfHit = std::memchr(base + pos, '\n', size - pos);
+    const std::size_t lf =
+        lfHit ? static_cast<std::size_t>(static_cast<const char*>(lfHit) - base) : size;
+    const void* crHit = std::memchr(base + pos, '\r', lf - pos);
+    std::size_t end = lf;
+    if (crHit) {
+      end = static_cast<std::size_t>(static_cast<const char*>(crHit) - base);
+      pos = (end + 1 == lf) ? lf + 1 : end + 1;
+    } else {
+      pos = lf < size ? lf + 1 : size;
+    }
+    const std::string_view line = trim(bytes.substr(lineStart, end - lineStart));
+    if (line.empty()) continue;
+    bool exact = true;
+    if (inBlock) {
+      const std::size_t close = closingMarker(line, exact);
+      if (close == line.size()) {
+        if (!exact) block.quirks |= kQuirkMarkerCase;
+        closeBlock();
+        continue;
+      }
+      bool openExact = true;
+      if (openingMarker(line, openExact) != 0 || isEndSec(line)) {
+        block.quirks |= kQuirkMissingClose;
+        closeBlock();
+        if (isEndSec(line)) return;
+        // Falls through to open the next block with this line.
+      } else {
+        if (close != 0) {
+          addPiece(trim(line.substr(0, line.size() - close)));
+          block.quirks |= kQuirkContentOnMarker;
+          closeBlock();
+        } else {
+          addPiece(line);
+        }
+        continue;
+      }
+    }
+    exact = true;
+    const std::size_t open = openingMarker(line, exact);
+    if (open == 0) {
+      if (isEndSec(line)) return;
+      continue;  // text between blocks means nothing
+    }
+    inBlock = true;
+    pieces = 0;
+    block = ScannedBlock();
+    block.offset = lineStart;
+    if (!exact) block.quirks |= kQuirkMarkerCase;
+    std::string_view rest = trim(line.substr(open));
+    if (!rest.empty()) {
+      block.quirks |= kQuirkContentOnMarker;
+      bool closeExact = true;
+      const std::size_t close = closingMarker(rest, closeExact);
+      if (close != 0) {
+        addPiece(trim(rest.substr(0, rest.size() - close)));
+        closeBlock();
+        continue;
+      }
+      addPiece(rest);
+    }
+  }
+  if (inBlock) {
+    block.quirks |= kQuirkMissingClose;
+    closeBlock();
+  }
+}
+
+}  // namespace plovik::sxf

@@ -1,0 +1,259 @@
+// The SXF operations on one file object, dispatching to the writer or the reader.
+#include "sxf/sxf_file.h"
+
+#include <ctime>
+#include <iostream>
+
+#include "common/atomic_file.h"
+#include "common/messages.h"
+#include "sxf/keywords.h"
+#include "sxf/message_log.h"
+#include "sxf/reader.h"
+#include "sxf/writer.h"
+
+namespace plovik::sxf {
+
+namespace {
+
+SxfTimeStamp localNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return SxfTimeStamp{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+}
+
+}  // namespace
+
+struct SxfFile::Impl {
+  explicit Impl(std::ostream* sink) : log(sink) {}
+  MessageLog log;
+  SxfClock clock = localNow;
+  std::string translator = "PLOVIK";
+  int mode = -1;  // -1 closed
+  std::unique_ptr<SfcWriter> writer;
+  std::unique_ptr<SfcReader> reader;
+  SfcReadSummary emptySummary;
+
+  int wrongMode(std::string_view operation) {
+    log.add(operation, kCodeWrongMode, msg::kSxfWrongMode);
+    return -kCodeWrongMode;
+  }
+  template <typename R>
+  int writeTable(int kind, int expected, const R& record) {
+    if (mode != kModeWrite) return wrongMode("SXFwrite_table");
+    if (kind != expected) return wrongMode("SXFwrite_table");
+    return writer->table(record);
+  }
+  template <typename R, typename Fill>
+  int readTable(int kind, int expected, R& record, int& endFlag, Fill fill) {
+    endFlag = 0;
+    if (mode != kModeRead || kind != expected) {
+      endFlag = 1;
+      return wrongMode("SXFread_table");
+    }
+    const IndexedTableEntry* entry = nullptr;
+    const int code = reader->nextTable(kind, entry, endFlag);
+    if (entry != nullptr) (reader.get()->*fill)(*entry, record);
+    return code;
+  }
+  template <typename R>
+  int readAssembly(int kind, int expected, const R*& record, int& endFlag) {
+    record = nullptr;
+    if (mode != kModeRead || kind != expected) {
+      endFlag = 1;
+      return wrongMode("SXFread_assembly_name");
+    }
+    const void* r = nullptr;
+    const int code = reader->nextAssembly(kind, r, endFlag);
+    record = static_cast<const R*>(r);
+    return code;
+  }
+};
+
+SxfFile::SxfFile() : impl_(std::make_unique<Impl>(&std::cout)) {}
+SxfFile::SxfFile(std::ostream& sink) : impl_(std::make_unique<Impl>(&sink)) {}
+SxfFile::~SxfFile() = default;
+
+void SxfFile::setClock(SxfClock clock) {
+  impl_->clock = std::move(clock);
+}
+void SxfFile::setTranslator(std::string_view translatorName) {
+  impl_->translator = translatorName;
+}
+
+int SxfFile::SXFopen_part21(const std::filesystem::path& path, int mode, double, double, double,
+                            int, int, std::string_view author, std::string_view organisation,
+                            std::string_view translator) {
+  Impl& m = *impl_;
+  if (m.mode != -1) return m.wrongMode("SXFopen_part21");
+  m.log.clear();
+  if (mode == kModeWrite) {
+    // The file itself is created at close; a folder that is not there fails now.
+    std::error_code ec;
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    if (path.filename().empty() || !std::filesystem::is_directory(folder, ec)) {
+      m.log.add("SXFopen_part21", kCodeCannotOpen, msg::kSxfCannotOpen, path.string());
+      return -kCodeCannotOpen;
+    }
+    if (!translator.empty()) m.translator = translator;
+    m.writer = std::make_unique<SfcWriter>(m.log, path, m.clock(), m.translator,
+                                           std::string(author), std::string(organisation));
+    m.mode = kModeWrite;
+    return 0;
+  }
+  if (mode != kModeRead) return m.wrongMode("SXFopen_part21");
+  std::string bytes;
+  std::error_code ec;
+  if (!readWholeFile(path, bytes, ec)) {
+    m.log.add("SXFopen_part21", kCodeCannotOpen, msg::kSxfCannotOpen, path.string());
+    return -kCodeCannotOpen;
+  }
+  return openBytes(std::move(bytes), path.string());
+}
+
+int SxfFile::openBytes(std::string bytes, std::string_view name) {
+  Impl& m = *impl_;
+  if (m.mode != -1) return m.wrongMode("SXFopen_part21");
+  m.reader = std::make_unique<SfcReader>(m.log);
+  if (!m.reader->load(std::move(bytes), name)) {
+    m.reader.reset();
+    return -kCodeNotSfc;
+  }
+  m.mode = kModeRead;
+  return 0;
+}
+
+int SxfFile::SXFwrite_table(int k, const SXFlayer_rec& r) {
+  return impl_->writeTable(k, kTableLayer, r);
+}
+int SxfFile::SXFwrite_table(int k, const SXFpre_colour_rec& r) {
+  return impl_->writeTable(k, kTablePreColour, r);
+}
+int SxfFile::SXFwrite_table(int k, const SXFuser_colour_rec& r) {
+  return impl_->writeTable(k, kTableUserColour, r);
+}
+int SxfFile::SXFwrite_table(int k, const SXFpre_linetype_rec& r) {
+  return impl_->writeTable(k, kTablePreLineType, r);
+}
+int SxfFile::SXFwrite_table(int k, const SXFuser_linetype_rec& r) {
+  return impl_->writeTable(k, kTableUserLineType, r);
+}
+int SxfFile::SXFwrite_table(int k, const SXFwidth_rec& r) {
+  return impl_->writeTable(k, kTableWidth, r);
+}
+int SxfFile::SXFwrite_table(int k, const SXFfont_rec& r) {
+  return impl_->writeTable(k, kTableFont, r);
+}
+
+int SxfFile::SXFwrite_assembly_name(int kind, const SXFsheet_rec& r) {
+  if (impl_->mode != kModeWrite || kind != kAssemblySheet)
+    return impl_->wrongMode("SXFwrite_assembly_name");
+  return impl_->writer->sheet(r);
+}
+int SxfFile::SXFwrite_assembly_name(int kind, const SXFsfig_rec& r) {
+  if (impl_->mode != kModeWrite || kind != kAssemblyFigure)
+    return impl_->wrongMode("SXFwrite_assembly_name");
+  return impl_->writer->figure(r);
+}
+int SxfFile::SXFwrite_assembly_name(int kind, const SXFcurve_rec& r) {
+  if (impl_->mode != kModeWrite || kind != kAssemblyCurve)
+    return impl_->wrongMode("SXFwrite_assembly_name");
+  return impl_->writer->curve(r);
+}
+
+int SxfFile::SXFwrite_next_feature(const SXFfeature& feature) {
+  if (impl_->mode != kModeWrite) return impl_->wrongMode("SXFwrite_next_feature");
+  return impl_->writer->feature(feature);
+}
+
+int SxfFile::SXFwrite_next_feature(std::string_view keyword, const SXFfeature& feature) {
+  if (featureKeyword(feature) != keyword) return impl_->wrongMode("SXFwrite_next_feature");
+  return SXFwrite_next_feature(feature);
+}
+
+int SxfFile::SXFread_table(int k, SXFlayer_rec& r, int& end) {
+  return impl_->readTable(k, kTableLayer, r, end, &SfcReader::fillLayer);
+}
+int SxfFile::SXFread_table(int k, SXFpre_colour_rec& r, int& end) {
+  return impl_->readTable(k, kTablePreColour, r, end, &SfcReader::fillPreColour);
+}
+int SxfFile::SXFread_table(int k, SXFuser_colour_rec& r, int& end) {
+  return impl_->readTable(k, kTableUserColour, r, end, &SfcReader::fillUserColour);
+}
+int SxfFile::SXFread_table(int k, SXFpre_linetype_rec& r, int& end) {
+  return impl_->readTable(k, kTablePreLineType, r, end, &SfcReader::fillPreLineType);
+}
+int SxfFile::SXFread_table(int k, SXFuser_linetype_rec& r, int& end) {
+  return impl_->readTable(k, kTableUserLineType, r, end, &SfcReader::fillUserLineType);
+}
+int SxfFile::SXFread_table(int k, SXFwidth_rec& r, int& end) {
+  return impl_->readTable(k, kTableWidth, r, end, &SfcReader::fillWidth);
+}
+int SxfFile::SXFread_table(int k, SXFfont_rec& r, int& end) {
+  return impl_->readTable(k, kTableFont, r, end, &SfcReader::fillFont);
+}
+
+int SxfFile::SXFread_assembly_name(int kind, const SXFsheet_rec*& r, int& end) {
+  return impl_->readAssembly(kind, kAssemblySheet, r, end);
+}
+int SxfFile::SXFread_assembly_name(int kind, const SXFsfig_rec*& r, int& end) {
+  return impl_->readAssembly(kind, kAssemblyFigure, r, end);
+}
+int SxfFile::SXFread_assembly_name(int kind, const SXFcurve_rec*& r, int& end) {
+  return impl_->readAssembly(kind, kAssemblyCurve, r, end);
+}
+
+int SxfFile::SXFread_next_feature(std::string_view& keyword, const SXFfeature*& feature,
+                                  int& endFlag) {
+  if (impl_->mode != kModeRead) {
+    endFlag = 1;
+    feature = nullptr;
+    return impl_->wrongMode("SXFread_next_feature");
+  }
+  return impl_->reader->nextFeature(keyword, feature, endFlag);
+}
+
+int SxfFile::SXFdelete_feature(std::string_view, const SXFfeature* feature) {
+  if (impl_->mode != kModeRead || !impl_->reader->releaseFeature(feature)) {
+    return impl_->wrongMode("SXFdelete_feature");
+  }
+  return 0;
+}
+
+int SxfFile::SXFdelete_assembly(int, const void* record) {
+  if (impl_->mode != kModeRead || !impl_->reader->releaseAssembly(record)) {
+    return impl_->wrongMode("SXFdelete_assembly");
+  }
+  return 0;
+}
+
+int SxfFile::SXFPopMsg(std::string& first, int& code, std::string& second) {
+  SxfMessage m;
+  if (!impl_->log.pop(m)) return -1;
+  first = std::move(m.first);
+  code = m.code;
+  second = std::move(m.second);
+  return 0;
+}
+
+int SxfFile::SXFclose_part21() {
+  Impl& m = *impl_;
+  int result = 0;
+  if (m.mode == kModeWrite) {
+    result = m.writer->close();
+    m.writer.reset();
+  } else if (m.mode == kModeRead) {
+    m.reader.reset();
+  } else {
+    return m.wrongMode("SXFclose_part21");
+  }
+  m.mode = -1;
+  return result;
+}
+
+const SfcReadSummary& SxfFile::summary() const {
+  return impl_->reader ? impl_->reader->index().summary() : impl_->emptySummary;
+}
+
+}  // namespace plovik::sxf

@@ -1,0 +1,71 @@
+// The fixed SFC tables.
+#include "sxf/tables.h"
+
+#include <cmath>
+
+namespace plovik::sxf {
+
+const std::array<std::string_view, 16> kPreColourNames = {
+    "black",    "red",   "green",  "blue",       "yellow",    "magenta",  "cyan",      "white",
+    "deeppink", "brown", "orange", "lightgreen", "lightblue", "lavender", "lightgray", "darkgray"};
+
+const std::array<std::string_view, 15> kPreLineTypeNames = {"continuous",
+                                                            "dashed",
+                                                            "dashed spaced",
+                                                            "long dashed dotted",
+                                                            "long dashed double-dotted",
+                                                            "long dashed triplicate-dotted",
+                                                            "dotted",
+                                                            "chain",
+                                                            "chain double dash",
+                                                            "dashed dotted",
+                                                            "double-dashed dotted",
+                                                            "dashed double-dotted",
+                                                            "double-dashed double-dotted",
+                                                            "dashed triplicate-dotted",
+                                                            "double-dashed triplicate-dotted"};
+
+const std::array<double, 9> kPreWidths = {0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0};
+
+int preColourCode(std::string_view name) {
+  for (std::size_t i = 0; i < kPreColourNames.size(); ++i) {
+    if (kPreColourNames[i] == name) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+int preLineTypeCode(std::string_view name) {
+  for (std::size_t i = 0; i < kPreLineTypeNames.size(); ++i) {
+    if (kPreLineTypeNames[i] == name) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+std::string foldName(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (char c : name) {
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+int preWidthCode(double widthMm) {
+  for (std::size_t i = 0; i < kPreWidths.size(); ++i) {
+    if (std::fabs(kPreWidths[i] - widthMm) <= kWidthTolerance) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+bool standardSheetSize(int paperType, int& longSide, int& shortSide) {
+  static constexpr int kLong[5] = {1189, 841, 594, 420, 297};
+  static constexpr int kShort[5] = {841, 594, 420, 297, 210};
+  if (paperType < 0 || paperType > 4) return false;
+  longSide = kLong[paperType];
+  shortSide = kShort[paperType];
+  return true;
+}
+
+}  // namespace plovik::sxf

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "sxf/sxf_file.h"
+#include "test_support.h"
+
+namespace plovik::sxf {
+namespace {
+
+using testing::fixedTime;
+using testing::kFont;
+using testing::readBytes;
+using testing::scratchDir;
+
+// Opens a file for writing with a fixed clock and the usual tables: layer 1 "L1", black,
+// continuous, 0.25 mm (code 3), the font.
+struct WriterFixture {
+  explicit WriterFixture(const std::string& name) : file(log) {
+    path = scratchDir(name) / "SAMPLE.SFC";
+    file.setClock(fixedTime);
+  }
+  void openWithTables() {
+    ASSERT_EQ(file.SXFopen_part21(path, kModeWrite), 0);
+    ASSERT_EQ(file.SXFwrite_table(kTableLayer, SXFlayer_rec{"L1", 1}), 1);
+    ASSERT_EQ(file.SXFwrite_table(kTablePreColour, SXFpre_colour_rec{"black"}), 1);
+    ASSERT_EQ(file.SXFwrite_table(kTablePreLineType, SXFpre_linetype_rec{"continuous"}), 1);
+    ASSERT_EQ(file.SXFwrite_table(kTableWidth, SXFwidth_rec{0.25}), 3);
+    ASSERT_EQ(file.SXFwrite_table(kTableFont, SXFfont_rec{kFont}), 1);
+  }
+  std::ostringstream log;
+  SxfFile file;
+  std::filesystem::path path;
+};
+
+SXFline_rec line(double x1, double y1, double x2, double y2) {
+  SXFline_rec l;
+  l.layer = 1, l.colour = 1, l.lineType = 1, l.lineWidth = 3;
+  l.startX = x1, l.startY = y1, l.endX = x2, l.endY = y2;
+  return l;
+}
+
+TEST(SxfWriterTest, SmallFileByteForByte) {
+  WriterFixture w("bytes");
+  w.openWithTables();
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"sfig", 4}), 0);
+  ASSERT_EQ(w.file.SXFwrite_next_feature("LINE", line(0, 0, 100, 50)), 0);
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(kAssemblySheet, SXFsheet_rec{"TITLE", 3, 1, 0, 0}), 0);
+  ASSERT_EQ(w.file.SXFwrite_next_feature(SXFsfig_locate_rec{0, "sfig", 0, 0, 0, 1, 1}), 0);
+  ASSERT_EQ(w.file.SXFclose_part21(), 0);
+  const std::string expected =
+      std::string(
+          "ISO-10303-21;\r\n"
+          "HEADER;\r\n"
+          "FILE_DESCRIPTION(('SCADEC level2 feature_mode'),\r\n"
+          "        '2;1');\r\n"
+          "FILE_NAME('SAMPLE.SFC',\r\n"
+          "        '2024-5-7T9:3:0',\r\n"
+          "        (''),\r\n"
+          "        (''),\r\n"
+          "        'PLOVIK_SXF_Ver1.0$$2.0',\r\n"
+          "        'PLOVIK',\r\n"
+          "        '');\r\n"
+          "FILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\r\n"
+          "ENDSEC;\r\n"
+          "DATA;\r\n"
+          "\r\n/*SXF\r\n#10 = layer_feature(\\'L1\\','1')\r\nSXF*/\r\n"
+          "\r\n/*SXF\r\n#20 = pre_defined_colour_feature(\\'black\\')\r\nSXF*/\r\n"
+          "\r\n/*SXF\r\n#30 = pre_defined_font_feature(\\'continuous\\')\r\nSXF*/\r\n"
+          "\r\n/*SXF\r\n#40 = width_feature('0.250000')\r\nSXF*/\r\n"
+          "\r\n/*SXF\r\n#50 = text_font_feature(\\'") +
+      kFont +
+      "\\')\r\nSXF*/\r\n"
+      "\r\n/*SXF\r\n#60 = line_feature('1','1','1','3','0.000000','0.000000','100.000000',"
+      "'50.000000')\r\nSXF*/\r\n"
+      "\r\n/*SXF\r\n#70 = sfig_org_feature(\\'sfig\\','4')\r\nSXF*/\r\n"
+      "\r\n/*SXF\r\n#80 = sfig_locate_feature('0',\\'sfig\\','0.000000','0.000000',"
+      "'0.00000000000000','1.00000000000000','1.00000000000000')\r\nSXF*/\r\n"
+      "\r\n/*SXF\r\n#90 = drawing_sheet_feature(\\'TITLE\\','3','1','420','297')\r\nSXF*/\r\n"
+      "ENDSEC;\r\n"
+      "END-ISO-10303-21;\r\n";
+  EXPECT_EQ(readBytes(w.path), expected);
+  EXPECT_EQ(w.log.str(), "");
+}
+
+TEST(SxfWriterTest, HeaderStringsEncoded) {
+  std::ostringstream log;
+  SxfFile file(log);
+  file.setClock(fixedTime);
+  const auto path = scratchDir("header") / "\xE5\xB9\xB3\xE9\x9D\xA2\xE5\x9B\xB3.SFC";  // 平面図
+  ASSERT_EQ(file.SXFopen_part21(path, kModeWrite, 0.0001, 0.0001, 0.0, 2, 1,
+                                "\x90\xdd\x8c\x76" /* 設計 */, "it's", "PLOVIK"),
+            0);
+  file.SXFwrite_assembly_name(kAssemblySheet, SXFsheet_rec{});
+  ASSERT_EQ(file.SXFclose_part21(), 0);
+  const std::string bytes = readBytes(path);
+  EXPECT_NE(bytes.find("FILE_NAME('\\X2\\5E73976256F3\\X0\\.SFC',"), std::string::npos);
+  EXPECT_NE(bytes.find("('\\X2\\8A2D8A08\\X0\\'),"), std::string::npos);
+  EXPECT_NE(bytes.find("('it''s'),"), std::string::npos);
+}
+
+// Each row writes one entry after the usual tables and expects a refusal.
+TEST(SxfWriterTest, RefusesWhatStrictReadersRefuse) {
+  struct Row {
+    const char* what;
+    std::function<int(SxfFile&)> write;
+  };
+  SXFcircle_rec zeroRadius;
+  zeroRadius.layer = 1, zeroRadius.colour = 1, zeroRadius.lineType = 1, zeroRadius.lineWidth = 3;
+  SXFcircle_rec undeclared = zeroRadius;
+  undeclared.radius = 5, undeclared.colour = 2;
+  SXFtext_rec noWidth;
+  noWidth.layer = 1, noWidth.colour = 1, noWidth.height = 3.5, noWidth.width = -0.5;
+  const Row rows[] = {
+      {"duplicate predefined line type",
+       [](SxfFile& f) {
+         return f.SXFwrite_table(kTablePreLineType, SXFpre_linetype_rec{"continuous"});
+       }},
+      {"duplicate width",
+       [](SxfFile& f) { return f.SXFwrite_table(kTableWidth, SXFwidth_rec{0.25000001}); }},
+      {"duplicate layer name",
+       [](SxfFile& f) {
+         return f.SXFwrite_table(kTableLayer, SXFlayer_rec{"L1", 1});
+       }},
+      {"empty layer name",
+       [](SxfFile& f) {
+         return f.SXFwrite_table(kTableLayer, SXFlayer_rec{"", 1});
+       }},
+      {"unknown colour name",
+       [](SxfFile& f) { return f.SXFwrite_table(kTablePreColour, SXFpre_colour_rec{"Black"}); }},
+      {"duplicate colour",
+       [](SxfFile& f) { return f.SXFwrite_table(kTablePreColour, SXFpre_colour_rec{"black"}); }},
+      {"user colour out of range",
+       [](SxfFile& f) {
+         return f.SXFwrite_table(kTableUserColour, SXFuser_colour_rec{0, 256, 0});
+       }},
+      {"odd user line type",
+       [](SxfFile& f) {
+         return f.SXFwrite_table(kTableUserLineType, SXFuser_linetype_rec{"x", 3, {1, 1, 1}});
+       }},
+      {"zero width", [](SxfFile& f) { return f.SXFwrite_table(kTableWidth, SXFwidth_rec{0.0}); }},
+      {"string of 257 bytes",
+       [](SxfFile& f) {
+         return f.SXFwrite_table(kTableLayer, SXFlayer_rec{std::string(257, 'a'), 1});
+       }},
+      {"feature before any assembly",
+       [](SxfFile& f) { return f.SXFwrite_next_feature(line(0, 0, 1, 1)); }},
+      {"zero radius",
+       [=](SxfFile& f) {
+         f.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"sfig", 4});
+         return f.SXFwrite_next_feature(zeroRadius);
+       }},
+      {"undeclared colour",
+       [=](SxfFile& f) {
+         f.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"sfig", 4});
+         return f.SXFwrite_next_feature(undeclared);
+       }},
+      {"zero-length line",
+       [](SxfFile& f) {
+         f.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"sfig", 4});
+         return f.SXFwrite_next_feature(line(5, 5, 5, 5.00001));
+       }},
+      {"text of negative width",
+       [=](SxfFile& f) {
+         f.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"sfig", 4});
+         return f.SXFwrite_next_feature(noWidth);
+       }},
+      {"placement of an undefined figure",
+       [](SxfFile& f) {
+         f.SXFwrite_assembly_name(kAssemblySheet, SXFsheet_rec{});
+         return f.SXFwrite_next_feature(SXFsfig_locate_rec{0, "none", 0, 0, 0, 1, 1});
+       }},
+      {"duplicate figure name",
+       [](SxfFile& f) {
+         f.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"a", 4});
+         return f.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"a", 4});
+       }},
+      {"line in a composite curve",
+       [](SxfFile& f) {
+         f.SXFwrite_assembly_name(kAssemblyCurve, SXFcurve_rec{1, 1, 3, 1});
+         return f.SXFwrite_next_feature(line(0, 0, 1, 1));
+       }},
+      {"free-size sheet of 0 x 0",
+       [](SxfFile& f) {
+         return f.SXFwrite_assembly_name(kAssemblySheet, SXFsheet_rec{"", 9, 1, 0, 0});
+       }},
+      {"table kind not matching the record",
+       [](SxfFile& f) {
+         return f.SXFwrite_table(kTableFont, SXFlayer_rec{"L2", 1});
+       }},
+  };
+  for (const Row& row : rows) {
+    WriterFixture w("refuse");
+    w.openWithTables();
+    EXPECT_LT(row.write(w.file), 0) << row.what;
+    std::string first, second;
+    int code = 0;
+    EXPECT_EQ(w.file.SXFPopMsg(first, code, second), 0) << row.what;
+    EXPECT_GT(code, 0) << row.what;
+    EXPECT_NE(w.log.str().find(" : "), std::string::npos) << row.what;
+    w.file.SXFclose_part21();
+  }
+}
+
+TEST(SxfWriterTest, CodesOfTablesFollowTheReaders) {
+  WriterFixture w("codes");
+  ASSERT_EQ(w.file.SXFopen_part21(w.path, kModeWrite), 0);
+  // Predefined entries take their fixed code whatever the order; user entries count from 17
+  // (colours, line types) and from 11 (widths).
+  EXPECT_EQ(w.file.SXFwrite_table(kTablePreColour, SXFpre_colour_rec{"white"}), 8);
+  EXPECT_EQ(w.file.SXFwrite_table(kTablePreColour, SXFpre_colour_rec{"red"}), 2);
+  EXPECT_EQ(w.file.SXFwrite_table(kTableUserColour, SXFuser_colour_rec{1, 2, 3}), 17);
+  EXPECT_EQ(w.file.SXFwrite_table(kTablePreLineType, SXFpre_linetype_rec{"chain"}), 8);
+  const char aux[] = "\x95\xe2\x8f\x95\x90\xfc";  // 補助線
+  EXPECT_EQ(w.file.SXFwrite_table(kTableUserLineType, SXFuser_linetype_rec{aux, 2, {0.25, 0.75}}),
+            17);
+  EXPECT_EQ(w.file.SXFwrite_table(kTableWidth, SXFwidth_rec{1.4}), 8);
+  EXPECT_EQ(w.file.SXFwrite_table(kTableWidth, SXFwidth_rec{0.3}), 11);
+  EXPECT_EQ(w.file.SXFwrite_table(kTableWidth, SXFwidth_rec{3.0}), 12);
+  EXPECT_EQ(w.file.SXFwrite_table(kTableLayer, SXFlayer_rec{"A", 1}), 1);
+  EXPECT_EQ(w.file.SXFwrite_table(kTableLayer, SXFlayer_rec{"B", 0}), 2);
+  w.file.SXFclose_part21();
+}
+
+TEST(SxfWriterTest, SheetGetsStandardSizesOfItsPaper) {
+  struct Row {
+    int paperType, orientation;
+    const char* expected;
+  };
+  const Row rows[] =
+      {
+          {0, 1, "'0','1','1189','841'"}, {1, 0, "'1','0','594','841'"},
+          {2, 1, "'2','1','594','420'"},  {4, 0, "'4','0','210','297'"},
+          {7, 1, "'0','1','1189','841'"},  // no such paper: A0, whose long side gave the scale
+      };
+  for (const Row& row : rows) {
+    WriterFixture w("sheet");
+    ASSERT_EQ(w.file.SXFopen_part21(w.path, kModeWrite), 0);
+    ASSERT_EQ(w.file.SXFwrite_assembly_name(
+                  kAssemblySheet, SXFsheet_rec{"S", row.paperType, row.orientation, 0, 0}),
+              0);
+    ASSERT_EQ(w.file.SXFclose_part21(), 0);
+    EXPECT_NE(readBytes(w.path).find(std::string("drawing_sheet_feature(\\'S\\',") + row.expected),
+              std::string::npos)
+        << row.paperType;
+  }
+}
+
+TEST(SxfWriterTest, OrderCurvesFiguresSheetAndNumbering) {
+  WriterFixture w("order");
+  w.openWithTables();
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"empty", 4}), 0);
+  // A curve opened after a figure still comes first, so its ordinal is its assembly code.
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(kAssemblyCurve, SXFcurve_rec{1, 1, 3, 1}), 1);
+  SXFpolyline_rec square;
+  square.pointCount = 5;
+  square.xs = {0, 10, 10, 0, 0};
+  square.ys = {0, 0, 10, 10, 0};
+  ASSERT_EQ(w.file.SXFwrite_next_feature(square), 0);
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(kAssemblySheet, SXFsheet_rec{"S", 3, 1, 0, 0}), 0);
+  SXFfill_colour_rec fill{1, 1, 1, 0, {}};
+  ASSERT_EQ(w.file.SXFwrite_next_feature(fill), 0);
+  ASSERT_EQ(w.file.SXFclose_part21(), 0);
+  const std::string bytes = readBytes(w.path);
+  const auto curve = bytes.find("#70 = composite_curve_org_feature('1','1','3','1')");
+  const auto figure = bytes.find("#80 = sfig_org_feature(\\'empty\\','4')");
+  const auto sheet = bytes.find("#100 = drawing_sheet_feature(");
+  EXPECT_NE(bytes.find("#60 = polyline_feature('0','0','0','0','5'"), std::string::npos);
+  EXPECT_NE(curve, std::string::npos);
+  EXPECT_NE(figure, std::string::npos);
+  EXPECT_NE(bytes.find("#90 = fill_area_style_colour_feature('1','1','1','0','()')"),
+            std::string::npos);
+  EXPECT_NE(sheet, std::string::npos);
+  EXPECT_LT(curve, figure);
+  EXPECT_LT(figure, sheet);
+}
+
+TEST(SxfWriterTest, StringsMadeWritable) {
+  WriterFixture w("strings");
+  w.openWithTables();
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"sfig", 4}), 0);
+  SXFtext_rec t;
+  t.layer = 1, t.colour = 1, t.height = 3, t.width = 9;
+  t.text = "a\\'b\r\nc\x95";  // backslash-apostrophe, a line end and a lone lead byte
+  ASSERT_EQ(w.file.SXFwrite_next_feature(t), 0);
+  t.text = "\x95\x5c";  // 表, whose trail byte is a backslash
+  ASSERT_EQ(w.file.SXFwrite_next_feature(t), 0);
+  w.file.SXFclose_part21();
+  const std::string bytes = readBytes(w.path);
+  EXPECT_NE(bytes.find("\\'a\\ 'b  c\\'"), std::string::npos);
+  EXPECT_NE(bytes.find("\\'\x95\x5c\\'"), std::string::npos);
+}
+
+TEST(SxfWriterTest, AnglesBroughtIntoRange) {
+  WriterFixture w("angles");
+  w.openWithTables();
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"sfig", 4}), 0);
+  SXFellipse_rec e;
+  e.layer = 1, e.colour = 1, e.lineType = 1, e.lineWidth = 3;
+  e.radiusX = 2, e.radiusY = 1, e.rotation = 400;
+  ASSERT_EQ(w.file.SXFwrite_next_feature(e), 0);
+  w.file.SXFclose_part21();
+  EXPECT_NE(readBytes(w.path).find("'2.000000','1.000000','40.0000000000000')"), std::string::npos);
+}
+
+TEST(SxfWriterTest, OpenFailsForMissingFolder) {
+  std::ostringstream log;
+  SxfFile file(log);
+  EXPECT_LT(file.SXFopen_part21("/nonexistent/folder/x.sfc", kModeWrite), 0);
+  std::string first, second;
+  int code = 0;
+  ASSERT_EQ(file.SXFPopMsg(first, code, second), 0);
+  EXPECT_EQ(first, "SXFopen_part21");
+  EXPECT_LT(file.SXFclose_part21(), 0);
+}
+
+}  // namespace
+}  // namespace plovik::sxf
