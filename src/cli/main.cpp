@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/info_jwc.h"
+#include "cli/info_sfc.h"
 
 namespace {
 
@@ -14,6 +15,9 @@ constexpr int kUsageError = 2;
 
 // `plovik info FILE`: the listing of one drawing, chosen by the file's kind.
 int runInfo(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+  std::string ext = file.extension().string();
+  for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (ext == ".sfc") return plovik::cli::printSfcInfo(file, out, err);
   return plovik::cli::printJwcInfo(file, out, err);
 }
 
@@ -26,7 +30,7 @@ int main(int argc, char** argv) {
 
   std::filesystem::path infoFile;
   CLI::App* info = app.add_subcommand("info", "Show the header, elements and layers of a drawing");
-  info->add_option("FILE", infoFile, "a .jwc drawing")->required();
+  info->add_option("FILE", infoFile, "a .jwc drawing or a .sfc file")->required();
 
   try {
     app.parse(argc, argv);

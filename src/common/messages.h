@@ -64,6 +64,41 @@ inline constexpr std::string_view kSxfAfterSheet = "features after the sheet add
 inline constexpr std::string_view kSxfLenient = "accepted leniently";
 inline constexpr std::string_view kSxfMoreMessages = "further messages not shown";
 
+// plovik info: the labels of an SFC file's listing.
+inline constexpr std::string_view kInfoSfcFileName = "file name: ";
+inline constexpr std::string_view kInfoSfcTimeStamp = "time stamp: ";
+inline constexpr std::string_view kInfoSfcPreprocessor = "preprocessor: ";
+inline constexpr std::string_view kInfoSfcTranslator = "translator: ";
+inline constexpr std::string_view kInfoSfcVersion = "SXF version: ";
+inline constexpr std::string_view kInfoSfcTables = "tables:";
+inline constexpr std::string_view kInfoSfcTableNames[8] = {
+    "", "layers", "predefined colours", "user colours", "predefined line types",
+    "user line types", "line widths", "text fonts"};
+inline constexpr std::string_view kInfoSfcAssemblies = "assemblies:";
+inline constexpr std::string_view kInfoSfcAssemblyNames[4] = {"", "sheet", "composite figure",
+                                                              "composite curve"};
+inline constexpr std::string_view kInfoSfcMembers = "members: ";
+inline constexpr std::string_view kInfoSfcFeatures = "features:";
+inline constexpr std::string_view kInfoSfcSheet = "sheet: ";
+inline constexpr std::string_view kInfoSfcPortrait = "portrait";
+inline constexpr std::string_view kInfoSfcLandscape = "landscape";
+inline constexpr std::string_view kInfoSfcSkipped = "skipped or malformed blocks: ";
+inline constexpr std::string_view kInfoSfcUnknown = "unknown keywords skipped: ";
+inline constexpr std::string_view kInfoSfcRefused = "refused entries: ";
+inline constexpr std::string_view kInfoSfcFirstError = "first error: ";
+
+// JWC to SFC: notes on elements the conversion changed or left out, written beside the SXF
+// library's lines as "KEYWORD : element number in the file : text".
+inline constexpr std::string_view kJwcNoteTextCut = "text longer than 256 bytes cut between characters";
+inline constexpr std::string_view kJwcNoteTextSpaced = "space put between a backslash and an apostrophe";
+inline constexpr std::string_view kJwcNoteTextNoExtent = "text without a positive width and height skipped";
+inline constexpr std::string_view kJwcNoteTextSpacing = "text with a negative spacing skipped";
+inline constexpr std::string_view kJwcNoteNoRadius = "element without a positive radius skipped";
+inline constexpr std::string_view kJwcNoteNoExtent = "element of no visible extent skipped";
+inline constexpr std::string_view kJwcNoteNearlyFull = "arc of nearly a full turn written whole";
+inline constexpr std::string_view kJwcNoteFlatEllipse = "flat ellipse written as a line along its major axis";
+inline constexpr std::string_view kJwcNoteMore = "further notes not shown";
+
 // plovik info: the labels of a drawing's listing.
 inline constexpr std::string_view kInfoTitle = "title: ";
 inline constexpr std::string_view kInfoLayout = "layout: ";

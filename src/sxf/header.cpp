@@ -51,7 +51,7 @@ std::uint32_t nextCodePoint(std::string_view s, std::size_t& pos) {
     ++pos;
     return 0xFFFD;
   }
-  std::uint32_t cp = len == 1 ? b : (b & (0x7F >> len));
+  std::uint32_t cp = len == 1 ? b : (b & (0x7Fu >> len));
   for (std::size_t i = 1; i < len; ++i)
     cp = (cp << 6) | (static_cast<unsigned char>(s[pos + i]) & 0x3F);
   pos += len;
