@@ -52,7 +52,9 @@ void appendG15(std::string& out, double value) {
     out += "0.00000000000000";
     return;
   }
-  if (value > 0.0 && value <= 1e-14) value += 5e-15;
+  // The smallest positive value shown is 1e-14, so a positive scale never reads back as zero
+  // (and writing what was read gives the same text again).
+  if (value > 0.0 && value < 1e-14) value = 1e-14;
   const double magnitude = std::fabs(value);
   int decimals = 14;
   if (magnitude >= 1.0) {

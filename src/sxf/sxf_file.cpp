@@ -252,6 +252,15 @@ int SxfFile::SXFclose_part21() {
   return result;
 }
 
+int SxfFile::closeToBytes(std::string& bytes) {
+  Impl& m = *impl_;
+  if (m.mode != kModeWrite) return m.wrongMode("SXFclose_part21");
+  bytes = m.writer->finish();
+  m.writer.reset();
+  m.mode = -1;
+  return 0;
+}
+
 const SfcReadSummary& SxfFile::summary() const {
   return impl_->reader ? impl_->reader->index().summary() : impl_->emptySummary;
 }

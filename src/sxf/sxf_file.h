@@ -168,6 +168,10 @@ class SxfFile {
   /// the file. Negative when the file cannot be written or nothing is open.
   int SXFclose_part21();
 
+  /// Writing only: closes like SXFclose_part21 but hands the file's bytes over instead of
+  /// writing them (tests, fuzzing, tools).
+  int closeToBytes(std::string& bytes);
+
   /// What was read (valid after a successful open for reading).
   const SfcReadSummary& summary() const;
 

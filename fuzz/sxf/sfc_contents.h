@@ -1,0 +1,136 @@
+// Everything one read of an SFC file delivers, and writing it out again, for the fuzz targets.
+#pragma once
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "sxf/sxf_file.h"
+
+namespace plovik::sxf::fuzz {
+
+struct Assembly {
+  int kind = 0, id = 0;
+  SXFsheet_rec sheet;
+  SXFsfig_rec figure;
+  SXFcurve_rec curve;
+  std::vector<SXFfeature> features;
+  bool operator==(const Assembly&) const = default;
+};
+
+struct Contents {
+  std::vector<std::pair<int, SXFlayer_rec>> layers;
+  std::vector<std::pair<int, SXFpre_colour_rec>> preColours;
+  std::vector<std::pair<int, SXFuser_colour_rec>> userColours;
+  std::vector<std::pair<int, SXFpre_linetype_rec>> preLineTypes;
+  std::vector<std::pair<int, SXFuser_linetype_rec>> userLineTypes;
+  std::vector<std::pair<int, SXFwidth_rec>> widths;
+  std::vector<std::pair<int, SXFfont_rec>> fonts;
+  std::vector<Assembly> assemblies;  // kinds 3, 2, 1
+  bool operator==(const Contents&) const = default;
+};
+
+template <typename R>
+void readTable(SxfFile& file, int kind, std::vector<std::pair<int, R>>& out) {
+  R rec;
+  int end = 0;
+  for (int id; id = file.SXFread_table(kind, rec, end), !end;) out.emplace_back(id, rec);
+}
+
+template <typename R>
+void readAssemblies(SxfFile& file, int kind, std::vector<Assembly>& out) {
+  const R* rec = nullptr;
+  int end = 0;
+  for (int id; id = file.SXFread_assembly_name(kind, rec, end), !end;) {
+    Assembly a;
+    a.kind = kind, a.id = id;
+    if constexpr (std::is_same_v<R, SXFsheet_rec>) a.sheet = *rec;
+    if constexpr (std::is_same_v<R, SXFsfig_rec>) a.figure = *rec;
+    if constexpr (std::is_same_v<R, SXFcurve_rec>) a.curve = *rec;
+    file.SXFdelete_assembly(kind, rec);
+    std::string_view keyword;
+    const SXFfeature* feature = nullptr;
+    int featureEnd = 0;
+    while (file.SXFread_next_feature(keyword, feature, featureEnd) >= 1) {
+      a.features.push_back(*feature);
+      file.SXFdelete_feature(keyword, feature);
+    }
+    out.push_back(std::move(a));
+  }
+}
+
+inline Contents readContents(SxfFile& file) {
+  Contents c;
+  readTable(file, kTableLayer, c.layers);
+  readTable(file, kTablePreColour, c.preColours);
+  readTable(file, kTableUserColour, c.userColours);
+  readTable(file, kTablePreLineType, c.preLineTypes);
+  readTable(file, kTableUserLineType, c.userLineTypes);
+  readTable(file, kTableWidth, c.widths);
+  readTable(file, kTableFont, c.fonts);
+  readAssemblies<SXFcurve_rec>(file, kAssemblyCurve, c.assemblies);
+  readAssemblies<SXFsfig_rec>(file, kAssemblyFigure, c.assemblies);
+  readAssemblies<SXFsheet_rec>(file, kAssemblySheet, c.assemblies);
+  return c;
+}
+
+// Composite-curve ids of a fill, mapped from the read file's codes to the written file's.
+template <typename R>
+void remapCurves(R& r, const std::map<int, int>& codes) {
+  auto map = [&](std::int32_t& id) {
+    const auto it = codes.find(id);
+    id = it == codes.end() ? -1 : it->second;
+  };
+  map(r.outerCurveId);
+  for (auto& id : r.islandCurveIds) map(id);
+}
+
+/// Writes `c` the way it was read; entries the writer refuses are left out.
+inline std::string writeContents(const Contents& c) {
+  std::ostream discard(nullptr);
+  SxfFile file(discard);
+  file.setClock([] { return SxfTimeStamp{}; });
+  if (file.SXFopen_part21("fuzz.sfc", kModeWrite) < 0) return {};
+  for (const auto& [id, r] : c.layers) file.SXFwrite_table(kTableLayer, r);
+  for (const auto& [id, r] : c.preColours) file.SXFwrite_table(kTablePreColour, r);
+  for (const auto& [id, r] : c.userColours) file.SXFwrite_table(kTableUserColour, r);
+  for (const auto& [id, r] : c.preLineTypes) file.SXFwrite_table(kTablePreLineType, r);
+  for (const auto& [id, r] : c.userLineTypes) file.SXFwrite_table(kTableUserLineType, r);
+  for (const auto& [id, r] : c.widths) file.SXFwrite_table(kTableWidth, r);
+  for (const auto& [id, r] : c.fonts) file.SXFwrite_table(kTableFont, r);
+  std::map<int, int> curveCodes;
+  for (const Assembly& a : c.assemblies) {
+    int result = -1;
+    if (a.kind == kAssemblyCurve) {
+      result = file.SXFwrite_assembly_name(kAssemblyCurve, a.curve);
+      if (result > 0) curveCodes[a.id] = result;
+    } else if (a.kind == kAssemblyFigure) {
+      result = file.SXFwrite_assembly_name(kAssemblyFigure, a.figure);
+    } else {
+      result = file.SXFwrite_assembly_name(kAssemblySheet, a.sheet);
+    }
+    if (result < 0) continue;
+    for (SXFfeature f : a.features) {
+      std::visit(
+          [&](auto& r) {
+            using T = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<T, SXFhatching_rec> ||
+                          std::is_same_v<T, SXFexternal_hatch_rec> ||
+                          std::is_same_v<T, SXFfill_colour_rec> ||
+                          std::is_same_v<T, SXFtiles_rec>) {
+              remapCurves(r, curveCodes);
+            }
+          },
+          f);
+      file.SXFwrite_next_feature(f);
+    }
+  }
+  std::string bytes;
+  file.closeToBytes(bytes);
+  return bytes;
+}
+
+}  // namespace plovik::sxf::fuzz
