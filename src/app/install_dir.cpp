@@ -29,7 +29,8 @@ std::optional<std::string> nonEmpty(const Environment& environment, std::string_
 
 }  // namespace
 
-std::optional<fs::path> findInstallDir(const Environment& environment, Reporter& reporter) {
+std::optional<fs::path> findInstallDir(const Environment& environment, Reporter& reporter,
+                                       InstallDirMode mode) {
   std::error_code ec;
   if (const auto dir = nonEmpty(environment, "PLOVIK_DIR")) {
     if (!fs::is_directory(*dir, ec)) {
@@ -51,6 +52,7 @@ std::optional<fs::path> findInstallDir(const Environment& environment, Reporter&
     return std::nullopt;
   }
   const fs::path dir = base / "plovik";
+  if (mode == InstallDirMode::kLookUp) return dir;
   fs::create_directories(dir, ec);
   if (ec || !fs::is_directory(dir, ec)) {
     reporter.report(msg::kReinstall);

@@ -17,14 +17,20 @@ using Environment = std::function<std::optional<std::string>(std::string_view na
 /// The process's own environment.
 Environment processEnvironment();
 
+/// Whether a missing per-user folder is created (the desktop at start-up) or only named (the
+/// command line, which never writes there).
+enum class InstallDirMode { kCreate, kLookUp };
+
 /// The install directory:
 /// - `PLOVIK_DIR` when set and not empty; a value that names no folder reports
 ///   msg::kCannotSetCurrentDir and gives nothing;
 /// - otherwise `$XDG_CONFIG_HOME/plovik` when that variable holds an absolute path, else
 ///   `$HOME/.config/plovik`; this folder is created when it does not exist yet, and a failure to
-///   create it (or no home at all) reports msg::kReinstall and gives nothing.
+///   create it (or no home at all) reports msg::kReinstall and gives nothing. With
+///   `InstallDirMode::kLookUp` the folder is named without being created or checked.
 /// The process's working directory is never changed.
 std::optional<std::filesystem::path> findInstallDir(const Environment& environment,
-                                                    Reporter& reporter);
+                                                    Reporter& reporter,
+                                                    InstallDirMode mode = InstallDirMode::kCreate);
 
 }  // namespace plovik::app

@@ -15,13 +15,13 @@ namespace fs = std::filesystem;
 
 class InstallDirTest : public TempDirTest {
  protected:
-  std::optional<fs::path> find() {
+  std::optional<fs::path> find(InstallDirMode mode = InstallDirMode::kCreate) {
     auto env = [this](std::string_view name) -> std::optional<std::string> {
       auto it = env_.find(std::string(name));
       if (it == env_.end()) return std::nullopt;
       return it->second;
     };
-    return findInstallDir(env, reporter_);
+    return findInstallDir(env, reporter_, mode);
   }
   std::vector<std::string> only(std::string_view m) { return {std::string(m)}; }
   std::map<std::string, std::string> env_;
@@ -66,6 +66,15 @@ TEST_F(InstallDirTest, DefaultFolderIsCreatedOnFirstStart) {
   }
   EXPECT_TRUE(reporter_.messages.empty());
   EXPECT_FALSE(fs::exists("rel"));
+}
+
+TEST_F(InstallDirTest, LookUpNamesTheDefaultFolderWithoutCreatingIt) {
+  env_ = {{"HOME", (dir_ / "h").string()}};
+  EXPECT_EQ(find(InstallDirMode::kLookUp), dir_ / "h/.config/plovik");
+  EXPECT_FALSE(fs::exists(dir_ / "h"));
+  env_ = {{"PLOVIK_DIR", (dir_ / "missing").string()}};
+  EXPECT_FALSE(find(InstallDirMode::kLookUp).has_value());
+  EXPECT_EQ(reporter_.messages, only(msg::kCannotSetCurrentDir));
 }
 
 TEST_F(InstallDirTest, FolderThatCannotBeCreatedAsksForReinstallation) {
