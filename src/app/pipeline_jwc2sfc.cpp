@@ -1,0 +1,26 @@
+// The JWC to SFC pipeline for one file.
+#include "app/pipeline_jwc2sfc.h"
+
+#include "jwc/reader.h"
+
+namespace plovik::app {
+
+bool convertJwcFileToSfc(jwc::JwcDrawing& drawing, const std::filesystem::path& jwcPath,
+                         const std::filesystem::path& sfcPath,
+                         const jwc2sfc::JwcToSfcSettings& settings, bool manual, Reporter& reporter,
+                         const jwc2sfc::SfcOutputOptions& options) {
+  if (jwc::readJwcFile(drawing, jwcPath, reporter) != 1) return false;
+  const jwc2sfc::ConvertResult result =
+      jwc2sfc::convertJwcToSfc(manual, drawing, settings, sfcPath, reporter, options);
+  drawing.releaseReadLists();
+  return result.ok();
+}
+
+bool convertJwcFileToSfc(const std::filesystem::path& jwcPath, const std::filesystem::path& sfcPath,
+                         const jwc2sfc::JwcToSfcSettings& settings, bool manual, Reporter& reporter,
+                         const jwc2sfc::SfcOutputOptions& options) {
+  jwc::JwcDrawing drawing;
+  return convertJwcFileToSfc(drawing, jwcPath, sfcPath, settings, manual, reporter, options);
+}
+
+}  // namespace plovik::app

@@ -1,0 +1,676 @@
+// JWC to SFC: scale, tables, the composite figure "sfig" with one feature per element, the sheet.
+#include "convert/jwc2sfc/convert.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "common/messages.h"
+#include "common/number_text.h"
+#include "common/sjis.h"
+
+namespace plovik::jwc2sfc {
+
+namespace {
+
+using jwc::JwcArc;
+using jwc::JwcDrawing;
+using jwc::JwcLine;
+using jwc::JwcPoint;
+using jwc::JwcText;
+
+constexpr double kGeomTolerance = 0.0001;   // mm, also the file's length tolerance
+constexpr double kAngleTolerance = 0.0001;  // degrees, the file's angle tolerance
+// The smallest radius, text extent or scale an SFC file accepts.
+constexpr double kMinPositive = 5e-15;
+constexpr double kRadToDeg = 57.29577951471995;
+constexpr double kFlatnessUnit = 0.0001;
+constexpr double kSizeUnitMm = 0.1;  // text sizes are kept in 0.1 mm
+
+// Invisible dot: the smallest marker scale SFC readers accept.
+constexpr std::int32_t kDotMarker = 3;
+constexpr double kDotMarkerScale = 5e-15;
+
+constexpr std::size_t kTextBytes = sxf::kMaxStringBytes;
+constexpr std::size_t kTitleBytes = jwc::kTitleSize;
+constexpr std::size_t kMaxNotesShown = 100;
+
+constexpr std::string_view kFigureName = "sfig";
+constexpr std::int32_t kDrawingPartKind = 4;
+constexpr std::string_view kDummyLayerName = "Dummy_layer";
+// "ＭＳ ゴシック" in Shift_JIS.
+constexpr std::string_view kFontName = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+constexpr std::string_view kContinuousName = "continuous";
+
+constexpr std::int32_t kFreeSheet = 9;
+constexpr std::int32_t kLandscape = 1;
+
+// The sheet an SFC file can carry for a JWC paper code, and the long side the scale uses.
+struct Paper {
+  std::int32_t type = 0;  // 0 … 4 A0 … A4, 9 free size
+  int longSideMm = 1189;
+  int shortSideMm = 841;
+};
+
+Paper paperOf(double code) {
+  // Only whole codes name a paper; anything else is drawn on A0.
+  int whole = -1;
+  if (code >= 0.0 && code <= 100.0 && code == std::trunc(code)) whole = static_cast<int>(code);
+  Paper p;
+  p.longSideMm = jwc::paperLongSideMm(whole);
+  if (whole >= 0 && whole <= 4) {
+    p.type = whole;
+    return p;
+  }
+  // Larger papers have no standard sheet: a free sheet of their real size. The A series halves
+  // its long side from one size to the next; the full-size papers keep its ratio.
+  p.type = kFreeSheet;
+  switch (whole) {
+    case 8:
+      p.shortSideMm = 1189;
+      break;
+    case 9:
+      p.shortSideMm = 1682;
+      break;
+    case 10:
+      p.shortSideMm = 2378;
+      break;
+    case 11:
+      p.shortSideMm = 3364;
+      break;
+    case 12:
+    case 13:
+    case 14:
+      p.shortSideMm = static_cast<int>(std::lround(p.longSideMm / std::sqrt(2.0)));
+      break;
+    default:
+      p.longSideMm = 1189;
+      p.shortSideMm = 841;
+      break;
+  }
+  return p;
+}
+
+// Whether `angle` lies on the counter-clockwise sweep from `from` to `to` (angle units, each in
+// [0, full turn)).
+bool inSweep(std::uint32_t angle, std::uint32_t from, std::uint32_t to) {
+  constexpr std::uint32_t kFull = jwc::kFullTurnUnits;
+  return (angle + kFull - from) % kFull <= (to + kFull - from) % kFull;
+}
+
+double degrees(std::uint32_t units) {
+  return static_cast<double>(units) / jwc::kAngleUnitsPerDegree;
+}
+
+// A string as a feature can hold it: no backslash directly before an apostrophe (that pair ends
+// a string in the file), at most 256 bytes, cut between characters.
+struct WritableText {
+  bool spaced = false;
+  bool cut = false;
+};
+
+WritableText makeWritable(std::string_view in, std::string& out) {
+  WritableText result;
+  out.clear();
+  for (std::size_t k = 0; k < in.size();) {
+    const std::size_t n = sjis::charLength(in, k);
+    out.append(in, k, n);
+    if (n == 1 && in[k] == '\\' && k + 1 < in.size() && in[k + 1] == '\'') {
+      out += ' ';
+      result.spaced = true;
+    }
+    k += n;
+  }
+  if (out.size() > kTextBytes) {
+    out.resize(sjis::cutToBytes(out, kTextBytes).size());
+    result.cut = true;
+  }
+  return result;
+}
+
+// A lead byte without its trail byte at the end would swallow the string's closing marker.
+std::string_view dropDanglingLead(std::string_view s) {
+  std::size_t pos = 0, last = 0;
+  while (pos < s.size()) {
+    last = pos;
+    pos += sjis::charLength(s, pos);
+  }
+  if (!s.empty() && last == s.size() - 1 && sjis::isLeadByte(static_cast<unsigned char>(s[last]))) {
+    return s.substr(0, last);
+  }
+  return s;
+}
+
+// The layer names an SFC file receives for the used layers. Each name is the layer's own name
+// (up to 8 bytes) with the counter appended once for every earlier layer of the same name, so
+// names stay the ones that earlier versions of the program wrote; the counter is appended
+// further while the result repeats a name already given, since a repeated layer name is refused.
+std::array<std::string, jwc::kLayerCount> layerNamesFor(
+    const JwcDrawing& drawing, const std::array<bool, jwc::kLayerCount>& used) {
+  std::array<std::string, jwc::kLayerCount> names;
+  std::array<std::string_view, jwc::kLayerCount> own;
+  for (std::size_t i = 0; i < jwc::kLayerCount; ++i) own[i] = drawing.layerName(i);
+  const auto same8 = [](std::string_view a, std::string_view b) {
+    return a.substr(0, jwc::kLayerNameSize) == b.substr(0, jwc::kLayerNameSize);
+  };
+  const auto taken = [&](std::string_view name, std::size_t before) {
+    for (std::size_t j = 0; j < before; ++j) {
+      if (used[j] && names[j] == name) return true;
+    }
+    return false;
+  };
+  int counter = 1;
+  for (std::size_t i = 0; i < jwc::kLayerCount; ++i) {
+    if (!used[i]) continue;
+    std::string name(dropDanglingLead(own[i]));
+    for (std::size_t j = 0; j < i; ++j) {
+      if (same8(name, own[j])) numtext::appendInteger(name, counter++);
+    }
+    if (name.empty()) {
+      ++counter;
+      name = kDummyLayerName;
+      numtext::appendInteger(name, counter);
+    }
+    while (taken(name, i)) numtext::appendInteger(name, counter++);
+    names[i] = std::move(name);
+  }
+  return names;
+}
+
+class Converter {
+ public:
+  Converter(bool manual, const JwcDrawing& drawing, const JwcToSfcSettings& settings,
+            const std::filesystem::path& outputPath, Reporter& reporter,
+            const SfcOutputOptions& options)
+      : manual_(manual),
+        drawing_(drawing),
+        settings_(settings),
+        outputPath_(outputPath),
+        reporter_(reporter),
+        out_(options.notes != nullptr ? *options.notes : std::cout),
+        file_(out_) {
+    if (options.clock) file_.setClock(options.clock);
+  }
+
+  ConvertResult run();
+
+ private:
+  void writeLayers();
+  void writeColours();
+  void writeLineTypes();
+  void writeWidths();
+  void writeLine(const JwcLine& line);
+  void writeArc(const JwcArc& arc, std::size_t number);
+  void writeFlatEllipse(const JwcArc& arc, std::size_t number, std::string_view keyword,
+                        const sxf::SXFattr& attr, double rx, bool full);
+  void writeText(const JwcText& text, std::size_t number);
+  void writePoint(const JwcPoint& point);
+  void writeSheet(const Paper& paper);
+
+  void write(const sxf::SXFfeature& feature) {
+    if (file_.SXFwrite_next_feature(feature) >= 0) {
+      ++result_.features;
+    } else {
+      ++result_.skipped;
+    }
+  }
+  void note(std::string_view keyword, std::size_t number, std::string_view text);
+  void drainMessages() {
+    std::string first, second;
+    int code = 0;
+    while (file_.SXFPopMsg(first, code, second) >= 0) {
+    }
+  }
+
+  sxf::SXFattr attributes(std::uint8_t layer, std::uint8_t pen, std::uint8_t lineType) const {
+    sxf::SXFattr a;
+    a.layer = layerIds_[layer];
+    a.colour = penColourId(pen);
+    a.lineType = lineTypeId(lineType);
+    a.lineWidth = widthIds_[static_cast<std::size_t>(penSlot(pen))];
+    return a;
+  }
+  std::int32_t colourId(int code) const { return colourIds_[static_cast<std::size_t>(code - 1)]; }
+  std::int32_t penColourId(int pen) const { return colourId(settings_.penColourCode(pen)); }
+  std::int32_t lineTypeId(int lineType) const {
+    if (lineType >= 1 && lineType <= kJwcLineTypeCount) {
+      return lineTypeIds_[static_cast<std::size_t>(lineType - 1)];
+    }
+    return continuousId_;
+  }
+  // Pens without a table entry are drawn like pen 1.
+  static int penSlot(int pen) { return (pen >= 1 && pen <= kJwcPenCount) ? pen - 1 : 0; }
+
+  const bool manual_;
+  const JwcDrawing& drawing_;
+  const JwcToSfcSettings& settings_;
+  const std::filesystem::path& outputPath_;
+  Reporter& reporter_;
+  std::ostream& out_;
+  sxf::SxfFile file_;
+
+  double scale_ = 1.0;
+  std::array<bool, jwc::kLayerCount> usedLayers_{};
+  bool needsContinuous_ = false;
+  std::array<std::int32_t, jwc::kLayerCount> layerIds_{};
+  std::array<std::int32_t, 16> colourIds_{};
+  std::array<std::int32_t, kJwcLineTypeCount> lineTypeIds_{};
+  std::array<std::int32_t, kJwcMappedLineTypeCount> lineTypeCodes_{};
+  std::int32_t continuousId_ = 0;
+  std::array<std::int32_t, kJwcPenCount> widthIds_{};
+  std::array<int, kJwcPenCount> widthIndexes_{};
+
+  // One record of each kind, reused for every element.
+  sxf::SXFfeature line_{std::in_place_type<sxf::SXFline_rec>};
+  sxf::SXFfeature circle_{std::in_place_type<sxf::SXFcircle_rec>};
+  sxf::SXFfeature arc_{std::in_place_type<sxf::SXFarc_rec>};
+  sxf::SXFfeature ellipse_{std::in_place_type<sxf::SXFellipse_rec>};
+  sxf::SXFfeature ellipseArc_{std::in_place_type<sxf::SXFellipse_arc_rec>};
+  sxf::SXFfeature text_{std::in_place_type<sxf::SXFtext_rec>};
+  sxf::SXFfeature marker_{std::in_place_type<sxf::SXFmarker_rec>};
+
+  ConvertResult result_;
+  std::string noteLine_;
+};
+
+void Converter::note(std::string_view keyword, std::size_t number, std::string_view text) {
+  ++result_.notes;
+  if (result_.notes > kMaxNotesShown + 1) return;
+  noteLine_.assign(keyword);
+  noteLine_ += " : ";
+  numtext::appendInteger(noteLine_, static_cast<double>(number));
+  noteLine_ += " : ";
+  noteLine_ += result_.notes <= kMaxNotesShown ? text : msg::kJwcNoteMore;
+  noteLine_ += '\n';
+  out_ << noteLine_;
+}
+
+ConvertResult Converter::run() {
+  const Paper paper = paperOf(drawing_.headerValues[jwc::kPaperCodeIndex]);
+  const double unitsPerLongSide = drawing_.headerValues[jwc::kPaperLongSideUnitsIndex];
+  if (!(unitsPerLongSide > 0.0) || !std::isfinite(unitsPerLongSide)) {
+    // No scale can be taken from such a drawing.
+    reporter_.report(msg::kDamagedFile);
+    result_.status = ConvertStatus::kDamaged;
+    return result_;
+  }
+  scale_ = paper.longSideMm / unitsPerLongSide;
+
+  if (file_.SXFopen_part21(outputPath_, sxf::kModeWrite, kGeomTolerance, kAngleTolerance, 0.0, 2, 1,
+                           "", "", "PLOVIK") < 0) {
+    // The library has put its line on the notes stream already.
+    drainMessages();
+    reporter_.report(msg::kFileOpenError);
+    result_.status = ConvertStatus::kCannotOpen;
+    return result_;
+  }
+
+  writeLayers();
+  writeColours();
+  writeLineTypes();
+  writeWidths();
+  file_.SXFwrite_table(sxf::kTableFont, sxf::SXFfont_rec{std::string(kFontName)});
+
+  file_.SXFwrite_assembly_name(sxf::kAssemblyFigure,
+                               sxf::SXFsfig_rec{std::string(kFigureName), kDrawingPartKind});
+  // Each list is walked from its head, the last element of the file; elements are numbered in
+  // file order in the notes.
+  const auto& lines = drawing_.readLines;
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) writeLine(*it);
+  const auto& arcs = drawing_.readArcs;
+  for (std::size_t n = arcs.size(); n > 0; --n) writeArc(arcs[n - 1], n);
+  const auto& texts = drawing_.readTexts;
+  for (std::size_t n = texts.size(); n > 0; --n) writeText(texts[n - 1], n);
+  const auto& points = drawing_.readPoints;
+  for (auto it = points.rbegin(); it != points.rend(); ++it) writePoint(*it);
+
+  writeSheet(paper);
+  file_.SXFwrite_next_feature(
+      sxf::SXFsfig_locate_rec{0, std::string(kFigureName), 0.0, 0.0, 0.0, 1.0, 1.0});
+
+  if (file_.SXFclose_part21() < 0) {
+    drainMessages();
+    // The file is created only now, so this is where a destination that cannot be written
+    // shows; it is the failure the user knows as an open error.
+    reporter_.report(msg::kFileOpenError);
+    result_.status = ConvertStatus::kCannotWrite;
+  }
+  return result_;
+}
+
+void Converter::writeLayers() {
+  const auto mark = [&](const auto& list) {
+    for (const auto& element : list) usedLayers_[element.layer] = true;
+  };
+  mark(drawing_.readLines);
+  mark(drawing_.readArcs);
+  mark(drawing_.readTexts);
+  mark(drawing_.readPoints);
+  const auto names = layerNamesFor(drawing_, usedLayers_);
+  sxf::SXFlayer_rec record;
+  record.layerFlag = 1;
+  for (std::size_t i = 0; i < jwc::kLayerCount; ++i) {
+    if (!usedLayers_[i]) continue;
+    record.name = names[i];
+    layerIds_[i] = file_.SXFwrite_table(sxf::kTableLayer, record);
+  }
+}
+
+void Converter::writeColours() {
+  sxf::SXFpre_colour_rec record;
+  for (std::size_t i = 0; i < kSxfColourNames.size(); ++i) {
+    record.name = kSxfColourNames[i];
+    colourIds_[i] = file_.SXFwrite_table(sxf::kTablePreColour, record);
+  }
+}
+
+void Converter::writeLineTypes() {
+  // Two JWC line types that choose the same SXF line type would make a duplicate, which the
+  // file refuses: the second uses the entry of the first.
+  sxf::SXFpre_linetype_rec record;
+  for (int t = 1; t <= kJwcMappedLineTypeCount; ++t) {
+    const auto i = static_cast<std::size_t>(t - 1);
+    lineTypeCodes_[i] = settings_.lineTypeIndex(t) + 1;
+    lineTypeIds_[i] = -1;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (lineTypeCodes_[j] == lineTypeCodes_[i]) {
+        lineTypeIds_[i] = lineTypeIds_[j];
+        break;
+      }
+    }
+    if (lineTypeIds_[i] >= 0) continue;
+    record.name = settings_.lineTypeName(t);
+    lineTypeIds_[i] = file_.SXFwrite_table(sxf::kTablePreLineType, record);
+  }
+  sxf::SXFuser_linetype_rec auxiliary;
+  auxiliary.name = kAuxiliaryLineTypeName;
+  auxiliary.segmentCount = 2;
+  auxiliary.pitch[0] = 0.25;
+  auxiliary.pitch[1] = 0.75;
+  lineTypeIds_[kJwcMappedLineTypeCount] = file_.SXFwrite_table(sxf::kTableUserLineType, auxiliary);
+  // Elements of a line type the tables do not know are drawn continuous, which must then be
+  // declared.
+  continuousId_ = 0;
+  for (std::size_t i = 0; i < lineTypeCodes_.size(); ++i) {
+    if (lineTypeCodes_[i] == 1 && lineTypeIds_[i] > 0) {
+      continuousId_ = lineTypeIds_[i];
+      break;
+    }
+  }
+  if (continuousId_ <= 0) {
+    const auto unknown = [](const auto& list) {
+      for (const auto& element : list) {
+        if (element.lineType < 1 || element.lineType > kJwcLineTypeCount) return true;
+      }
+      return false;
+    };
+    if (unknown(drawing_.readLines) || unknown(drawing_.readArcs)) {
+      continuousId_ = file_.SXFwrite_table(sxf::kTablePreLineType,
+                                           sxf::SXFpre_linetype_rec{std::string(kContinuousName)});
+    }
+  }
+}
+
+void Converter::writeWidths() {
+  // Pens of the same width share its entry, as line types do.
+  sxf::SXFwidth_rec record;
+  for (int pen = 1; pen <= kJwcPenCount; ++pen) {
+    const auto i = static_cast<std::size_t>(pen - 1);
+    widthIndexes_[i] = settings_.penWidthIndex(pen);
+    widthIds_[i] = -1;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (widthIndexes_[j] == widthIndexes_[i]) {
+        widthIds_[i] = widthIds_[j];
+        break;
+      }
+    }
+    if (widthIds_[i] >= 0) continue;
+    record.width = settings_.penWidthMm(pen);
+    widthIds_[i] = file_.SXFwrite_table(sxf::kTableWidth, record);
+  }
+}
+
+void Converter::writeLine(const JwcLine& line) {
+  auto& r = std::get<sxf::SXFline_rec>(line_);
+  r.startX = line.x1 * scale_;
+  r.startY = line.y1 * scale_;
+  r.endX = line.x2 * scale_;
+  r.endY = line.y2 * scale_;
+  if (std::fabs(r.startX - r.endX) <= kGeomTolerance &&
+      std::fabs(r.startY - r.endY) <= kGeomTolerance) {
+    ++result_.skipped;
+    return;
+  }
+  static_cast<sxf::SXFattr&>(r) = attributes(line.layer, line.pen, line.lineType);
+  write(line_);
+}
+
+void Converter::writeArc(const JwcArc& arc, std::size_t number) {
+  constexpr std::uint32_t kFull = jwc::kFullTurnUnits;
+  const sxf::SXFattr attr = attributes(arc.layer, arc.pen, arc.lineType);
+  const bool circular = arc.flatness == jwc::kCircleFlatness;
+  const std::uint32_t t = jwc::normalizedAngleUnits(arc.tiltAngle);
+  std::uint32_t s = jwc::normalizedAngleUnits(arc.startAngle);
+  std::uint32_t e = jwc::normalizedAngleUnits(arc.endAngle);
+  bool full = s == e;
+  if (circular) {
+    // A circular arc's angles are written from the x axis, so they are turned by the tilt; an
+    // elliptic arc's stay relative to its axes and the tilt becomes the rotation.
+    s = static_cast<std::uint32_t>((std::uint64_t{s} + t) % kFull);
+    e = static_cast<std::uint32_t>((std::uint64_t{e} + t) % kFull);
+  }
+  const std::string_view keyword =
+      circular ? (full ? "CIRCLE" : "ARC") : (full ? "ELLIPSE" : "ELLIPSE_ARC");
+  const double cx = arc.cx * scale_;
+  const double cy = arc.cy * scale_;
+  const double radius = arc.radius * scale_;
+  if (!(radius >= kMinPositive) || !std::isfinite(radius)) {
+    ++result_.skipped;
+    note(keyword, number, msg::kJwcNoteNoRadius);
+    return;
+  }
+  // Ends closer than the file's angle tolerance cannot be written as an arc: the arc either
+  // has no visible extent or runs nearly a full turn.
+  if (!full && std::fabs(degrees(s) - degrees(e)) < kAngleTolerance) {
+    if (s < e) {
+      ++result_.skipped;
+      note(keyword, number, msg::kJwcNoteNoExtent);
+      return;
+    }
+    full = true;
+    note(keyword, number, msg::kJwcNoteNearlyFull);
+  }
+  if (circular && full) {
+    auto& r = std::get<sxf::SXFcircle_rec>(circle_);
+    static_cast<sxf::SXFattr&>(r) = attr;
+    r.centerX = cx;
+    r.centerY = cy;
+    r.radius = radius;
+    write(circle_);
+    return;
+  }
+  if (circular) {
+    auto& r = std::get<sxf::SXFarc_rec>(arc_);
+    static_cast<sxf::SXFattr&>(r) = attr;
+    r.centerX = cx;
+    r.centerY = cy;
+    r.radius = radius;
+    r.direction = s < e ? 0 : 1;
+    r.startAngle = degrees(s < e ? s : e);
+    r.endAngle = degrees(s < e ? e : s);
+    write(arc_);
+    return;
+  }
+  const double ry = arc.radius * (arc.flatness * kFlatnessUnit) * scale_;
+  if (!(ry >= kMinPositive)) {
+    writeFlatEllipse(arc, number, keyword, attr, radius, full);
+    return;
+  }
+  if (full) {
+    auto& r = std::get<sxf::SXFellipse_rec>(ellipse_);
+    static_cast<sxf::SXFattr&>(r) = attr;
+    r.centerX = cx;
+    r.centerY = cy;
+    r.radiusX = radius;
+    r.radiusY = ry;
+    r.rotation = degrees(t);
+    write(ellipse_);
+    return;
+  }
+  auto& r = std::get<sxf::SXFellipse_arc_rec>(ellipseArc_);
+  static_cast<sxf::SXFattr&>(r) = attr;
+  r.centerX = cx;
+  r.centerY = cy;
+  r.radiusX = radius;
+  r.radiusY = ry;
+  r.rotation = degrees(t);
+  r.direction = s < e ? 0 : 1;
+  r.startAngle = degrees(s < e ? s : e);
+  r.endAngle = degrees(s < e ? e : s);
+  write(ellipseArc_);
+}
+
+// An ellipse without height draws as the part of its major axis that its sweep covers.
+void Converter::writeFlatEllipse(const JwcArc& arc, std::size_t number, std::string_view keyword,
+                                 const sxf::SXFattr& attr, double rx, bool full) {
+  constexpr double kDegToRad = 0.017453292519444445;
+  constexpr std::uint32_t kHalf = jwc::kFullTurnUnits / 2;
+  const std::uint32_t s = jwc::normalizedAngleUnits(arc.startAngle);
+  const std::uint32_t e = jwc::normalizedAngleUnits(arc.endAngle);
+  double lo = -1.0, hi = 1.0;
+  if (!full) {
+    const double cs = std::cos(degrees(s) * kDegToRad);
+    const double ce = std::cos(degrees(e) * kDegToRad);
+    lo = inSweep(kHalf, s, e) ? -1.0 : std::fmin(cs, ce);
+    hi = inSweep(0, s, e) ? 1.0 : std::fmax(cs, ce);
+  }
+  const double tilt = degrees(jwc::normalizedAngleUnits(arc.tiltAngle)) * kDegToRad;
+  const double ux = std::cos(tilt) * rx, uy = std::sin(tilt) * rx;
+  const double cx = arc.cx * scale_, cy = arc.cy * scale_;
+  auto& r = std::get<sxf::SXFline_rec>(line_);
+  r.startX = cx + lo * ux;
+  r.startY = cy + lo * uy;
+  r.endX = cx + hi * ux;
+  r.endY = cy + hi * uy;
+  if (std::fabs(r.startX - r.endX) <= kGeomTolerance &&
+      std::fabs(r.startY - r.endY) <= kGeomTolerance) {
+    ++result_.skipped;
+    note(keyword, number, msg::kJwcNoteNoExtent);
+    return;
+  }
+  static_cast<sxf::SXFattr&>(r) = attr;
+  note(keyword, number, msg::kJwcNoteFlatEllipse);
+  write(line_);
+}
+
+void Converter::writeText(const JwcText& text, std::size_t number) {
+  auto& r = std::get<sxf::SXFtext_rec>(text_);
+  const WritableText writable = makeWritable(drawing_.poolText(text), r.text);
+  if (writable.spaced) note("TEXT", number, msg::kJwcNoteTextSpaced);
+  if (writable.cut) note("TEXT", number, msg::kJwcNoteTextCut);
+
+  // Kinds beyond the drawing's ten are sized like kind 0, the drawing's free size.
+  const std::size_t kind = text.kind < jwc::kTextKindCount ? text.kind : 0;
+  const jwc::JwcTextKind& own = drawing_.textKinds[kind];
+  double w = own.width, h = own.height, s = own.spacing;
+  std::int32_t colour = penColourId(own.pen);
+  if (manual_) {
+    // Kind 0 has no manual values: such texts keep the drawing's own.
+    if (const auto mk = settings_.manualTextKind(text.kind)) {
+      w = mk->width;
+      h = mk->height;
+      s = mk->spacing;
+      colour = colourId(JwcToSfcSettings::colourCode(mk->colour));
+    }
+  }
+  r.layer = layerIds_[text.layer];
+  r.colour = colour;
+  r.font = 1;
+  r.textX = text.x1 * scale_;
+  r.textY = text.y1 * scale_;
+  r.slant = 0.0;
+  r.spacing = s * kSizeUnitMm;
+  double angle =
+      std::atan2(static_cast<double>(text.y2) - text.y1, static_cast<double>(text.x2) - text.x1) *
+      kRadToDeg;
+  if (angle < 0.0) angle += 360.0;
+
+  // Single-byte characters are half as wide as double-byte ones.
+  const auto bytes = static_cast<double>(r.text.size());
+  const auto chars = static_cast<double>(sjis::countChars(r.text));
+  const double cells = (bytes - chars) + (2.0 * chars - bytes) * 0.5;
+  const double gaps = (chars - 1.0) * r.spacing;
+  if ((text.flags & jwc::kVerticalTextFlag) == 0) {
+    r.direction = 1;
+    r.basePoint = 1;
+    r.height = h * kSizeUnitMm;
+    r.width = w * cells * kSizeUnitMm + gaps;
+  } else {
+    r.direction = 2;
+    r.basePoint = 7;
+    r.height = h * cells * kSizeUnitMm + gaps;
+    r.width = w * kSizeUnitMm;
+    angle += 90.0;
+    if (angle >= 360.0) angle -= 360.0;
+  }
+  r.angle = angle;
+  if (r.height == 0.0 || r.width == 0.0) {
+    ++result_.skipped;  // nothing to see
+    return;
+  }
+  if (!(r.height >= kMinPositive) || !(r.width >= kMinPositive)) {
+    ++result_.skipped;
+    note("TEXT", number, msg::kJwcNoteTextNoExtent);
+    return;
+  }
+  if (!(r.spacing >= 0.0)) {
+    ++result_.skipped;
+    note("TEXT", number, msg::kJwcNoteTextSpacing);
+    return;
+  }
+  write(text_);
+}
+
+void Converter::writePoint(const JwcPoint& point) {
+  auto& r = std::get<sxf::SXFmarker_rec>(marker_);
+  r.layer = layerIds_[point.layer];
+  r.colour = (point.flags & jwc::kDimensionPointFlag) != 0
+                 ? colourId(settings_.dimPointColourCode())
+                 : penColourId(point.pen);
+  r.x = point.x * scale_;
+  r.y = point.y * scale_;
+  r.markerCode = kDotMarker;
+  r.angle = 0.0;
+  r.scale = kDotMarkerScale;
+  write(marker_);
+}
+
+void Converter::writeSheet(const Paper& paper) {
+  sxf::SXFsheet_rec sheet;
+  sheet.name = sjis::cutToBytes(sjis::untilNul(drawing_.title), kTitleBytes);
+  if (sheet.name.empty()) {
+    // Strict readers refuse an unnamed sheet together with everything on it.
+    sheet.name = sjis::cutToBytes(sjis::fromUtf8(outputPath_.stem().string()), kTitleBytes);
+  }
+  sheet.paperType = paper.type;
+  sheet.orientation = kLandscape;
+  sheet.spare1 = paper.type == kFreeSheet ? paper.longSideMm : 0;
+  sheet.spare2 = paper.type == kFreeSheet ? paper.shortSideMm : 0;
+  file_.SXFwrite_assembly_name(sxf::kAssemblySheet, sheet);
+}
+
+}  // namespace
+
+ConvertResult convertJwcToSfc(bool manual, const JwcDrawing& drawing,
+                              const JwcToSfcSettings& settings,
+                              const std::filesystem::path& outputPath, Reporter& reporter,
+                              const SfcOutputOptions& options) {
+  Converter converter(manual, drawing, settings, outputPath, reporter, options);
+  return converter.run();
+}
+
+}  // namespace plovik::jwc2sfc

@@ -1,0 +1,54 @@
+// Converting a JWC drawing into an SFC file: sheet, tables and one feature per element.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <iosfwd>
+
+#include "common/reporter.h"
+#include "convert/jwc2sfc/settings.h"
+#include "jwc/drawing.h"
+#include "sxf/sxf_file.h"
+
+namespace plovik::jwc2sfc {
+
+/// Where a conversion writes what it has to say besides its messages, and the time it stamps.
+struct SfcOutputOptions {
+  /// The SXF library's error lines and the conversion's notes on elements it changed or left
+  /// out; null means std::cout.
+  std::ostream* notes = nullptr;
+  /// The time stamp of the file's header; empty means the local time.
+  sxf::SxfClock clock;
+};
+
+enum class ConvertStatus {
+  kWritten,     ///< the SFC file has been written
+  kCannotOpen,  ///< "ファイルオープンエラー。" reported; nothing written
+  kDamaged,  ///< the drawing has no usable paper scale: "ファイルが壊れています。" reported
+  kCannotWrite,  ///< the file could not be written: "ファイルオープンエラー。" reported
+};
+
+struct ConvertResult {
+  ConvertStatus status = ConvertStatus::kWritten;
+  std::size_t features = 0;  ///< features of "sfig" accepted by the library
+  std::size_t skipped = 0;   ///< elements not written (degenerate, or refused by the library)
+  std::size_t notes = 0;     ///< elements the conversion left out or changed, each noted
+  bool ok() const { return status == ConvertStatus::kWritten; }
+};
+
+/// Writes the elements of `drawing`'s read lists as the SFC file `outputPath`: the layers in use,
+/// the 16 predefined colours, the line types (the auxiliary line as the user line type "補助線"),
+/// the widths of pens 1 to 6 and the font "ＭＳ ゴシック"; then every line, arc, text and point,
+/// kind by kind, each list from its head, as members of the composite figure "sfig"; the sheet
+/// and one placement of "sfig" at the origin. Coordinates are scaled from drawing units to sheet
+/// millimetres by the paper's long side.
+///
+/// `manual` sizes and colours texts of kinds 1 to 10 by `settings.manualTextKinds` instead of the
+/// drawing's text kinds. Each failure is reported once (see ConvertStatus). The read lists are
+/// left as they are.
+ConvertResult convertJwcToSfc(bool manual, const jwc::JwcDrawing& drawing,
+                              const JwcToSfcSettings& settings,
+                              const std::filesystem::path& outputPath, Reporter& reporter,
+                              const SfcOutputOptions& options = {});
+
+}  // namespace plovik::jwc2sfc
