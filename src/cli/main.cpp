@@ -1,11 +1,14 @@
 // plovik: the command-line converter of JWC drawings and SFC files.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <ostream>
 #include <string>
 
+#include "cli/convert_command.h"
 #include "cli/info_jwc.h"
 #include "cli/info_sfc.h"
 
@@ -26,7 +29,24 @@ int runInfo(const std::filesystem::path& file, std::ostream& out, std::ostream& 
 int main(int argc, char** argv) {
   CLI::App app{"PLOVIK converts 2D CAD drawings between JWC drawings and SFC files.", "plovik"};
   app.set_version_flag("--version", "plovik " PLOVIK_VERSION);
-  app.require_subcommand(1);
+  app.require_subcommand(0, 1);
+  app.footer(
+      "Usage: plovik [options] SOURCE [-o DEST]   or   plovik info FILE\n"
+      "Exit status: 0 every file converted, 1 a file failed, 2 a usage error.");
+
+  plovik::cli::ConvertOptions options;
+  app.add_option("SOURCE", options.source, "a .jwc or .sfc file, or a folder (every file in it)");
+  app.add_option("-o,--output", options.output,
+                 "output file (for a file) or folder (for a folder); default beside the source");
+  app.add_option("--to", options.to, "direction for a folder: sfc (default) or jwc")
+      ->check(CLI::IsMember({"sfc", "jwc"}));
+  app.add_option("--suffix", options.suffix, "one character appended to each output name (folder)");
+  app.add_option("--st1", options.st1, "JWC to SFC with the manual values of a .st1 file");
+  app.add_option("--st2", options.st2, "SFC to JWC with the manual tables of a .st2 file");
+  app.add_option("--other-pen", options.otherPen, "pen 1..6 for SXF colours outside the six pens")
+      ->check(CLI::Range(1, 6));
+  app.add_option("-j,--jobs", options.jobs, "files converted at once (default: all cores)");
+  app.add_flag("-q,--quiet", options.quiet, "no progress bar");
 
   std::filesystem::path infoFile;
   CLI::App* info = app.add_subcommand("info", "Show the header, elements and layers of a drawing");
@@ -40,5 +60,10 @@ int main(int argc, char** argv) {
   }
 
   if (*info) return runInfo(infoFile, std::cout, std::cerr);
-  return kUsageError;
+  if (options.source.empty()) {
+    std::cerr << app.help();
+    return kUsageError;
+  }
+  options.progressBar = ::isatty(STDERR_FILENO) == 1;
+  return plovik::cli::runConvert(options, plovik::app::processEnvironment(), std::cout, std::cerr);
 }

@@ -35,10 +35,16 @@ class PlovikCliTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // Runs plovik with its install directory in the test's folder (no user configuration) and a
+  // fixed SFC time stamp.
   Result plovik(std::vector<std::string> args) {
     const fs::path outPath = dir_ / "stdout", errPath = dir_ / "stderr";
+    const fs::path installDir = dir_ / "install";
+    fs::create_directories(installDir);
     const pid_t pid = ::fork();
     if (pid == 0) {
+      ::setenv("PLOVIK_DIR", installDir.c_str(), 1);
+      ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
       const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(out, 1);
@@ -161,6 +167,115 @@ TEST_F(PlovikCliTest, VersionAndHelp) {
   run = plovik({"info", "--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("FILE"), std::string::npos);
+}
+
+std::string contents(const fs::path& path) {
+  std::string bytes;
+  std::error_code ec;
+  readWholeFile(path, bytes, ec);
+  return bytes;
+}
+
+constexpr std::string_view kFinished = "変換終了しました\n";
+
+TEST_F(PlovikCliTest, ConvertsOneDrawingBesideItAndNamesWhereElse) {
+  const fs::path file = writeSmallDrawing(dir_ / "small.jwc");
+  Result run = plovik({file.string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out.ends_with(kFinished)) << run.out;
+  const std::string sfc = contents(dir_ / "small.sfc");
+  EXPECT_EQ(sfc.rfind("ISO-10303-21;", 0), 0u);
+  EXPECT_NE(sfc.find("2023-11-14T22:13:20"), std::string::npos);  // SOURCE_DATE_EPOCH
+
+  fs::create_directories(dir_ / "out");
+  run = plovik({file.string(), "-o", (dir_ / "out").string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(contents(dir_ / "out/small.sfc"), sfc);
+  run = plovik({file.string(), "-o", (dir_ / "out/named.sfc").string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(contents(dir_ / "out/named.sfc"), "");
+}
+
+TEST_F(PlovikCliTest, FolderRunGoesOnPastAFileItCannotRead) {
+  fs::create_directories(dir_ / "in");
+  writeSmallDrawing(dir_ / "in/a.jwc");
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in/b.jwc", "not a drawing"));
+  writeSmallDrawing(dir_ / "in/c.jwc");
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in/d.txt", "ignored"));
+  const Result run = plovik({(dir_ / "in").string(), "-o", (dir_ / "out").string(), "-q"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "plovik: " + (dir_ / "in/b.jwc").string() +
+                         ": ファイルがＪＷＣ＿ＣＡＤのデータではありません。\n");
+  EXPECT_TRUE(run.out.ends_with(kFinished)) << run.out;
+  EXPECT_TRUE(fs::exists(dir_ / "out/a.sfc"));
+  EXPECT_FALSE(fs::exists(dir_ / "out/b.sfc"));
+  EXPECT_TRUE(fs::exists(dir_ / "out/c.sfc"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 2);
+}
+
+TEST_F(PlovikCliTest, SuffixNamesTheOutputsAndMustStayInTheFolder) {
+  fs::create_directories(dir_ / "in");
+  writeSmallDrawing(dir_ / "in/plan.jwc");
+  Result run = plovik({(dir_ / "in").string(), "--suffix", "X"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(dir_ / "in/planX.sfc"));
+  for (const char* bad : {"/", "\\", "*"}) {
+    run = plovik({(dir_ / "in").string(), "--suffix", bad});
+    EXPECT_EQ(run.status, 2) << bad;
+    EXPECT_EQ(run.err, "plovik: " + (dir_ / "in").string() +
+                           ": ファイル名として適当ではありません。\n")
+        << bad;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(PlovikCliTest, ParallelRunWritesWhatASerialRunWrites) {
+  fs::create_directories(dir_ / "in");
+  for (int i = 0; i < 8; ++i) writeSmallDrawing(dir_ / "in" / ("d" + std::to_string(i) + ".jwc"));
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in/bad.jwc", "jw_cad(c)data"));
+  const Result serial = plovik({(dir_ / "in").string(), "-o", (dir_ / "s").string(), "-j", "1"});
+  const Result parallel = plovik({(dir_ / "in").string(), "-o", (dir_ / "p").string(), "-j", "8"});
+  EXPECT_EQ(serial.status, 1);
+  EXPECT_EQ(parallel.status, serial.status);
+  EXPECT_EQ(parallel.out, serial.out);
+  for (const auto& entry : fs::directory_iterator(dir_ / "s")) {
+    EXPECT_EQ(contents(dir_ / "p" / entry.path().filename()), contents(entry.path()))
+        << entry.path();
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "p"), fs::directory_iterator()), 8);
+}
+
+TEST_F(PlovikCliTest, DamagedConfigurationFallsBackToTheDefaults) {
+  const fs::path file = writeSmallDrawing(dir_ / "small.jwc");
+  ASSERT_EQ(plovik({file.string()}).status, 0);
+  const std::string withDefaults = contents(dir_ / "small.sfc");
+  fs::create_directories(dir_ / "install");
+  ASSERT_FALSE(writeFileAtomically(dir_ / "install/PLOVIK.CFG", "\x01\x02"));
+  const Result run = plovik({file.string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "plovik: " + (dir_ / "install/PLOVIK.CFG").string() + ": ファイルが壊れています。\n");
+  EXPECT_EQ(contents(dir_ / "small.sfc"), withDefaults);
+}
+
+TEST_F(PlovikCliTest, ConversionUsageErrors) {
+  const fs::path file = writeSmallDrawing(dir_ / "small.jwc");
+  const fs::path other = dir_ / "drawing.dxf";
+  ASSERT_FALSE(writeFileAtomically(other, "x"));
+  const std::vector<std::vector<std::string>> cases = {
+      {other.string()},                                       // no direction
+      {file.string(), "--suffix", "X"},                       // suffix of a file
+      {file.string(), "--st1", (dir_ / "missing.st1").string()},
+      {file.string(), "--other-pen", "3"},                    // SFC to JWC only
+      {file.string(), "--to", "dxf"},
+  };
+  for (const auto& args : cases) {
+    const Result run = plovik(args);
+    EXPECT_EQ(run.status, 2) << args[1];
+    EXPECT_NE(run.err, "") << args[1];
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "small.sfc"));
 }
 
 }  // namespace

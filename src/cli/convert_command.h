@@ -1,0 +1,38 @@
+// `plovik SOURCE [-o DEST] ...`: one file or a folder converted through the conversion driver.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/install_dir.h"
+
+namespace plovik::cli {
+
+/// What the command line asked for; the fields follow the options of `plovik --help`.
+struct ConvertOptions {
+  std::filesystem::path source;
+  std::optional<std::filesystem::path> output;  ///< -o: a file (file unit) or a folder
+  std::string to;                               ///< --to "sfc" / "jwc", or empty
+  std::string suffix;                           ///< --suffix, folder unit only
+  std::optional<std::filesystem::path> st1;     ///< --st1: JWC to SFC manual values
+  std::optional<std::filesystem::path> st2;     ///< --st2: SFC to JWC manual tables
+  std::optional<int> otherPen;                  ///< --other-pen 1..6
+  unsigned jobs = 0;                            ///< -j; 0 = one per hardware thread
+  bool quiet = false;                           ///< -q: no progress bar
+  bool progressBar = false;                     ///< standard error is a terminal
+};
+
+/// Exit statuses of the command line.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+/// Runs the conversion: messages as "plovik: FILE: MESSAGE" on `err`, the SXF library's lines
+/// and the conversions' notes and the final message on `out`. Returns 0 when every file
+/// converted, 1 when any failed, 2 when the request itself was refused.
+int runConvert(const ConvertOptions& options, const app::Environment& environment,
+               std::ostream& out, std::ostream& err);
+
+}  // namespace plovik::cli
