@@ -99,6 +99,11 @@ inline constexpr std::string_view kJwcNoteNearlyFull = "arc of nearly a full tur
 inline constexpr std::string_view kJwcNoteFlatEllipse = "flat ellipse written as a line along its major axis";
 inline constexpr std::string_view kJwcNoteMore = "further notes not shown";
 
+// SFC to JWC: fills the expansion left out, "KEYWORD : outer curve id : text".
+inline constexpr std::string_view kFillNoteTooLarge = "fill skipped: too many lines for its area";
+inline constexpr std::string_view kFillNoteElementLimit =
+    "fill skipped: the drawing holds too many elements";
+
 // plovik info: the labels of a drawing's listing.
 inline constexpr std::string_view kInfoTitle = "title: ";
 inline constexpr std::string_view kInfoLayout = "layout: ";

@@ -129,20 +129,22 @@ TEST(ExpandDrawingTest, DefinitionVisitsItsKindsInFixedOrder) {
   EXPECT_EQ(out.writePoints.size(), 1u);
 }
 
-TEST(ExpandDrawingTest, TerminatorsAndFillsAreKeptButNotDrawnYet) {
+TEST(ExpandDrawingTest, FillsWithoutCurvesAndExternalHatchesDrawNothing) {
   StoreBuilder b;
   b.begin();
   b.store.addTerminator(ImportedTerminator{1, 1, 0, 0, 0, 3, 1, 1, 0});
   b.store.addHatching(ImportedHatching{}, {});
   b.store.addExternalHatch(ImportedExternalHatch{}, {});
   b.store.addSolidFill(ImportedSolidFill{}, {});
-  b.store.addTileFill(ImportedTileFill{}, "tile", {});
+  b.store.addTileFill(ImportedTileFill{}, "sxf_hatch_style_7_symbol", {});
   b.sheet();
   jwc::JwcDrawing out;
-  expandDrawing(b.store, out);
-  EXPECT_TRUE(out.writeLines.empty());
+  std::vector<FillNote> notes;
+  expandDrawing(b.store, out, {}, &notes);
+  EXPECT_EQ(out.writeLines.size(), 3u);  // the arrowhead alone
   EXPECT_TRUE(out.writeArcs.empty());
   EXPECT_TRUE(out.writePoints.empty());
+  EXPECT_TRUE(notes.empty());
 }
 
 TEST(ExpandDrawingTest, FigureThatPlacesItselfIsExpandedOnceAndCounted) {

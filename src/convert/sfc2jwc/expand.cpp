@@ -6,15 +6,23 @@
 #include <vector>
 
 #include "convert/sfc2jwc/emitters.h"
+#include "convert/sfc2jwc/fills.h"
 #include "convert/sfc2jwc/frame.h"
+#include "convert/sfc2jwc/terminators.h"
 
 namespace plovik::sfc2jwc {
 namespace {
 
 class Expander {
  public:
-  Expander(const ImportedElementStore& store, jwc::JwcDrawing& out, const ExpansionLimits& limits)
-      : store_(store), out_(out), limits_(limits), onPath_(store.definitions().size(), false) {
+  Expander(const ImportedElementStore& store, jwc::JwcDrawing& out, const ExpansionLimits& limits,
+           std::vector<FillNote>* fillNotes)
+      : store_(store),
+        out_(out),
+        limits_(limits),
+        onPath_(store.definitions().size(), false),
+        fills_(store, out, limits.maxElements),
+        fillNotes_(fillNotes) {
     indexDefinitions();
   }
 
@@ -91,28 +99,31 @@ class Expander {
     }
   }
 
-  // Hook: the terminators of the definition's dimensions, labels and balloons belong here,
-  // under `frame`, once their shapes are drawn. Until then they stay in the store undrawn.
-  void drawTerminators(const FigureDefinition& /*def*/, const PlacementFrame& /*frame*/) {}
+  void drawTerminators(const FigureDefinition& def, const PlacementFrame& frame) {
+    for (const ImportedTerminator& t : membersOf(store_.terminators(), def.ranges.terminators)) {
+      drawTerminator(out_, frame, t);
+    }
+  }
 
-  // Hook: the definition's user hatchings, then solid fills, then tiled fills belong here, under
-  // `frame`, drawn from the composite curves they name. Externally defined hatches draw nothing.
-  // Until the fill geometry is wired in, fills stay in the store undrawn.
-  void drawFills(const FigureDefinition& /*def*/, const PlacementFrame& /*frame*/) {}
+  void drawFills(const FigureDefinition& def, const PlacementFrame& frame) {
+    fills_.drawFills(def, frame, fillNotes_);
+  }
 
   const ImportedElementStore& store_;
   jwc::JwcDrawing& out_;
   const ExpansionLimits& limits_;
   std::vector<std::uint32_t> byName_;
   std::vector<bool> onPath_;
+  FillDrawer fills_;
+  std::vector<FillNote>* fillNotes_;
   std::size_t skipped_ = 0;
 };
 
 }  // namespace
 
 std::size_t expandDrawing(const ImportedElementStore& store, jwc::JwcDrawing& out,
-                          const ExpansionLimits& limits) {
-  return Expander(store, out, limits).run();
+                          const ExpansionLimits& limits, std::vector<FillNote>* fillNotes) {
+  return Expander(store, out, limits, fillNotes).run();
 }
 
 }  // namespace plovik::sfc2jwc

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
+#include "convert/sfc2jwc/fills.h"
 #include "convert/sfc2jwc/store.h"
 #include "jwc/drawing.h"
 
@@ -20,14 +22,19 @@ struct ExpansionLimits {
 /// Expands the first placement of `store` (the sheet's) under the identity frame into the write
 /// lists of `out`, every placement below it through its accumulated frame; a placement expands
 /// every definition of its name, newest first, and a name without a definition yields nothing.
-/// Dimension terminators and fills are kept in the store and not drawn here yet. A store without
-/// placements expands to nothing.
+/// Within a definition come its lines, arcs, texts, point markers, dimension terminators, fills
+/// (with the composite curves they name), then its placements. Externally defined hatches draw
+/// nothing. A store without placements expands to nothing.
 ///
 /// A placement is skipped, and counted, when it would expand a definition that is already being
 /// expanded on the current path (a figure that places itself, directly or through others), when
-/// it would nest deeper than `limits.maxDepth`, or once `limits.maxElements` is reached.
-/// Returns the number of skipped placements; the caller tells the user.
+/// it would nest deeper than `limits.maxDepth`, or once `limits.maxElements` is reached; a fill
+/// is skipped once `limits.maxElements` is reached too. Returns the number of skipped
+/// placements; the caller tells the user. Fills left out that the user should hear of (too many
+/// lines for their area, or no room left) are appended to `fillNotes` when it is not null; the
+/// caller prints `fillNoteLine` of each.
 std::size_t expandDrawing(const ImportedElementStore& store, jwc::JwcDrawing& out,
-                          const ExpansionLimits& limits = {});
+                          const ExpansionLimits& limits = {},
+                          std::vector<FillNote>* fillNotes = nullptr);
 
 }  // namespace plovik::sfc2jwc

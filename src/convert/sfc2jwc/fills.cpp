@@ -1,0 +1,192 @@
+// Fills through the element emitters: boundaries gathered from composite curves, then the
+// geometry's hatch lines and tile rows emitted under the definition's frame.
+#include "convert/sfc2jwc/fills.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "common/messages.h"
+#include "common/number_text.h"
+#include "convert/sfc2jwc/emitters.h"
+#include "convert/sfc2jwc/emitting_sink.h"
+#include "convert/sfc2jwc/geometry/tiles.h"
+
+namespace plovik::sfc2jwc {
+namespace {
+
+// Solid fills and tile rows are drawn with the solid line type.
+constexpr std::uint8_t kFillLineType = 1;
+
+// Switches to each pattern's line type and pen as a user hatching begins drawing it.
+class HatchingSink final : public EmittingSink {
+ public:
+  HatchingSink(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedHatching& fill)
+      : EmittingSink(out, frame, lowByte(fill.lineType[0]), lowByte(fill.pen[0]),
+                     lowByte(fill.layer)),
+        fill_(fill) {}
+
+  void beginPattern(int index) override {
+    const auto i = static_cast<std::size_t>(index);
+    if (i < fill_.pen.size()) setLineTypeAndPen(lowByte(fill_.lineType[i]), lowByte(fill_.pen[i]));
+  }
+
+ private:
+  const ImportedHatching& fill_;
+};
+
+std::string_view keywordOf(FillKind kind) {
+  switch (kind) {
+    case FillKind::kHatching:
+      return "FILL_AREA_STYLE_HATCHING";
+    case FillKind::kSolidFill:
+      return "FILL_AREA_STYLE_COLOUR";
+    case FillKind::kTileFill:
+      return "FILL_AREA_STYLE_TILES";
+  }
+  return {};
+}
+
+geom::ArcGeometry arcGeometryOf(const ImportedArc& a) {
+  return {a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation, a.clockwise == 1};
+}
+
+}  // namespace
+
+std::string fillNoteLine(const FillNote& note) {
+  std::string line(keywordOf(note.kind));
+  line += " : ";
+  numtext::appendInteger(line, note.outerCurveId);
+  line += " : ";
+  line += note.reason == FillSkipReason::kTooLarge ? msg::kFillNoteTooLarge
+                                                   : msg::kFillNoteElementLimit;
+  return line;
+}
+
+FillDrawer::FillDrawer(const ImportedElementStore& store, jwc::JwcDrawing& out,
+                       std::size_t maxElements)
+    : store_(store), out_(out), maxElements_(maxElements) {}
+
+void FillDrawer::buildCurveIndex() {
+  const auto& curves = store_.curves();
+  curvesById_.resize(curves.size());
+  for (std::size_t i = 0; i < curves.size(); ++i) curvesById_[i] = static_cast<std::uint32_t>(i);
+  // Newest first within an id keeps the list order of the curves a fill names.
+  std::sort(curvesById_.begin(), curvesById_.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return curves[a].id != curves[b].id ? curves[a].id < curves[b].id : a > b;
+  });
+  indexed_ = true;
+}
+
+void FillDrawer::gatherBoundary(std::int32_t curveId, std::uint8_t layer,
+                                const PlacementFrame& frame, geom::SegmentStore& segments) {
+  if (!indexed_) buildCurveIndex();
+  const auto& curves = store_.curves();
+  const auto first =
+      std::lower_bound(curvesById_.begin(), curvesById_.end(), curveId,
+                       [&](std::uint32_t c, std::int32_t id) { return curves[c].id < id; });
+  const auto last =
+      std::upper_bound(first, curvesById_.end(), curveId,
+                       [&](std::int32_t id, std::uint32_t c) { return id < curves[c].id; });
+  const std::span<const std::uint32_t> named(first, last);
+  for (const std::uint32_t c : named) {
+    const ImportedCurve& curve = curves[c];
+    for (const ImportedLine& l : membersOf(store_.lines(), curve.lines)) {
+      segments.add({l.x1, l.y1, l.x2, l.y2});
+    }
+    for (const ImportedArc& a : membersOf(store_.arcs(), curve.arcs)) {
+      geom::appendArcChords(arcGeometryOf(a), segments);
+    }
+  }
+  // Composite curves are drawn only here, once for every fill that names them.
+  for (const std::uint32_t c : named) {
+    const ImportedCurve& curve = curves[c];
+    if (curve.visible != 1) continue;
+    for (const ImportedLine& l : membersOf(store_.lines(), curve.lines)) {
+      emitLine(out_, frame, l.x1, l.y1, l.x2, l.y2, curve.lineType, curve.pen, layer);
+    }
+    for (const ImportedArc& a : membersOf(store_.arcs(), curve.arcs)) {
+      emitArc(out_, frame, a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation,
+              curve.lineType, curve.pen, layer, a.clockwise);
+    }
+  }
+}
+
+void FillDrawer::gatherFillBoundary(std::int32_t outerCurveId, PoolRef islandIds,
+                                    std::uint8_t layer, const PlacementFrame& frame) {
+  segments_.clear();
+  gatherBoundary(outerCurveId, layer, frame, segments_);
+  // Islands need nothing of their own: the even-odd pairing of the crossings leaves them empty.
+  for (const std::int32_t island : store_.islandIdsOf(islandIds)) {
+    gatherBoundary(island, layer, frame, segments_);
+  }
+}
+
+bool FillDrawer::roomFor(FillKind kind, std::int32_t outerCurveId,
+                         std::vector<FillNote>* notes) const {
+  const std::size_t held = out_.writeLines.size() + out_.writeArcs.size() + out_.writeTexts.size() +
+                           out_.writePoints.size();
+  if (held < maxElements_) return true;
+  if (notes) notes->push_back({kind, outerCurveId, FillSkipReason::kElementLimit});
+  return false;
+}
+
+void FillDrawer::drawFills(const FigureDefinition& definition, const PlacementFrame& frame,
+                           std::vector<FillNote>* notes) {
+  const DefinitionRanges& r = definition.ranges;
+  for (const ImportedHatching& f : membersOf(store_.hatchings(), r.hatchings)) {
+    drawHatching(f, frame, notes);
+  }
+  for (const ImportedSolidFill& f : membersOf(store_.solidFills(), r.solidFills)) {
+    drawSolidFill(f, frame, notes);
+  }
+  for (const ImportedTileFill& f : membersOf(store_.tileFills(), r.tileFills)) {
+    drawTileFill(f, frame, notes);
+  }
+}
+
+void FillDrawer::drawHatching(const ImportedHatching& fill, const PlacementFrame& frame,
+                              std::vector<FillNote>* notes) {
+  if (!roomFor(FillKind::kHatching, fill.outerCurveId, notes)) return;
+  gatherFillBoundary(fill.outerCurveId, fill.islandIds, lowByte(fill.layer), frame);
+  const auto count = static_cast<std::size_t>(std::clamp(fill.patternCount, 0, kMaxHatchPatterns));
+  std::array<geom::HatchFamily, kMaxHatchPatterns> patterns;
+  for (std::size_t i = 0; i < count; ++i) {
+    patterns[i] = {fill.angle[i], fill.spacing[i], {fill.startX[i], fill.startY[i]}};
+  }
+  HatchingSink sink(out_, frame, fill);
+  const geom::FillStatus status =
+      geom::drawUserHatching(std::span(patterns).first(count), segments_, sink);
+  if (status == geom::FillStatus::kTooLarge && notes) {
+    notes->push_back({FillKind::kHatching, fill.outerCurveId, FillSkipReason::kTooLarge});
+  }
+}
+
+void FillDrawer::drawSolidFill(const ImportedSolidFill& fill, const PlacementFrame& frame,
+                               std::vector<FillNote>* notes) {
+  if (!roomFor(FillKind::kSolidFill, fill.outerCurveId, notes)) return;
+  gatherFillBoundary(fill.outerCurveId, fill.islandIds, lowByte(fill.layer), frame);
+  EmittingSink sink(out_, frame, kFillLineType, lowByte(fill.pen), lowByte(fill.layer));
+  if (geom::drawSolidFill(segments_, sink) == geom::FillStatus::kTooLarge && notes) {
+    notes->push_back({FillKind::kSolidFill, fill.outerCurveId, FillSkipReason::kTooLarge});
+  }
+}
+
+void FillDrawer::drawTileFill(const ImportedTileFill& fill, const PlacementFrame& frame,
+                              std::vector<FillNote>* notes) {
+  // A fill of any other symbol is left out whole: its boundary is neither gathered nor drawn.
+  const std::span<const geom::TileRow> rows = geom::tileSymbolRows(store_.nameOf(fill));
+  if (rows.empty()) return;
+  if (!roomFor(FillKind::kTileFill, fill.outerCurveId, notes)) return;
+  gatherFillBoundary(fill.outerCurveId, fill.islandIds, lowByte(fill.layer), frame);
+  const geom::TileFill tile{fill.patternX,     fill.patternY, fill.vector1,
+                            fill.vector1Angle, fill.vector2,  fill.vector2Angle,
+                            fill.scaleX,       fill.scaleY,   fill.angle};
+  EmittingSink sink(out_, frame, kFillLineType, lowByte(fill.pen), lowByte(fill.layer));
+  if (geom::drawTileFill(rows, tile, segments_, sink) == geom::FillStatus::kTooLarge && notes) {
+    notes->push_back({FillKind::kTileFill, fill.outerCurveId, FillSkipReason::kTooLarge});
+  }
+}
+
+}  // namespace plovik::sfc2jwc

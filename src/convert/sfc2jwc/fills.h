@@ -1,0 +1,81 @@
+// Hatchings, single-colour fills and tiled fills drawn as lines during expansion.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/sfc2jwc/frame.h"
+#include "convert/sfc2jwc/geometry/hatch.h"
+#include "convert/sfc2jwc/store.h"
+#include "jwc/drawing.h"
+
+namespace plovik::sfc2jwc {
+
+enum class FillKind { kHatching, kSolidFill, kTileFill };
+
+enum class FillSkipReason {
+  kTooLarge,      ///< its spacing is so small for its area (or its boundary so long) that it
+                  ///< would draw more lines, or test more crossings, than one fill may
+  kElementLimit,  ///< the write lists already hold as many elements as the expansion allows
+};
+
+/// A fill the expansion left out and the user should hear of: its kind and the id of its outer
+/// curve name it.
+struct FillNote {
+  FillKind kind = FillKind::kHatching;
+  std::int32_t outerCurveId = 0;
+  FillSkipReason reason = FillSkipReason::kTooLarge;
+  bool operator==(const FillNote&) const = default;
+};
+
+/// The line that tells the user of a skipped fill: "KEYWORD : outer curve id : text".
+std::string fillNoteLine(const FillNote& note);
+
+/// Draws the fills of definitions into the write lists of `out`. Keeps the work storage of one
+/// fill (its boundary segments) and an index of the composite curves by id between fills, so it
+/// lives as long as one expansion.
+class FillDrawer {
+ public:
+  /// `maxElements`: once the write lists hold this many elements, further fills are skipped
+  /// (and noted).
+  FillDrawer(const ImportedElementStore& store, jwc::JwcDrawing& out, std::size_t maxElements);
+
+  /// Draws the user hatchings of `definition`, then its single-colour fills, then its tiled
+  /// fills, each in range order, under `frame`. Skipped fills that are worth telling the user of
+  /// are appended to `notes` when it is not null.
+  void drawFills(const FigureDefinition& definition, const PlacementFrame& frame,
+                 std::vector<FillNote>* notes);
+
+  /// Appends to `segments` the boundary of every composite curve of id `curveId`, in list order
+  /// (each member line as one segment, each member arc as its chords), then draws the members of
+  /// those curves that are visible under `frame` with the curve's line type and pen and the
+  /// fill's `layer`. Segments are in the definition's coordinates.
+  void gatherBoundary(std::int32_t curveId, std::uint8_t layer, const PlacementFrame& frame,
+                      geom::SegmentStore& segments);
+
+ private:
+  void drawHatching(const ImportedHatching& fill, const PlacementFrame& frame,
+                    std::vector<FillNote>* notes);
+  void drawSolidFill(const ImportedSolidFill& fill, const PlacementFrame& frame,
+                     std::vector<FillNote>* notes);
+  void drawTileFill(const ImportedTileFill& fill, const PlacementFrame& frame,
+                    std::vector<FillNote>* notes);
+  // Gathers the outer curve, then each island, into `segments_` after emptying it.
+  void gatherFillBoundary(std::int32_t outerCurveId, PoolRef islandIds, std::uint8_t layer,
+                          const PlacementFrame& frame);
+  // False, with a note, when the write lists are full.
+  bool roomFor(FillKind kind, std::int32_t outerCurveId, std::vector<FillNote>* notes) const;
+  void buildCurveIndex();
+
+  const ImportedElementStore& store_;
+  jwc::JwcDrawing& out_;
+  std::size_t maxElements_;
+  geom::SegmentStore segments_;
+  // Positions in the curve list, by id, newest first within an id; built at the first fill.
+  std::vector<std::uint32_t> curvesById_;
+  bool indexed_ = false;
+};
+
+}  // namespace plovik::sfc2jwc
