@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace plovik::sxf {
 
@@ -30,6 +31,27 @@ std::size_t integerDigits(const std::string& out, std::size_t start) {
   return d;
 }
 
+// Writes m / 10^decimals with exactly `decimals` decimals (m ≥ 0).
+void appendScaled(std::string& out, bool negative, std::uint64_t m, int decimals) {
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  for (int d = 0; d < decimals; ++d) {
+    *--p = static_cast<char>('0' + m % 10);
+    m /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  if (negative) *--p = '-';
+  out.append(p, static_cast<std::size_t>(end - p));
+}
+
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 }  // namespace
 
 void appendInt(std::string& out, std::int64_t value) {
@@ -40,6 +62,12 @@ void appendInt(std::string& out, std::int64_t value) {
 
 void appendF6(std::string& out, double value) {
   if (!std::isfinite(value)) value = 0.0;
+  // Drawing coordinates: the value in millionths fits an integer exactly.
+  if (std::fabs(value) < 1e9) {
+    const auto m = static_cast<std::uint64_t>(std::llround(std::fabs(value) * 1e6));
+    appendScaled(out, value < 0.0 && m != 0, m, 6);
+    return;
+  }
   const std::size_t start = out.size();
   appendFixed(out, value, 6);
   // A tiny negative value rounds to "-0.000000", which strict readers and real files never show.
@@ -60,6 +88,16 @@ void appendG15(std::string& out, double value) {
   if (magnitude >= 1.0) {
     const int digits = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
     decimals = digits >= 15 ? 0 : 15 - digits;
+  }
+  if (magnitude < 1e15) {
+    auto m = static_cast<std::uint64_t>(std::llround(magnitude * kPow10[decimals]));
+    // Rounding can carry into a new integer digit (9.99…9 becomes 10.0…0): one decimal less.
+    if (m >= 1000000000000000ull && decimals > 0 && magnitude >= 1.0) {
+      --decimals;
+      m = static_cast<std::uint64_t>(std::llround(magnitude * kPow10[decimals]));
+    }
+    appendScaled(out, value < 0.0 && m != 0, m, decimals);
+    return;
   }
   const std::size_t start = out.size();
   appendFixed(out, value, decimals);

@@ -27,6 +27,20 @@ std::string_view trimSpaces(std::string_view s) {
 
 // Integer field: an integer, or leniently a real (truncated toward zero like atoi would).
 bool parseInt(std::string_view text, double& value, std::uint32_t& quirks) {
+  // The usual form: a few digits, maybe a minus.
+  if (!text.empty() && text.size() <= 9) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    std::int32_t v = 0;
+    const char* first = p;
+    while (p < end && static_cast<unsigned char>(*p - '0') <= 9) v = v * 10 + (*p++ - '0');
+    if (p == end && p != first) {
+      value = negative ? -v : v;
+      return true;
+    }
+  }
   std::string_view t = trimSpaces(text);
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
   std::int64_t v = 0;
@@ -51,9 +65,83 @@ bool parseInt(std::string_view text, double& value, std::uint32_t& quirks) {
   return true;
 }
 
+// Reads a plain decimal ([-+]digits[.digits], at most 15 digits) starting at `p` and leaves `p`
+// on the first byte after it. The digits form an integer below 2^53 and the power of ten is
+// exact, so one division gives the correctly rounded value, as from_chars would. Returns 0 when
+// there is no such number at `p`, 1 for an integer, 2 for a number with a point.
+inline int scanSimpleNumber(const char*& p, const char* end, double& value) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* q = p;
+  const bool negative = q < end && *q == '-';
+  if (q < end && (*q == '-' || *q == '+')) ++q;
+  std::uint64_t mantissa = 0;
+  const char* digitsStart = q;
+  while (q < end && static_cast<unsigned char>(*q - '0') <= 9) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q++ - '0');
+  }
+  std::ptrdiff_t digits = q - digitsStart, decimals = 0;
+  bool point = false;
+  if (q < end && *q == '.') {
+    point = true;
+    const char* fractionStart = ++q;
+    while (q < end && static_cast<unsigned char>(*q - '0') <= 9) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q++ - '0');
+    }
+    decimals = q - fractionStart;
+    digits += decimals;
+  }
+  if (digits == 0 || digits > 15) return 0;
+  if (q < end && (*q == 'e' || *q == 'E')) return 0;
+  const double v = static_cast<double>(mantissa) / kPow10[decimals];
+  value = negative ? -v : v;
+  p = q;
+  return point ? 2 : 1;
+}
+
+// The plain decimal forms that make up nearly every SFC number ("-5742.068876", "180.000000000000",
+// "12"): at most 15 digits and no exponent. The digits then form an integer below 2^53 and the
+// power of ten is exact, so one division gives the correctly rounded value, the same as
+// from_chars would. False for anything else, which takes the general path.
+inline bool parseSimpleDecimal(std::string_view t, double& value) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = t.data();
+  const char* end = p + t.size();
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  if (end - p > 16 || p == end) return false;
+  std::uint64_t mantissa = 0;
+  const char* digitsStart = p;
+  while (p < end && static_cast<unsigned char>(*p - '0') <= 9) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  }
+  std::ptrdiff_t decimals = 0;
+  if (p < end && *p == '.') {
+    const char* fractionStart = ++p;
+    while (p < end && static_cast<unsigned char>(*p - '0') <= 9) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    }
+    decimals = p - fractionStart;
+    if (decimals == 0 && fractionStart - 1 == digitsStart) return false;  // "." alone
+  } else if (p == digitsStart) {
+    return false;
+  }
+  if (p != end || (end - digitsStart) - (decimals > 0 || end[-1] == '.' ? 1 : 0) > 15) {
+    return false;
+  }
+  const double v = static_cast<double>(mantissa) / kPow10[decimals];
+  value = negative ? -v : v;
+  return true;
+}
+
 }  // namespace
 
 bool parseReal(std::string_view text, double& value, bool& empty) {
+  if (parseSimpleDecimal(text, value)) {
+    empty = false;
+    return true;
+  }
   std::string_view t = trimSpaces(text);
   empty = t.empty();
   if (empty) {
@@ -178,19 +266,31 @@ ParseStatus InstanceParser::tokenize(std::string_view text, std::size_t& pos, Pa
         out.errorPos = pos;
         return ParseStatus::kUnpairedString;
       }
-      tokens_.push_back({static_cast<std::uint32_t>(pos + 2), static_cast<std::uint32_t>(i), 0});
+      tokens_.push_back(
+          {static_cast<std::uint32_t>(pos + 2), static_cast<std::uint32_t>(i), 0, 0, 0});
       pos = i + 2;
       continue;
     }
     if (c == '\'') {
-      const void* hit = std::memchr(data + pos + 1, '\'', n - pos - 1);
-      if (hit == nullptr) {
+      // Plain tokens are nearly always numbers: read the number on the way to the quote.
+      double number = 0;
+      const char* p = data + pos + 1;
+      const int simple = scanSimpleNumber(p, data + n, number);
+      if (simple != 0 && p < data + n && *p == '\'') {
+        const auto close = static_cast<std::size_t>(p - data);
+        tokens_.push_back({static_cast<std::uint32_t>(pos + 1), static_cast<std::uint32_t>(close),
+                           1, static_cast<std::uint8_t>(simple), number});
+        pos = close + 1;
+        continue;
+      }
+      std::size_t close = pos + 1;
+      while (close < n && data[close] != '\'') ++close;
+      if (close >= n) {
         out.errorPos = pos;
         return ParseStatus::kUnpairedString;
       }
-      const auto close = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
       tokens_.push_back(
-          {static_cast<std::uint32_t>(pos + 1), static_cast<std::uint32_t>(close), 1});
+          {static_cast<std::uint32_t>(pos + 1), static_cast<std::uint32_t>(close), 1, 0, 0});
       pos = close + 1;
       continue;
     }
@@ -202,9 +302,30 @@ ParseStatus InstanceParser::tokenize(std::string_view text, std::size_t& pos, Pa
     } else {
       while (end < n && data[end] != ',' && data[end] != ')') ++end;
     }
-    tokens_.push_back({static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(end), 2});
+    tokens_.push_back({static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(end), 2, 0, 0});
     pos = end;
   }
+}
+
+bool InstanceParser::readSimpleList(std::string_view body, std::size_t want) {
+  // Coordinate lists as writers make them: "1.000000,2.500000" with nothing else in between.
+  const std::size_t mark = values_.size();
+  const char* p = body.data();
+  const char* end = p + body.size();
+  std::size_t items = 0;
+  while (p < end) {
+    double v = 0;
+    if (scanSimpleNumber(p, end, v) == 0 || (p < end && *p != ',')) {
+      values_.resize(mark);
+      return false;
+    }
+    if (p < end) ++p;
+    values_.push_back(v);
+    ++items;
+  }
+  if (items == want && body.back() != ',') return true;
+  values_.resize(mark);
+  return false;
 }
 
 ParseStatus InstanceParser::convert(std::string_view text, std::string_view layout, bool raw,
@@ -254,8 +375,9 @@ ParseStatus InstanceParser::convert(std::string_view text, std::string_view layo
     if (t.kind == 2) out.quirks |= kQuirkBareNumber;
     if (raw) strings_.push_back({base + t.begin, t.end - t.begin, source});
     if (type == 'I' || type == 'N' || type == 'K') {
-      double v = 0;
-      if (!parseInt(content, v, out.quirks)) return ParseStatus::kBadNumber;
+      double v = t.number;
+      const bool plainInteger = t.simple == 1 && v >= INT32_MIN && v <= INT32_MAX;
+      if (!plainInteger && !parseInt(content, v, out.quirks)) return ParseStatus::kBadNumber;
       if (type == 'N') {
         if (v < 0) return ParseStatus::kBadNumber;
         count = static_cast<std::int64_t>(v);
@@ -264,10 +386,12 @@ ParseStatus InstanceParser::convert(std::string_view text, std::string_view layo
       continue;
     }
     if (type == 'R') {
-      double v = 0;
-      bool empty = false;
-      if (!parseReal(content, v, empty)) return ParseStatus::kBadNumber;
-      if (empty) out.quirks |= kQuirkEmptyNumber;
+      double v = t.number;
+      if (t.simple == 0) {
+        bool empty = false;
+        if (!parseReal(content, v, empty)) return ParseStatus::kBadNumber;
+        if (empty) out.quirks |= kQuirkEmptyNumber;
+      }
       if (!raw) values_.push_back(v);
       continue;
     }
@@ -277,6 +401,7 @@ ParseStatus InstanceParser::convert(std::string_view text, std::string_view layo
       return ParseStatus::kBadNumber;
     body = body.substr(1, body.size() - 2);
     const std::size_t want = type == 'P' ? 7 : static_cast<std::size_t>(count);
+    if (type == 'X' && !raw && readSimpleList(body, want)) continue;
     std::size_t items = 0;
     if (!trimSpaces(body).empty()) {
       std::size_t p = 0;

@@ -70,8 +70,11 @@ class InstanceParser {
   struct Token {
     std::uint32_t begin, end;  // content, without quotes
     std::uint8_t kind;         // 0 string \'…\', 1 plain '…', 2 bare
+    std::uint8_t simple;       // 1: a plain decimal already read into `number`, 2: with a point
+    double number;
   };
   ParseStatus tokenize(std::string_view text, std::size_t& pos, ParsedInstance& out);
+  bool readSimpleList(std::string_view body, std::size_t want);
   ParseStatus convert(std::string_view text, std::string_view layout, bool raw, std::uint8_t source,
                       std::uint32_t base, ParsedInstance& out);
 

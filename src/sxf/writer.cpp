@@ -542,9 +542,14 @@ int SfcWriter::feature(const SXFfeature& f) {
                          info.recordKeyword == "CLOTHOID";
     if (!allowed) return refuse(kw, kCodeNotInCurve, msg::kSxfNotInCurve);
   }
-  scratch_.assign(info.fileKeyword);
-  scratch_ += '(';
-  Emit e(*this, scratch_, kw);
+  // Written straight into its section; taken back if the feature is refused.
+  const Section section = openKind_ == 1 ? kSheet : openKind_ == 2 ? kFigures : kCurves;
+  std::string& out = sections_[section];
+  const std::size_t mark = out.size();
+  out += static_cast<char>('0' + static_cast<int>(info.marker));
+  out += info.fileKeyword;
+  out += '(';
+  Emit e(*this, out, kw);
   std::visit(
       [&](const auto& r) {
         using T = std::decay_t<decltype(r)>;
@@ -722,13 +727,15 @@ int SfcWriter::feature(const SXFfeature& f) {
         }
       },
       f);
-  if (!e.ok()) return refuse(kw, e.failCode(), e.failText());
-  scratch_ += ')';
+  if (!e.ok()) {
+    out.resize(mark);
+    return refuse(kw, e.failCode(), e.failText());
+  }
+  out += ")\n";
+  ++blockCounts_[section];
   if (const auto* loc = std::get_if<SXFsfig_locate_rec>(&f)) ++placements_[loc->name];
   if (info.marker == Marker::kSxf3 && dataVersion_ < 30) dataVersion_ = 30;
   if (info.marker == Marker::kSxf31) dataVersion_ = 31;
-  const Section s = openKind_ == 1 ? kSheet : openKind_ == 2 ? kFigures : kCurves;
-  addBlock(s, static_cast<char>('0' + static_cast<int>(info.marker)), scratch_);
   ++open_.members;
   return 0;
 }

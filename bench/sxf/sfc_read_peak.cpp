@@ -1,0 +1,30 @@
+// Peak memory of opening one SFC file for reading, against the file's size.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+#include "sxf/sxf_file.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: sfc_read_peak FILE.sfc\n");
+    return 2;
+  }
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  std::ostream discard(nullptr);
+  plovik::sxf::SxfFile file(discard);
+  if (file.SXFopen_part21(argv[1], plovik::sxf::kModeRead) < 0) return 1;
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  std::error_code ec;
+  const double fileMb = static_cast<double>(std::filesystem::file_size(argv[1], ec)) / 1048576.0;
+  const double peakMb = static_cast<double>(after.ru_maxrss) / 1024.0;
+  const double baseMb = static_cast<double>(before.ru_maxrss) / 1024.0;
+  std::printf("file %.1f MB, blocks %zu, peak RSS %.1f MB (%.1f MB before open), ratio %.2f\n",
+              fileMb, file.summary().blocks, peakMb, baseMb, (peakMb - baseMb) / fileMb);
+  file.SXFclose_part21();
+  return 0;
+}

@@ -1,0 +1,86 @@
+// SFC speed: writing a large drawing, reading and indexing it, and reading every record.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "common/atomic_file.h"
+#include "generate_sfc.h"
+#include "sxf/sxf_file.h"
+
+namespace {
+
+using namespace plovik::sxf;
+
+constexpr std::size_t kFileBytes = 50u << 20;
+
+const std::string& benchFile() {
+  static const std::string bytes = bench::generateSfc(kFileBytes);
+  return bytes;
+}
+
+std::filesystem::path benchPath() {
+  static const std::filesystem::path path = [] {
+    const auto p = std::filesystem::temp_directory_path() / "plovik_bench_50mb.sfc";
+    plovik::writeFileAtomically(p, benchFile());
+    return p;
+  }();
+  return path;
+}
+
+void BM_WriteSfc(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string out = bench::generateSfc(kFileBytes);
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_WriteSfc)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Open = one read call of the file and one parse into the index.
+void BM_ReadAndIndexSfc(benchmark::State& state) {
+  const auto path = benchPath();
+  std::ostream discard(nullptr);
+  for (auto _ : state) {
+    SxfFile file(discard);
+    if (file.SXFopen_part21(path, kModeRead) < 0) state.SkipWithError("open failed");
+    benchmark::DoNotOptimize(file.summary().blocks);
+    file.SXFclose_part21();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * benchFile().size()));
+}
+BENCHMARK(BM_ReadAndIndexSfc)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Open and every record handed out, as the SFC to JWC conversion asks for them.
+void BM_ReadEveryRecord(benchmark::State& state) {
+  const auto path = benchPath();
+  std::ostream discard(nullptr);
+  for (auto _ : state) {
+    SxfFile file(discard);
+    file.SXFopen_part21(path, kModeRead);
+    std::size_t features = 0;
+    int end = 0;
+    const SXFsfig_rec* figure = nullptr;
+    while (file.SXFread_assembly_name(kAssemblyFigure, figure, end), !end) {
+      std::string_view keyword;
+      const SXFfeature* feature = nullptr;
+      int featureEnd = 0;
+      while (file.SXFread_next_feature(keyword, feature, featureEnd) >= 1) {
+        ++features;
+        file.SXFdelete_feature(keyword, feature);
+      }
+    }
+    benchmark::DoNotOptimize(features);
+    file.SXFclose_part21();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * benchFile().size()));
+}
+BENCHMARK(BM_ReadEveryRecord)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
