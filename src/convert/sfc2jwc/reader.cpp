@@ -1,0 +1,432 @@
+// Reading one SFC file into the imported element store.
+#include "convert/sfc2jwc/reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include "common/messages.h"
+#include "common/sjis.h"
+#include "convert/sfc2jwc/dimensions.h"
+#include "convert/sfc2jwc/text_anchor.h"
+
+namespace plovik::sfc2jwc {
+namespace {
+
+// "補助線" in Shift_JIS: a user line type of this name is the JWC auxiliary line.
+constexpr std::string_view kAuxiliaryLineName = "\x95\xE2\x8F\x95\x90\xFC";
+
+constexpr int kMaxLayerId = 256;
+constexpr std::size_t kBezierSteps = 7;
+constexpr double kBezierStep = 0.14285714285714285;
+
+std::uint8_t lowByte(std::int32_t value) {
+  return static_cast<std::uint8_t>(value & 0xFF);
+}
+
+// Pens, line types and layers of one file's features, and the counting of an analysis run.
+class FeatureMapper {
+ public:
+  FeatureMapper(SfcToJwcSettings& settings, SfcReadMode mode)
+      : settings_(settings), mode_(mode), mapping_(settings, mode.manual) {}
+
+  void setLayer(int id) { layerMap_[static_cast<std::size_t>(id)] = lowByte(id - 1); }
+  void markAuxiliary(int code) { mapping_.markAuxiliary(code, settings_); }
+
+  std::uint8_t penOf(int colour, int width) const { return mapping_.penOf(colour, width); }
+  std::uint8_t lineTypeOf(int code) const { return mapping_.lineTypeOf(code); }
+  // Layer codes outside 0..256 lie beyond every layer table and go to the first layer.
+  std::uint8_t layerOf(int layer) const {
+    if (layer < 0 || layer > kMaxLayerId) return 0;
+    return layerMap_[static_cast<std::size_t>(layer)];
+  }
+  void count(int colour, int width) {
+    if (mode_.analysis) countColourWidth(settings_, colour, width);
+  }
+
+ private:
+  SfcToJwcSettings& settings_;
+  SfcReadMode mode_;
+  ElementMapping mapping_;
+  std::array<std::uint8_t, kMaxLayerId + 1> layerMap_{};
+};
+
+// Stores one feature record. Curves take only their four member kinds; figures and sheets all.
+class FeatureStorer {
+ public:
+  FeatureStorer(FeatureMapper& map, ImportedElementStore& store, bool inCurve)
+      : map_(map), store_(store), inCurve_(inCurve) {}
+
+  void operator()(const sxf::SXFline_rec& r) {
+    if (inCurve_) return;
+    map_.count(r.colour, r.lineWidth);
+    line(r, r.startX, r.startY, r.endX, r.endY);
+  }
+
+  void operator()(const sxf::SXFcircle_rec& r) {
+    if (inCurve_) return;
+    map_.count(r.colour, r.lineWidth);
+    arc(r, r.centerX, r.centerY, r.radius, 1.0, 0, 0, 0, 0);
+  }
+
+  void operator()(const sxf::SXFarc_rec& r) {
+    map_.count(r.colour, r.lineWidth);
+    arc(r, r.centerX, r.centerY, r.radius, 1.0, r.startAngle, r.endAngle, 0, lowByte(r.direction));
+  }
+
+  // An ellipse without a major radius has no axis ratio and draws nothing.
+  void operator()(const sxf::SXFellipse_rec& r) {
+    if (inCurve_ || r.radiusX == 0) return;
+    map_.count(r.colour, r.lineWidth);
+    arc(r, r.centerX, r.centerY, r.radiusX, r.radiusY / r.radiusX, 0, 0, r.rotation, 0);
+  }
+
+  void operator()(const sxf::SXFellipse_arc_rec& r) {
+    if (r.radiusX == 0) return;
+    map_.count(r.colour, r.lineWidth);
+    arc(r, r.centerX, r.centerY, r.radiusX, r.radiusY / r.radiusX, r.startAngle, r.endAngle,
+        r.rotation, lowByte(r.direction));
+  }
+
+  void operator()(const sxf::SXFpolyline_rec& r) {
+    const std::size_t n = std::min(r.xs.size(), r.ys.size());
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      map_.count(r.colour, r.lineWidth);
+      line(r, r.xs[i], r.ys[i], r.xs[i + 1], r.ys[i + 1]);
+    }
+  }
+
+  void operator()(const sxf::SXFspline_rec& r) {
+    const std::size_t n = std::min(r.xs.size(), r.ys.size());
+    if (n < 2) return;
+    map_.count(r.colour, r.lineWidth);
+    segments_.clear();
+    splineSegments(std::span(r.xs).first(n), std::span(r.ys).first(n), segments_);
+    for (std::size_t i = 0; i + 3 < segments_.size(); i += 4) {
+      line(r, segments_[i], segments_[i + 1], segments_[i + 2], segments_[i + 3]);
+    }
+  }
+
+  void operator()(const sxf::SXFtext_rec& r) {
+    if (inCurve_) return;
+    SxfTextFields fields;
+    fields.text = r.text;
+    fields.x = r.textX;
+    fields.y = r.textY;
+    fields.height = r.height;
+    fields.width = r.width;
+    fields.spacing = r.spacing;
+    fields.angle = r.angle;
+    fields.basePoint = r.basePoint;
+    fields.direction = r.direction;
+    addSxfText(store_, fields, r.colour, map_.layerOf(r.layer));
+  }
+
+  void operator()(const sxf::SXFmarker_rec& r) {
+    if (inCurve_) return;
+    map_.count(r.colour, 1);
+    ImportedMarker m;
+    m.x = r.x;
+    m.y = r.y;
+    m.code = r.markerCode;
+    m.angle = r.angle;
+    m.size = r.scale;
+    m.pen = map_.penOf(r.colour, 1);
+    m.layer = map_.layerOf(r.layer);
+    store_.addMarker(m);
+  }
+
+  void operator()(const sxf::SXFsfig_locate_rec& r) {
+    if (inCurve_) return;
+    store_.addPlacement(map_.layerOf(r.layer), r.name, r.x, r.y, r.angle, r.ratioX, r.ratioY);
+  }
+
+  void operator()(const sxf::SXFlinear_dim_rec& r) { dimension(r, addLinearDimension); }
+  void operator()(const sxf::SXFangular_dim_rec& r) { dimension(r, addAngularDimension); }
+  void operator()(const sxf::SXFradius_dim_rec& r) { dimension(r, addRadiusDimension); }
+  void operator()(const sxf::SXFdiameter_dim_rec& r) { dimension(r, addDiameterDimension); }
+  void operator()(const sxf::SXFlabel_rec& r) { dimension(r, addLabel); }
+  void operator()(const sxf::SXFballoon_rec& r) { dimension(r, addBalloon); }
+
+  void operator()(const sxf::SXFhatching_rec& r) {
+    if (inCurve_) return;
+    ImportedHatching h;
+    h.layer = map_.layerOf(r.layer);
+    h.patternCount = std::clamp(r.patternCount, 0, kMaxHatchPatterns);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(h.patternCount); ++i) {
+      map_.count(r.colour[i], r.lineWidth[i]);
+      h.pen[i] = map_.penOf(r.colour[i], r.lineWidth[i]);
+      h.lineType[i] = map_.lineTypeOf(r.lineType[i]);
+      h.width[i] = r.lineWidth[i];
+      h.startX[i] = r.startX[i];
+      h.startY[i] = r.startY[i];
+      h.spacing[i] = r.spacing[i];
+      h.angle[i] = r.angle[i];
+    }
+    h.outerCurveId = r.outerCurveId;
+    store_.addHatching(h, islands(r.islandCount, r.islandCurveIds));
+  }
+
+  void operator()(const sxf::SXFexternal_hatch_rec& r) {
+    if (inCurve_) return;
+    ImportedExternalHatch h;
+    h.layer = map_.layerOf(r.layer);
+    h.outerCurveId = r.outerCurveId;
+    store_.addExternalHatch(h, islands(r.islandCount, r.islandCurveIds));
+  }
+
+  void operator()(const sxf::SXFfill_colour_rec& r) {
+    if (inCurve_) return;
+    ImportedSolidFill f;
+    f.layer = map_.layerOf(r.layer);
+    f.pen = r.colour;
+    f.outerCurveId = r.outerCurveId;
+    store_.addSolidFill(f, islands(r.islandCount, r.islandCurveIds));
+  }
+
+  void operator()(const sxf::SXFtiles_rec& r) {
+    if (inCurve_) return;
+    ImportedTileFill f;
+    f.layer = map_.layerOf(r.layer);
+    f.pen = r.colour;
+    f.patternX = r.patternX;
+    f.patternY = r.patternY;
+    f.vector1 = r.vector1;
+    f.vector1Angle = r.vector1Angle;
+    f.vector2 = r.vector2;
+    f.vector2Angle = r.vector2Angle;
+    f.scaleX = r.scaleX;
+    f.scaleY = r.scaleY;
+    f.angle = r.baseAngle;
+    f.outerCurveId = r.outerCurveId;
+    store_.addTileFill(f, r.name, islands(r.islandCount, r.islandCurveIds));
+  }
+
+  // "EXTERNALLY_DEFINED_SYMBOL" and the features without a record of their own draw nothing.
+  void operator()(const sxf::SXFraw_rec&) {}
+
+ private:
+  void line(const sxf::SXFattr& a, double x1, double y1, double x2, double y2) {
+    store_.addLine(ImportedLine{x1, y1, x2, y2, map_.lineTypeOf(a.lineType),
+                                map_.penOf(a.colour, a.lineWidth), map_.layerOf(a.layer)});
+  }
+
+  void arc(const sxf::SXFattr& a, double cx, double cy, double radius, double ratio,
+           double startAngle, double endAngle, double rotation, std::uint8_t clockwise) {
+    ImportedArc r;
+    r.cx = cx;
+    r.cy = cy;
+    r.radius = radius;
+    r.ratio = ratio;
+    r.startAngle = startAngle;
+    r.endAngle = endAngle;
+    r.rotation = rotation;
+    r.lineType = map_.lineTypeOf(a.lineType);
+    r.pen = map_.penOf(a.colour, a.lineWidth);
+    r.layer = map_.layerOf(a.layer);
+    r.clockwise = clockwise;
+    store_.addArc(r);
+  }
+
+  template <typename Record, typename Decompose>
+  void dimension(const Record& r, Decompose decompose) {
+    if (inCurve_) return;
+    map_.count(r.colour, r.lineWidth);
+    const DimensionAttributes attr{map_.lineTypeOf(r.lineType), map_.penOf(r.colour, r.lineWidth),
+                                   r.colour, map_.layerOf(r.layer)};
+    decompose(store_, r, attr);
+  }
+
+  // The island ids the record holds, no more than its count says.
+  static std::span<const std::int32_t> islands(std::int32_t count,
+                                               const std::vector<std::int32_t>& ids) {
+    const std::size_t n =
+        count > 0 ? std::min<std::size_t>(static_cast<std::size_t>(count), ids.size()) : 0;
+    return std::span(ids).first(n);
+  }
+
+  FeatureMapper& map_;
+  ImportedElementStore& store_;
+  bool inCurve_;
+  std::vector<double> segments_;
+};
+
+void readFeatures(sxf::SxfFile& file, FeatureStorer& storer) {
+  std::string_view keyword;
+  const sxf::SXFfeature* feature = nullptr;
+  int end = 0;
+  while (file.SXFread_next_feature(keyword, feature, end) >= 1 && end == 0) {
+    if (feature != nullptr) std::visit(storer, *feature);
+    file.SXFdelete_feature(keyword, feature);
+  }
+}
+
+// Reads and discards every entry of one table kind.
+template <typename Record>
+void skipTable(sxf::SxfFile& file, int kind) {
+  Record record;
+  int end = 0;
+  while (file.SXFread_table(kind, record, end), end == 0) {
+  }
+}
+
+void readLayers(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& drawing) {
+  sxf::SXFlayer_rec layer;
+  int end = 0;
+  for (int id; id = file.SXFread_table(sxf::kTableLayer, layer, end), end == 0;) {
+    if (id <= 0 || id > kMaxLayerId) continue;
+    // The JWC layer name holds 8 bytes; a longer name is cut there, between characters.
+    const std::string_view name = sjis::cutToBytes(layer.name, jwc::kLayerNameSize);
+    auto& field = drawing.layerNames[static_cast<std::size_t>(id - 1)];
+    field.fill('\0');
+    std::memcpy(field.data(), name.data(), name.size());
+    map.setLayer(id);
+  }
+}
+
+void readUserLineTypes(sxf::SxfFile& file, FeatureMapper& map) {
+  sxf::SXFuser_linetype_rec type;
+  int end = 0;
+  for (int id; id = file.SXFread_table(sxf::kTableUserLineType, type, end), end == 0;) {
+    if (id > 0 && sjis::containsWord(type.name, kAuxiliaryLineName)) map.markAuxiliary(id);
+  }
+}
+
+void readCurves(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& store) {
+  FeatureStorer storer(map, store, true);
+  const sxf::SXFcurve_rec* curve = nullptr;
+  int end = 0;
+  for (int id; id = file.SXFread_assembly_name(sxf::kAssemblyCurve, curve, end), end == 0;) {
+    if (id < 0 || curve == nullptr) continue;
+    const sxf::SXFcurve_rec attr = *curve;
+    file.SXFdelete_assembly(sxf::kAssemblyCurve, curve);
+    const StoreMark begin = store.mark();
+    readFeatures(file, storer);
+    store.addCurve(id, lowByte(attr.colour), lowByte(attr.lineType), lowByte(attr.lineWidth),
+                   lowByte(attr.displayFlag), store.rangeSince(begin, StoreList::kLines),
+                   store.rangeSince(begin, StoreList::kArcs));
+  }
+}
+
+void readFigures(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& store) {
+  FeatureStorer storer(map, store, false);
+  const sxf::SXFsfig_rec* figure = nullptr;
+  int end = 0;
+  for (int id; id = file.SXFread_assembly_name(sxf::kAssemblyFigure, figure, end), end == 0;) {
+    if (id < 0 || figure == nullptr) continue;
+    const std::string name = figure->name;
+    const std::int32_t kind = figure->figureKind;
+    file.SXFdelete_assembly(sxf::kAssemblyFigure, figure);
+    const StoreMark begin = store.mark();
+    readFeatures(file, storer);
+    store.addDefinition(name, kind, store.definitionRangesSince(begin));
+  }
+}
+
+void readSheets(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& drawing,
+                ImportedElementStore& store) {
+  FeatureStorer storer(map, store, false);
+  const sxf::SXFsheet_rec* sheet = nullptr;
+  int end = 0;
+  for (int id; id = file.SXFread_assembly_name(sxf::kAssemblySheet, sheet, end), end == 0;) {
+    if (id < 0 || sheet == nullptr) break;
+    // The title field holds 64 bytes; a longer name is cut there, between characters.
+    drawing.title = sjis::cutToBytes(sheet->name, jwc::kTitleSize);
+    drawing.paperCode = sheetPaperCode(sheet->paperType, sheet->orientation);
+    file.SXFdelete_assembly(sxf::kAssemblySheet, sheet);
+    const StoreMark begin = store.mark();
+    readFeatures(file, storer);
+    store.addSheet(store.definitionRangesSince(begin));
+  }
+}
+
+// One cubic Bézier piece from p[0..3], as seven chords ending at p[3] itself.
+void bezierPiece(const double* px, const double* py, std::vector<double>& out) {
+  double lastX = px[0];
+  double lastY = py[0];
+  for (std::size_t k = 1; k <= kBezierSteps; ++k) {
+    double x = px[3];
+    double y = py[3];
+    if (k < kBezierSteps) {
+      const double t = static_cast<double>(k) * kBezierStep;
+      const double u = 1.0 - t;
+      const double b0 = u * u * u, b1 = 3.0 * t * u * u, b2 = 3.0 * t * t * u, b3 = t * t * t;
+      x = b0 * px[0] + b1 * px[1] + b2 * px[2] + b3 * px[3];
+      y = b0 * py[0] + b1 * py[1] + b2 * py[2] + b3 * py[3];
+    }
+    out.insert(out.end(), {lastX, lastY, x, y});
+    lastX = x;
+    lastY = y;
+  }
+}
+
+}  // namespace
+
+int sheetPaperCode(std::int32_t paperType, std::int32_t orientation) {
+  if (orientation != 0) return paperType;
+  if (paperType == 0 || paperType == 9) return 20;
+  return paperType - 1;
+}
+
+void splineSegments(std::span<const double> xs, std::span<const double> ys,
+                    std::vector<double>& out) {
+  const std::size_t n = std::min(xs.size(), ys.size());
+  if (n < 4) {
+    for (std::size_t i = 0; i + 1 < n; ++i)
+      out.insert(out.end(), {xs[i], ys[i], xs[i + 1], ys[i + 1]});
+    return;
+  }
+  std::vector<double> px(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(n));
+  std::vector<double> py(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(n));
+  // Bring the points to 3k + 1 by splitting the last three segments: each added point copies
+  // the last one, which with the two before it moves halfway back, all from the old values.
+  while (px.size() % 3 != 1) {
+    const std::size_t last = px.size() - 1;
+    px.push_back(px[last]);
+    py.push_back(py[last]);
+    for (std::vector<double>* p : {&px, &py}) {
+      std::vector<double>& v = *p;
+      const double a = v[last - 3], b = v[last - 2], c = v[last - 1], d = v[last];
+      v[last] = (c + d) / 2;
+      v[last - 1] = (b + c) / 2;
+      v[last - 2] = (a + b) / 2;
+    }
+  }
+  out.reserve(out.size() + (px.size() - 1) / 3 * kBezierSteps * 4);
+  for (std::size_t j = 0; j + 3 < px.size(); j += 3) bezierPiece(&px[j], &py[j], out);
+}
+
+void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& drawing,
+                     SfcToJwcSettings& settings, ImportedElementStore& store) {
+  FeatureMapper map(settings, mode);
+  readLayers(file, map, drawing);
+  skipTable<sxf::SXFpre_colour_rec>(file, sxf::kTablePreColour);
+  skipTable<sxf::SXFuser_colour_rec>(file, sxf::kTableUserColour);
+  skipTable<sxf::SXFpre_linetype_rec>(file, sxf::kTablePreLineType);
+  readUserLineTypes(file, map);
+  skipTable<sxf::SXFwidth_rec>(file, sxf::kTableWidth);
+  skipTable<sxf::SXFfont_rec>(file, sxf::kTableFont);
+  readCurves(file, map, store);
+  readFigures(file, map, store);
+  readSheets(file, map, drawing, store);
+  // A failed close has written its line; what was read stays.
+  file.SXFclose_part21();
+}
+
+bool readSfcFile(SfcReadMode mode, jwc::JwcDrawing& drawing, SfcToJwcSettings& settings,
+                 ImportedElementStore& store, const std::filesystem::path& inputPath,
+                 Reporter& reporter, std::ostream& libraryLines) {
+  sxf::SxfFile file(libraryLines);
+  if (file.SXFopen_part21(inputPath, sxf::kModeRead) < 0) {
+    reporter.report(msg::kFileOpenError);
+    return false;
+  }
+  readOpenSfcFile(file, mode, drawing, settings, store);
+  return true;
+}
+
+}  // namespace plovik::sfc2jwc

@@ -1,0 +1,56 @@
+// Reading one SFC file through the SXF library into the imported element store.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <span>
+#include <vector>
+
+#include "common/reporter.h"
+#include "convert/sfc2jwc/settings.h"
+#include "convert/sfc2jwc/store.h"
+#include "jwc/drawing.h"
+#include "sxf/sxf_file.h"
+
+namespace plovik::sfc2jwc {
+
+/// How a file is read: `manual` maps pens through `colourWidthUse` and line types through
+/// `lineTypeMap`; `analysis` (manual runs only) counts every element's colour and width pair.
+struct SfcReadMode {
+  bool manual = false;
+  bool analysis = false;
+};
+
+/// Reads the SFC file `inputPath` into `store` (emptied before by the caller) and writes the
+/// drawing's `layerNames`, `title` and `paperCode`:
+/// - layers 1..256 give their names (first 8 bytes, NUL padded) and map to JWC layers id − 1;
+///   features of any other layer code go to layer 0;
+/// - composite curves, then composite figures, then the sheet, each as a definition of its own;
+///   the sheet last, as the definition 0xFE and its one placement;
+/// - a user line type whose name holds "補助線" gives its features the auxiliary line (and, for
+///   codes 0..15, sets that `lineTypeMap` entry, which outlives the file);
+/// - an analysis run adds one use per element to `settings.colourWidthUse`.
+/// The SXF library's error lines go to `libraryLines`. Returns false, having reported
+/// "ファイルオープンエラー。", when the file cannot be opened or is no SFC file; the store, the
+/// title and the paper code are then left as they were.
+bool readSfcFile(SfcReadMode mode, jwc::JwcDrawing& drawing, SfcToJwcSettings& settings,
+                 ImportedElementStore& store, const std::filesystem::path& inputPath,
+                 Reporter& reporter, std::ostream& libraryLines);
+
+/// As above for a file already opened for reading (from a path or from bytes); closes it.
+void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& drawing,
+                     SfcToJwcSettings& settings, ImportedElementStore& store);
+
+/// The JWC paper code of a sheet: its `paperType` when landscape (`orientation` not 0), else
+/// `paperType` − 1, with the portrait A0 (0) and the free size (9) both giving 20.
+int sheetPaperCode(std::int32_t paperType, std::int32_t orientation);
+
+/// The lines a spline of control points `xs`, `ys` is drawn with, appended to `out` as
+/// (x1, y1, x2, y2) quadruples: the points are brought to 3k + 1 by splitting the last
+/// segments, then each cubic Bézier piece of four points gives seven chords. A spline of fewer
+/// than four points is drawn as its control polygon.
+void splineSegments(std::span<const double> xs, std::span<const double> ys,
+                    std::vector<double>& out);
+
+}  // namespace plovik::sfc2jwc
