@@ -15,6 +15,7 @@
 #include "app/pipeline_jwc2sfc.h"
 #include "common/atomic_file.h"
 #include "common/messages.h"
+#include "jwc/reader.h"
 #include "jwc/writer.h"
 #include "sxf/records.h"
 #include "sxf/sxf_file.h"
@@ -887,6 +888,32 @@ TEST_F(PipelineTest, OutputThatCannotBeWrittenFailsTheFile) {
   EXPECT_FALSE(app::convertJwcFileToSfc(jwcPath, dir_ / "none" / "p.sfc", settings_, false,
                                         reporter_, options));
   EXPECT_EQ(reporter_.messages, (std::vector<std::string>{std::string(msg::kFileOpenError)}));
+}
+
+// The example drawings convert completely: every element is a feature or a noted change, and the
+// files read back without a single error line.
+TEST_F(PipelineTest, ExampleDrawingsConvertWithoutAnErrorLine) {
+  std::vector<fs::path> drawings;
+  for (const auto& entry : fs::directory_iterator(PLOVIK_EXAMPLES_DIR)) {
+    if (entry.path().extension() == ".jwc") drawings.push_back(entry.path());
+  }
+  ASSERT_FALSE(drawings.empty());
+  for (const fs::path& path : drawings) {
+    SCOPED_TRACE(path.filename().string());
+    ASSERT_EQ(jwc::readJwcFile(drawing_, path, reporter_), 1);
+    const std::size_t elements = drawing_.readLines.size() + drawing_.readArcs.size() +
+                                 drawing_.readTexts.size() + drawing_.readPoints.size();
+    notes_.str("");
+    const ConvertResult result = convertTo(out());
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.features + result.skipped, elements);
+    EXPECT_EQ(notes_.str(), "");
+    const ReadBack rb = readBack(out());
+    EXPECT_EQ(rb.errors, "");
+    EXPECT_EQ(rb.figure.size(), result.features);
+    EXPECT_FALSE(rb.sheet.name.empty());
+  }
+  EXPECT_TRUE(reporter_.messages.empty());
 }
 
 }  // namespace
