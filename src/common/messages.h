@@ -123,4 +123,8 @@ inline constexpr std::string_view kInfoLayers = "layers in use: ";
 inline constexpr std::string_view kInfoTextKinds =
     "text kinds (pen, width, height, spacing in 0.1 mm):";
 
+// SFC to JWC: the note on placements the expansion left out, followed by their number.
+inline constexpr std::string_view kSfcNoteSkippedPlacements =
+    "placements skipped (a figure placing itself, nested too deep, or too many elements): ";
+
 }  // namespace plovik::msg

@@ -1,0 +1,123 @@
+// The SFC to JWC pipeline for one file, and the analysis of manual runs.
+#include "app/pipeline_sfc2jwc.h"
+
+#include <ostream>
+#include <vector>
+
+#include "common/messages.h"
+#include "convert/sfc2jwc/assembly.h"
+#include "convert/sfc2jwc/expand.h"
+#include "convert/sfc2jwc/manual_tables.h"
+#include "convert/sfc2jwc/reader.h"
+#include "jwc/writer.h"
+
+namespace plovik::app {
+namespace {
+
+template <typename T>
+void freeList(std::vector<T>& list) {
+  std::vector<T>().swap(list);
+}
+
+void releaseAll(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store) {
+  store.release();
+  freeList(drawing.writeLines);
+  freeList(drawing.writeArcs);
+  freeList(drawing.writeTexts);
+  freeList(drawing.writePoints);
+}
+
+void expand(const sfc2jwc::ImportedElementStore& store, jwc::JwcDrawing& drawing,
+            std::ostream& notes) {
+  std::vector<sfc2jwc::FillNote> fillNotes;
+  const std::size_t skipped = sfc2jwc::expandDrawing(store, drawing, {}, &fillNotes);
+  if (skipped > 0) notes << msg::kSfcNoteSkippedPlacements << skipped << '\n';
+  for (const sfc2jwc::FillNote& note : fillNotes) notes << sfc2jwc::fillNoteLine(note) << '\n';
+}
+
+}  // namespace
+
+bool convertSfcFileToJwc(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store,
+                         const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
+                         sfc2jwc::SfcToJwcSettings& settings, bool manual,
+                         sfc2jwc::TextStyleTable& styles, Reporter& reporter, std::ostream& notes) {
+  drawing.resetDrawing();
+  store.clear();
+  const sfc2jwc::SfcReadMode mode{manual, false};
+  if (!sfc2jwc::readSfcFile(mode, drawing, settings, store, sfcPath, reporter, notes)) {
+    releaseAll(drawing, store);
+    return false;
+  }
+  expand(store, drawing, notes);
+  if (!manual) {
+    sfc2jwc::collectTextStyles(styles, drawing, false, false, settings.otherColourPen);
+  }
+  sfc2jwc::assembleDrawing(drawing, styles, settings, manual);
+  const bool written = jwc::writeJwcFile(drawing, jwcPath, reporter) == 1;
+  releaseAll(drawing, store);
+  return written;
+}
+
+bool convertSfcFileToJwc(const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
+                         const sfc2jwc::SfcToJwcSettings& settings, bool manual,
+                         const sfc2jwc::TextStyleTable& styles, Reporter& reporter,
+                         std::ostream& notes) {
+  jwc::JwcDrawing drawing;
+  sfc2jwc::ImportedElementStore store;
+  sfc2jwc::SfcToJwcSettings ownSettings = settings;
+  sfc2jwc::TextStyleTable ownStyles;
+  if (manual) ownStyles = styles;
+  return convertSfcFileToJwc(drawing, store, sfcPath, jwcPath, ownSettings, manual, ownStyles,
+                             reporter, notes);
+}
+
+void clearSfcAnalysis(sfc2jwc::SfcToJwcSettings& settings, sfc2jwc::TextStyleTable& styles) {
+  sfc2jwc::clearColourWidthUse(settings);
+  styles.clear();
+}
+
+bool analyseSfcFile(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store,
+                    const std::filesystem::path& sfcPath, sfc2jwc::SfcToJwcSettings& settings,
+                    sfc2jwc::TextStyleTable& styles, Reporter& reporter, std::ostream& notes) {
+  drawing.resetDrawing();
+  store.clear();
+  const sfc2jwc::SfcReadMode mode{true, true};
+  const bool read = sfc2jwc::readSfcFile(mode, drawing, settings, store, sfcPath, reporter, notes);
+  if (read) {
+    expand(store, drawing, notes);
+    sfc2jwc::collectTextStyles(styles, drawing, true, true, settings.otherColourPen);
+  }
+  releaseAll(drawing, store);
+  return read;
+}
+
+sfc2jwc::SfcToJwcSettings confirmLoadedTables(const sfc2jwc::SfcToJwcSettings& analysed,
+                                              const sfc2jwc::SfcToJwcSettings& loaded,
+                                              const sfc2jwc::ColourRowPens& loadedRows) {
+  sfc2jwc::SfcToJwcSettings result = loaded;
+  result.otherColourPen = analysed.otherColourPen;
+  result.colourWidthUse = analysed.colourWidthUse;
+  // The line colour dialog lists the pairs found and, confirmed, gives each its row's pen; the
+  // text and line type dialogs confirmed unchanged keep the loaded tables as they are.
+  const std::vector<int> records = sfc2jwc::colourRowRecords(result);
+  sfc2jwc::applyColourRows(result, records, loadedRows);
+  return result;
+}
+
+bool convertSfcFileToJwcWithSettingsFile(const std::filesystem::path& sfcPath,
+                                         const std::filesystem::path& jwcPath,
+                                         const sfc2jwc::SfcToJwcSettings& loaded,
+                                         const sfc2jwc::ColourRowPens& loadedRows,
+                                         Reporter& reporter, std::ostream& notes) {
+  jwc::JwcDrawing drawing;
+  sfc2jwc::ImportedElementStore store;
+  sfc2jwc::SfcToJwcSettings analysed = loaded;
+  sfc2jwc::TextStyleTable styles;
+  clearSfcAnalysis(analysed, styles);
+  if (!analyseSfcFile(drawing, store, sfcPath, analysed, styles, reporter, notes)) return false;
+  sfc2jwc::SfcToJwcSettings settings = confirmLoadedTables(analysed, loaded, loadedRows);
+  return convertSfcFileToJwc(drawing, store, sfcPath, jwcPath, settings, true, styles, reporter,
+                             notes);
+}
+
+}  // namespace plovik::app

@@ -1,0 +1,70 @@
+// The SFC to JWC pipeline for one file: read into the store, expand, assemble, write, release;
+// and the analysis a manual run starts from.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+
+#include "common/reporter.h"
+#include "convert/sfc2jwc/settings.h"
+#include "convert/sfc2jwc/st2.h"
+#include "convert/sfc2jwc/store.h"
+#include "convert/sfc2jwc/text_styles.h"
+#include "jwc/drawing.h"
+
+namespace plovik::app {
+
+/// Converts the SFC file `sfcPath` into the JWC drawing `jwcPath` with `drawing` and `store`
+/// (both left empty at the end): reset, read (manual runs map through the manual tables),
+/// expand, in automatic runs collect the text styles into `styles`, assemble (manual runs look
+/// texts up in `styles` as the analysis left it), write atomically, release.
+///
+/// When the SFC file cannot be opened or is no SFC file nothing is written, so a drawing already
+/// at `jwcPath` stays as it was; the reader has reported "ファイルオープンエラー。". The SXF
+/// library's error lines, the number of placements the expansion skipped and the fills it left
+/// out go to `notes`, one line each. Returns true when the drawing has been written.
+bool convertSfcFileToJwc(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store,
+                         const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
+                         sfc2jwc::SfcToJwcSettings& settings, bool manual,
+                         sfc2jwc::TextStyleTable& styles, Reporter& reporter, std::ostream& notes);
+
+/// As above with state of its own and a copy of `settings` and `styles`, so calls on several
+/// threads share nothing. `styles` is only read, by manual runs.
+bool convertSfcFileToJwc(const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
+                         const sfc2jwc::SfcToJwcSettings& settings, bool manual,
+                         const sfc2jwc::TextStyleTable& styles, Reporter& reporter,
+                         std::ostream& notes);
+
+/// Clears what an analysis counts: every `colourWidthUse` record and the text style table.
+/// A per-file analysis clears before its file, an analysis of a folder once before the first.
+void clearSfcAnalysis(sfc2jwc::SfcToJwcSettings& settings, sfc2jwc::TextStyleTable& styles);
+
+/// The analysis of one file as the manual dialog runs it: reset, read counting every colour and
+/// width pair into `settings.colourWidthUse`, expand, add its text styles to `styles`, release.
+/// Clears nothing (see `clearSfcAnalysis`). Returns false, having reported
+/// "ファイルオープンエラー。", when the file cannot be read.
+bool analyseSfcFile(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store,
+                    const std::filesystem::path& sfcPath, sfc2jwc::SfcToJwcSettings& settings,
+                    sfc2jwc::TextStyleTable& styles, Reporter& reporter, std::ostream& notes);
+
+/// The tables of a settings file taken as the manual dialog takes them when the file is read
+/// after the analysis and the text, line colour and line type dialogs are then confirmed without
+/// changes: `loaded` holds the file's text style kinds, text kinds and line type positions (as
+/// `readSt2File` left them) and `loadedRows` its colour row choices. The colour rows are given to
+/// the colour and width pairs the analysis found, in the order the line colour dialog lists
+/// them; `colourWidthUse` and `otherColourPen` come from `analysed`.
+sfc2jwc::SfcToJwcSettings confirmLoadedTables(const sfc2jwc::SfcToJwcSettings& analysed,
+                                              const sfc2jwc::SfcToJwcSettings& loaded,
+                                              const sfc2jwc::ColourRowPens& loadedRows);
+
+/// A manual conversion of one file with the tables of a settings file, as the manual dialog in
+/// per-file mode does it: analyse `sfcPath`, take `loaded` and `loadedRows` as
+/// `confirmLoadedTables` says, convert. Keeps its state in the call, so calls on several threads
+/// share nothing. Returns false without writing when the file cannot be read.
+bool convertSfcFileToJwcWithSettingsFile(const std::filesystem::path& sfcPath,
+                                         const std::filesystem::path& jwcPath,
+                                         const sfc2jwc::SfcToJwcSettings& loaded,
+                                         const sfc2jwc::ColourRowPens& loadedRows,
+                                         Reporter& reporter, std::ostream& notes);
+
+}  // namespace plovik::app
