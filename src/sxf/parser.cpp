@@ -190,7 +190,14 @@ ParseStatus InstanceParser::parse(std::string_view text, std::size_t& pos, std::
     return ParseStatus::kSyntax;
   }
   out.keywordText = trimSpaces(text.substr(pos, open - pos));
-  out.keyword = findKeyword(out.keywordText);
+  // Files hold long runs of one keyword: try the last one first.
+  if (lastKeyword_ >= 0 &&
+      allKeywords()[static_cast<std::size_t>(lastKeyword_)].fileKeyword == out.keywordText) {
+    out.keyword = lastKeyword_;
+  } else {
+    out.keyword = findKeyword(out.keywordText);
+    if (out.keyword >= 0) lastKeyword_ = out.keyword;
+  }
   if (out.keyword < 0) {
     // Upper-case keywords from other writers.
     char lower[64];

@@ -81,6 +81,7 @@ class InstanceParser {
   std::vector<double>& values_;
   std::vector<StringSpan>& strings_;
   std::vector<Token> tokens_;
+  int lastKeyword_ = -1;
 };
 
 /// A real as SFC writers spell it: spaces around, '+', no digits before or after the point,

@@ -88,21 +88,16 @@ void scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuff
   };
   std::size_t pos = start;
   const std::size_t size = bytes.size();
+  // Lines end in LF or CR LF; a file with no LF at all has lone CR line ends. (One search per
+  // line: the trailing CR of CR LF is trimmed with the blanks.)
+  const char* base = bytes.data();
+  const char lineEnd = std::memchr(base + pos, '\n', size - pos) == nullptr ? '\r' : '\n';
   while (pos < size) {
-    // Lines end in LF, CR LF or a lone CR.
     const std::size_t lineStart = pos;
-    const char* base = bytes.data();
-    const void* lfHit = std::memchr(base + pos, '\n', size - pos);
-    const std::size_t lf =
-        lfHit ? static_cast<std::size_t>(static_cast<const char*>(lfHit) - base) : size;
-    const void* crHit = std::memchr(base + pos, '\r', lf - pos);
-    std::size_t end = lf;
-    if (crHit) {
-      end = static_cast<std::size_t>(static_cast<const char*>(crHit) - base);
-      pos = (end + 1 == lf) ? lf + 1 : end + 1;
-    } else {
-      pos = lf < size ? lf + 1 : size;
-    }
+    const void* hit = std::memchr(base + pos, lineEnd, size - pos);
+    const std::size_t end =
+        hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : size;
+    pos = end < size ? end + 1 : size;
     const std::string_view line = trim(bytes.substr(lineStart, end - lineStart));
     if (line.empty()) continue;
     bool exact = true;

@@ -307,6 +307,18 @@ TEST(SxfReaderTest, QuirksOfOtherWriters) {
   }
 }
 
+TEST(SxfReaderTest, FileWithLoneCrLineEnds) {
+  std::string bytes =
+      sfcWith("/*SXF\n#10 = " + kLine + "\nSXF*/\n/*SXF\n#20 = " + kLine + "\nSXF*/\n");
+  for (char& c : bytes) c = c == '\n' ? '\r' : c;
+  std::ostringstream log;
+  int open = -1;
+  const ReadBack rb = readBytesBack(bytes, log, &open);
+  ASSERT_EQ(open, 0);
+  ASSERT_EQ(rb.assemblies.size(), 1u);
+  EXPECT_EQ(rb.assemblies[0].features.size(), 2u);
+}
+
 TEST(SxfReaderTest, RefusesWhatIsNoSfcFile) {
   const std::string notSfc[] = {
       "",
