@@ -17,3 +17,10 @@ for f in out/sfc/*.sfc; do
   echo "== $f"
   "$plovik" info "$f"
 done
+
+echo "== plovik out/sfc --to jwc -o out/jwc"
+"$plovik" out/sfc --to jwc -o out/jwc
+for f in out/jwc/*.jwc; do
+  echo "== $f"
+  "$plovik" info "$f"
+done

@@ -15,9 +15,11 @@
 #include "app/config.h"
 #include "app/driver.h"
 #include "app/pipeline_jwc2sfc.h"
+#include "app/pipeline_sfc2jwc.h"
 #include "common/messages.h"
 #include "common/reporter.h"
 #include "convert/jwc2sfc/st1.h"
+#include "convert/sfc2jwc/st2.h"
 
 namespace plovik::cli {
 
@@ -272,7 +274,40 @@ int runConvert(const ConvertOptions& options, const app::Environment& environmen
       return ok;
     };
   } else {
-    return usage(options.source, "SFC to JWC conversion is not available in this build");
+    sfc2jwc::SfcToJwcSettings sfcToJwc;
+    sfcToJwc.otherColourPen =
+        options.otherPen ? static_cast<std::int16_t>(*options.otherPen - 1) : config.otherColourPen;
+    if (options.st2) {
+      sfc2jwc::SfcToJwcSettings loaded = sfcToJwc;
+      sfc2jwc::ColourRowPens loadedRows{};
+      RecordingReporter reading;
+      const auto status = sfc2jwc::readSt2File(*options.st2, loaded, loadedRows, reading);
+      if (status == sfc2jwc::St2ReadResult::kCannotOpen) {
+        return usage(*options.st2, msg::kCannotOpenFile);
+      }
+      // A short file still gives the values before its end; say so and go on with them.
+      for (const std::string& m : reading.messages) {
+        err << "plovik: " << options.st2->string() << ": " << m << '\n';
+      }
+      pipeline = [loaded, loadedRows, &notes](const fs::path& in, const fs::path& outPath,
+                                              Reporter& reporter) {
+        std::ostringstream text;
+        const bool ok = app::convertSfcFileToJwcWithSettingsFile(in, outPath, loaded, loadedRows,
+                                                                 reporter, text);
+        notes.put(in, text.str());
+        return ok;
+      };
+    } else {
+      pipeline = [sfcToJwc, &notes](const fs::path& in, const fs::path& outPath,
+                                    Reporter& reporter) {
+        std::ostringstream text;
+        const sfc2jwc::TextStyleTable noStyles;
+        const bool ok =
+            app::convertSfcFileToJwc(in, outPath, sfcToJwc, false, noStyles, reporter, text);
+        notes.put(in, text.str());
+        return ok;
+      };
+    }
   }
 
   TerminalListener listener(options.source, items->size(),

@@ -223,8 +223,8 @@ TEST_F(PlovikCliTest, SuffixNamesTheOutputsAndMustStayInTheFolder) {
   for (const char* bad : {"/", "\\", "*"}) {
     run = plovik({(dir_ / "in").string(), "--suffix", bad});
     EXPECT_EQ(run.status, 2) << bad;
-    EXPECT_EQ(run.err, "plovik: " + (dir_ / "in").string() +
-                           ": ファイル名として適当ではありません。\n")
+    EXPECT_EQ(run.err,
+              "plovik: " + (dir_ / "in").string() + ": ファイル名として適当ではありません。\n")
         << bad;
     EXPECT_EQ(run.out, "");
   }
@@ -259,15 +259,37 @@ TEST_F(PlovikCliTest, DamagedConfigurationFallsBackToTheDefaults) {
   EXPECT_EQ(contents(dir_ / "small.sfc"), withDefaults);
 }
 
+TEST_F(PlovikCliTest, ConvertsSfcBackAndKeepsTheOldDrawingOfAnUnreadableFile) {
+  fs::create_directories(dir_ / "in");
+  writeSmallDrawing(dir_ / "in/a.jwc");
+  ASSERT_EQ(plovik({(dir_ / "in/a.jwc").string()}).status, 0);
+  fs::remove(dir_ / "in/a.jwc");
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in/b.sfc", "not an SFC file"));
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in/b.jwc", "the user's own drawing"));
+
+  const Result run = plovik({(dir_ / "in").string(), "--to", "jwc", "-q"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "plovik: " + (dir_ / "in/b.sfc").string() + ": ファイルオープンエラー。\n");
+  EXPECT_TRUE(run.out.ends_with(kFinished)) << run.out;
+  EXPECT_EQ(contents(dir_ / "in/b.jwc"), "the user's own drawing");
+  const Result info = plovik({"info", (dir_ / "in/a.jwc").string()});
+  EXPECT_EQ(info.status, 0);
+  EXPECT_NE(info.out.find("title: 試験図"), std::string::npos) << info.out;
+
+  EXPECT_EQ(plovik({(dir_ / "in/a.sfc").string(), "--other-pen", "7"}).status, 2);
+  EXPECT_EQ(plovik({(dir_ / "in/a.sfc").string(), "--st2", (dir_ / "none.st2").string()}).status,
+            2);
+}
+
 TEST_F(PlovikCliTest, ConversionUsageErrors) {
   const fs::path file = writeSmallDrawing(dir_ / "small.jwc");
   const fs::path other = dir_ / "drawing.dxf";
   ASSERT_FALSE(writeFileAtomically(other, "x"));
   const std::vector<std::vector<std::string>> cases = {
-      {other.string()},                                       // no direction
-      {file.string(), "--suffix", "X"},                       // suffix of a file
+      {other.string()},                  // no direction
+      {file.string(), "--suffix", "X"},  // suffix of a file
       {file.string(), "--st1", (dir_ / "missing.st1").string()},
-      {file.string(), "--other-pen", "3"},                    // SFC to JWC only
+      {file.string(), "--other-pen", "3"},  // SFC to JWC only
       {file.string(), "--to", "dxf"},
   };
   for (const auto& args : cases) {
