@@ -103,6 +103,8 @@ inline constexpr std::string_view kJwcNoteMore = "further notes not shown";
 inline constexpr std::string_view kFillNoteTooLarge = "fill skipped: too many lines for its area";
 inline constexpr std::string_view kFillNoteElementLimit =
     "fill skipped: the drawing holds too many elements";
+inline constexpr std::string_view kFillNoteWorkLimit =
+    "fill skipped: the fills before it took all the time allowed";
 
 // plovik info: the labels of a drawing's listing.
 inline constexpr std::string_view kInfoTitle = "title: ";

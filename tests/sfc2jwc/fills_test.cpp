@@ -380,15 +380,34 @@ TEST(FillBoundsTest, OddCountRetriesStopAndTheLineYieldsNothing) {
 
 TEST(FillBoundsTest, FillsStopAtTheElementLimitWithANote) {
   FillScene scene;
-  scene.square(1, 0, 0, 10, 10).begin().hatch(1, 0, 1, 0, 0.5).solid(1).sheet();
+  scene.square(1, 0, 0, 10, 10).begin().hatch(1, 0, 1, 0, 0.5).solid(1);
+  scene.tiles(1, "sxf_hatch_style_7_symbol").sheet();
   ExpansionLimits limits;
   limits.maxElements = 5;
   const jwc::JwcDrawing out = scene.expand(limits);
   EXPECT_EQ(out.writeLines.size(), 10u);  // the hatching began below the limit
-  ASSERT_EQ(scene.notes.size(), 1u);
+  ASSERT_EQ(scene.notes.size(), 1u);      // the tile fill is skipped alike
   EXPECT_EQ(scene.notes[0], (FillNote{FillKind::kSolidFill, 1, FillSkipReason::kElementLimit}));
   EXPECT_EQ(fillNoteLine(scene.notes[0]),
             std::string("FILL_AREA_STYLE_COLOUR : 1 : ").append(msg::kFillNoteElementLimit));
+}
+
+TEST(FillBoundsTest, FillsStopWhenTheDrawingsFillWorkIsSpent) {
+  // Each placement of the figure hatches the square with 12 lines at most against its 4 sides,
+  // and gathers the 4 sides: 52 tests. Room for two placements, not for the third; the first
+  // fill skipped says so, the later ones are skipped alike.
+  FillScene scene;
+  scene.square(1, 0, 0, 10, 10).begin().hatch(1, 0, 1, 0, 0.5).define("fig");
+  scene.place("fig", 0, 0, 0, 1, 1).place("fig", 20, 0, 0, 1, 1).place("fig", 40, 0, 0, 1, 1);
+  scene.place("fig", 60, 0, 0, 1, 1).sheet();
+  ExpansionLimits limits;
+  limits.maxFillWork = 110;
+  const jwc::JwcDrawing out = scene.expand(limits);
+  EXPECT_EQ(out.writeLines.size(), 20u);
+  ASSERT_EQ(scene.notes.size(), 1u);
+  EXPECT_EQ(scene.notes[0], (FillNote{FillKind::kHatching, 1, FillSkipReason::kWorkLimit}));
+  EXPECT_EQ(fillNoteLine(scene.notes[0]),
+            std::string("FILL_AREA_STYLE_HATCHING : 1 : ").append(msg::kFillNoteWorkLimit));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class Expander {
         out_(out),
         limits_(limits),
         onPath_(store.definitions().size(), false),
-        fills_(store, out, limits.maxElements),
+        fills_(store, out, limits.maxElements, limits.maxFillWork),
         fillNotes_(fillNotes) {
     indexDefinitions();
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "convert/sfc2jwc/fills.h"
@@ -17,6 +18,11 @@ struct ExpansionLimits {
   /// Once the write lists hold this many elements no further placement is expanded, so figures
   /// that place each other many times over cannot exhaust memory.
   std::size_t maxElements = std::size_t{1} << 24;
+  /// Crossing tests (a hatch line or tile row against one boundary segment, or one boundary
+  /// segment gathered) all fills of the drawing may take together, so a file of many costly
+  /// fills, or one figure with a costly fill placed many times, ends in seconds. Past it, fills
+  /// are skipped and noted.
+  std::int64_t maxFillWork = 5'000'000'000;
 };
 
 /// Expands the first placement of `store` (the sheet's) under the identity frame into the write
@@ -29,9 +35,9 @@ struct ExpansionLimits {
 /// A placement is skipped, and counted, when it would expand a definition that is already being
 /// expanded on the current path (a figure that places itself, directly or through others), when
 /// it would nest deeper than `limits.maxDepth`, or once `limits.maxElements` is reached; a fill
-/// is skipped once `limits.maxElements` is reached too. Returns the number of skipped
-/// placements; the caller tells the user. Fills left out that the user should hear of (too many
-/// lines for their area, or no room left) are appended to `fillNotes` when it is not null; the
+/// is skipped once `limits.maxElements` or `limits.maxFillWork` is reached. Returns the number of
+/// skipped placements; the caller tells the user. Fills left out that the user should hear of (too
+/// many lines for their area, or no room left) are appended to `fillNotes` when it is not null; the
 /// caller prints `fillNoteLine` of each.
 std::size_t expandDrawing(const ImportedElementStore& store, jwc::JwcDrawing& out,
                           const ExpansionLimits& limits = {},

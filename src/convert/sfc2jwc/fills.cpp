@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 #include <string_view>
 
@@ -48,6 +49,26 @@ std::string_view keywordOf(FillKind kind) {
   return {};
 }
 
+// An upper bound of the hatch lines of one family the geometry walks over `box`: the offsets of
+// the box's corners span |sin θ|·width + |cos θ|·height.
+double familyLines(double angleDeg, double spacing, const geom::BoundingBox& box) {
+  if (!(spacing > 0.0)) return 0.0;
+  const double theta = angleDeg * kDegToRad;
+  const double span = std::fabs(std::sin(theta)) * (box.maxX - box.minX) +
+                      std::fabs(std::cos(theta)) * (box.maxY - box.minY);
+  const double lines = span / spacing + 2.0;
+  return std::isfinite(lines) ? lines : 0.0;
+}
+
+// The crossing tests of `lines` lines over `segments` segments; 0 when the geometry refuses the
+// fill as too large, since it then tests nothing.
+double walkWork(double lines, std::size_t segments) {
+  const double work = lines * static_cast<double>(segments);
+  const bool refused = lines > static_cast<double>(geom::kMaxFillLines) ||
+                       work > static_cast<double>(geom::kMaxFillWork);
+  return refused ? 0.0 : work;
+}
+
 geom::ArcGeometry arcGeometryOf(const ImportedArc& a) {
   return {a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation, a.clockwise == 1};
 }
@@ -59,14 +80,26 @@ std::string fillNoteLine(const FillNote& note) {
   line += " : ";
   numtext::appendInteger(line, note.outerCurveId);
   line += " : ";
-  line += note.reason == FillSkipReason::kTooLarge ? msg::kFillNoteTooLarge
-                                                   : msg::kFillNoteElementLimit;
+  switch (note.reason) {
+    case FillSkipReason::kTooLarge:
+      line += msg::kFillNoteTooLarge;
+      break;
+    case FillSkipReason::kElementLimit:
+      line += msg::kFillNoteElementLimit;
+      break;
+    case FillSkipReason::kWorkLimit:
+      line += msg::kFillNoteWorkLimit;
+      break;
+  }
   return line;
 }
 
 FillDrawer::FillDrawer(const ImportedElementStore& store, jwc::JwcDrawing& out,
-                       std::size_t maxElements)
-    : store_(store), out_(out), maxElements_(maxElements) {}
+                       std::size_t maxElements, std::int64_t maxWork)
+    : store_(store),
+      out_(out),
+      maxElements_(maxElements),
+      workLeft_(static_cast<double>(maxWork)) {}
 
 void FillDrawer::buildCurveIndex() {
   const auto& curves = store_.curves();
@@ -123,12 +156,42 @@ void FillDrawer::gatherFillBoundary(std::int32_t outerCurveId, PoolRef islandIds
   }
 }
 
-bool FillDrawer::roomFor(FillKind kind, std::int32_t outerCurveId,
-                         std::vector<FillNote>* notes) const {
+void FillDrawer::addNote(std::vector<FillNote>* notes, const FillNote& note) {
+  if (!notes || notesAdded_ >= kMaxFillNotes) return;
+  // Once a limit of the whole drawing is reached every later fill is skipped for it; the first
+  // says so.
+  if (note.reason == FillSkipReason::kElementLimit || note.reason == FillSkipReason::kWorkLimit) {
+    bool& noted =
+        note.reason == FillSkipReason::kElementLimit ? elementLimitNoted_ : workLimitNoted_;
+    if (noted) return;
+    noted = true;
+  }
+  notes->push_back(note);
+  ++notesAdded_;
+}
+
+bool FillDrawer::roomFor(FillKind kind, std::int32_t outerCurveId, std::vector<FillNote>* notes) {
   const std::size_t held = out_.writeLines.size() + out_.writeArcs.size() + out_.writeTexts.size() +
                            out_.writePoints.size();
-  if (held < maxElements_) return true;
-  if (notes) notes->push_back({kind, outerCurveId, FillSkipReason::kElementLimit});
+  FillSkipReason reason = FillSkipReason::kElementLimit;
+  if (held < maxElements_) {
+    if (workLeft_ > 0.0) return true;
+    reason = FillSkipReason::kWorkLimit;
+  }
+  addNote(notes, {kind, outerCurveId, reason});
+  return false;
+}
+
+bool FillDrawer::takeWork(double work, FillKind kind, std::int32_t outerCurveId,
+                          std::vector<FillNote>* notes) {
+  // Gathering the boundary is work too, and is done by now.
+  workLeft_ -= static_cast<double>(segments_.segments().size());
+  if (work <= workLeft_) {
+    workLeft_ -= work;
+    return true;
+  }
+  workLeft_ = 0.0;
+  addNote(notes, {kind, outerCurveId, FillSkipReason::kWorkLimit});
   return false;
 }
 
@@ -155,11 +218,16 @@ void FillDrawer::drawHatching(const ImportedHatching& fill, const PlacementFrame
   for (std::size_t i = 0; i < count; ++i) {
     patterns[i] = {fill.angle[i], fill.spacing[i], {fill.startX[i], fill.startY[i]}};
   }
+  const geom::BoundingBox box = geom::boundingBox(segments_.segments());
+  double lines = 0.0;
+  for (std::size_t i = 0; i < count; ++i) lines += familyLines(fill.angle[i], fill.spacing[i], box);
+  const double work = walkWork(lines, segments_.segments().size());
+  if (!takeWork(work, FillKind::kHatching, fill.outerCurveId, notes)) return;
   HatchingSink sink(out_, frame, fill);
   const geom::FillStatus status =
       geom::drawUserHatching(std::span(patterns).first(count), segments_, sink);
-  if (status == geom::FillStatus::kTooLarge && notes) {
-    notes->push_back({FillKind::kHatching, fill.outerCurveId, FillSkipReason::kTooLarge});
+  if (status == geom::FillStatus::kTooLarge) {
+    addNote(notes, {FillKind::kHatching, fill.outerCurveId, FillSkipReason::kTooLarge});
   }
 }
 
@@ -167,9 +235,13 @@ void FillDrawer::drawSolidFill(const ImportedSolidFill& fill, const PlacementFra
                                std::vector<FillNote>* notes) {
   if (!roomFor(FillKind::kSolidFill, fill.outerCurveId, notes)) return;
   gatherFillBoundary(fill.outerCurveId, fill.islandIds, lowByte(fill.layer), frame);
+  const geom::BoundingBox box = geom::boundingBox(segments_.segments());
+  const double lines = familyLines(geom::kSolidFillAngleDeg, geom::kSolidFillSpacing, box);
+  const double work = walkWork(lines, segments_.segments().size());
+  if (!takeWork(work, FillKind::kSolidFill, fill.outerCurveId, notes)) return;
   EmittingSink sink(out_, frame, kFillLineType, lowByte(fill.pen), lowByte(fill.layer));
-  if (geom::drawSolidFill(segments_, sink) == geom::FillStatus::kTooLarge && notes) {
-    notes->push_back({FillKind::kSolidFill, fill.outerCurveId, FillSkipReason::kTooLarge});
+  if (geom::drawSolidFill(segments_, sink) == geom::FillStatus::kTooLarge) {
+    addNote(notes, {FillKind::kSolidFill, fill.outerCurveId, FillSkipReason::kTooLarge});
   }
 }
 
@@ -183,9 +255,24 @@ void FillDrawer::drawTileFill(const ImportedTileFill& fill, const PlacementFrame
   const geom::TileFill tile{fill.patternX,     fill.patternY, fill.vector1,
                             fill.vector1Angle, fill.vector2,  fill.vector2Angle,
                             fill.scaleX,       fill.scaleY,   fill.angle};
+  // Every row of every tile is tested against every segment; a walk the geometry refuses as too
+  // long, or that cannot end, tests nothing.
+  double work = 0.0;
+  const std::size_t segmentCount = segments_.segments().size();
+  if (const auto walk = geom::planTileWalk(tile, geom::boundingBox(segments_.segments()))) {
+    const double rowWork =
+        static_cast<double>(rows.size() * std::max<std::size_t>(segmentCount, 1));
+    const double maxTiles =
+        std::min(static_cast<double>(geom::kMaxFillLines) / static_cast<double>(rows.size()),
+                 static_cast<double>(geom::kMaxFillWork) / rowWork);
+    if (geom::tileOrigins(*walk, static_cast<std::size_t>(maxTiles), tileOrigins_)) {
+      work = static_cast<double>(tileOrigins_.size()) * rowWork;
+    }
+  }
+  if (!takeWork(work, FillKind::kTileFill, fill.outerCurveId, notes)) return;
   EmittingSink sink(out_, frame, kFillLineType, lowByte(fill.pen), lowByte(fill.layer));
-  if (geom::drawTileFill(rows, tile, segments_, sink) == geom::FillStatus::kTooLarge && notes) {
-    notes->push_back({FillKind::kTileFill, fill.outerCurveId, FillSkipReason::kTooLarge});
+  if (geom::drawTileFill(rows, tile, segments_, sink) == geom::FillStatus::kTooLarge) {
+    addNote(notes, {FillKind::kTileFill, fill.outerCurveId, FillSkipReason::kTooLarge});
   }
 }
 

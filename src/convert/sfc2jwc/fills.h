@@ -19,6 +19,7 @@ enum class FillSkipReason {
   kTooLarge,      ///< its spacing is so small for its area (or its boundary so long) that it
                   ///< would draw more lines, or test more crossings, than one fill may
   kElementLimit,  ///< the write lists already hold as many elements as the expansion allows
+  kWorkLimit,     ///< the fills drawn before have taken all the work the expansion allows
 };
 
 /// A fill the expansion left out and the user should hear of: its kind and the id of its outer
@@ -30,6 +31,9 @@ struct FillNote {
   bool operator==(const FillNote&) const = default;
 };
 
+/// At most this many notes are made in one expansion.
+inline constexpr std::size_t kMaxFillNotes = 1000;
+
 /// The line that tells the user of a skipped fill: "KEYWORD : outer curve id : text".
 std::string fillNoteLine(const FillNote& note);
 
@@ -39,12 +43,17 @@ std::string fillNoteLine(const FillNote& note);
 class FillDrawer {
  public:
   /// `maxElements`: once the write lists hold this many elements, further fills are skipped
-  /// (and noted).
-  FillDrawer(const ImportedElementStore& store, jwc::JwcDrawing& out, std::size_t maxElements);
+  /// (and noted). `maxWork`: the crossing tests of hatch lines and tile rows against boundary
+  /// segments, and the boundary segments gathered, that all fills together may take; a fill
+  /// that would take more than is left is skipped (and noted).
+  FillDrawer(const ImportedElementStore& store, jwc::JwcDrawing& out, std::size_t maxElements,
+             std::int64_t maxWork);
 
   /// Draws the user hatchings of `definition`, then its single-colour fills, then its tiled
   /// fills, each in range order, under `frame`. Skipped fills that are worth telling the user of
-  /// are appended to `notes` when it is not null.
+  /// are appended to `notes` when it is not null: each fill with too many lines for its area,
+  /// the first fill skipped at the element limit and the first at the work limit (every later
+  /// one is skipped too), up to kMaxFillNotes notes in all.
   void drawFills(const FigureDefinition& definition, const PlacementFrame& frame,
                  std::vector<FillNote>* notes);
 
@@ -65,17 +74,26 @@ class FillDrawer {
   // Gathers the outer curve, then each island, into `segments_` after emptying it.
   void gatherFillBoundary(std::int32_t outerCurveId, PoolRef islandIds, std::uint8_t layer,
                           const PlacementFrame& frame);
-  // False, with a note, when the write lists are full.
-  bool roomFor(FillKind kind, std::int32_t outerCurveId, std::vector<FillNote>* notes) const;
+  // False, with a note, when the write lists are full or the work is spent.
+  bool roomFor(FillKind kind, std::int32_t outerCurveId, std::vector<FillNote>* notes);
+  void addNote(std::vector<FillNote>* notes, const FillNote& note);
+  // Takes `work` crossing tests from what is left; false, with a note, when less is left.
+  bool takeWork(double work, FillKind kind, std::int32_t outerCurveId,
+                std::vector<FillNote>* notes);
   void buildCurveIndex();
 
   const ImportedElementStore& store_;
   jwc::JwcDrawing& out_;
   std::size_t maxElements_;
+  double workLeft_;
   geom::SegmentStore segments_;
+  std::vector<geom::Point> tileOrigins_;
   // Positions in the curve list, by id, newest first within an id; built at the first fill.
   std::vector<std::uint32_t> curvesById_;
   bool indexed_ = false;
+  std::size_t notesAdded_ = 0;
+  bool elementLimitNoted_ = false;
+  bool workLimitNoted_ = false;
 };
 
 }  // namespace plovik::sfc2jwc
