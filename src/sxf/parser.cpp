@@ -65,6 +65,37 @@ bool parseInt(std::string_view text, double& value, std::uint32_t& quirks) {
   return true;
 }
 
+// Appends the run of decimal digits at `q` to `mantissa` and returns its length. Eight bytes are
+// looked at together where the text has them: a byte is a digit when, taken as its value minus
+// '0', it stays below 10.
+inline std::ptrdiff_t digitRun(const char*& q, const char* end, std::uint64_t& mantissa) {
+  static constexpr std::uint64_t kPow10i[] = {1,      10,      100,      1000,     10000,
+                                              100000, 1000000, 10000000, 100000000};
+  const char* start = q;
+  while (end - q >= 8) {
+    std::uint64_t v;
+    std::memcpy(&v, q, 8);
+    std::uint64_t a = v ^ 0x3030303030303030ull;
+    const std::uint64_t high = 0xF0F0F0F0F0F0F0F0ull;
+    const std::uint64_t nonDigit = (a & high) | ((a + 0x0606060606060606ull) & high);
+    // A carry out of a non-digit byte only touches the bytes after it, which are not used.
+    const int n = nonDigit == 0 ? 8 : __builtin_ctzll(nonDigit) / 8;
+    if (n == 0) break;
+    if (n < 8) a <<= 8 * (8 - n);  // little endian: the first n characters become the value
+    a = (a * 10) + (a >> 8);
+    a = (((a & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+         (((a >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+        32;
+    mantissa = mantissa * kPow10i[n] + (a & 0xFFFFFFFFull);
+    q += n;
+    if (n < 8) return q - start;
+  }
+  while (q < end && static_cast<unsigned char>(*q - '0') <= 9) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q++ - '0');
+  }
+  return q - start;
+}
+
 // Reads a plain decimal ([-+]digits[.digits], at most 15 digits) starting at `p` and leaves `p`
 // on the first byte after it. The digits form an integer below 2^53 and the power of ten is
 // exact, so one division gives the correctly rounded value, as from_chars would. Returns 0 when
@@ -76,19 +107,12 @@ inline int scanSimpleNumber(const char*& p, const char* end, double& value) {
   const bool negative = q < end && *q == '-';
   if (q < end && (*q == '-' || *q == '+')) ++q;
   std::uint64_t mantissa = 0;
-  const char* digitsStart = q;
-  while (q < end && static_cast<unsigned char>(*q - '0') <= 9) {
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q++ - '0');
-  }
-  std::ptrdiff_t digits = q - digitsStart, decimals = 0;
+  std::ptrdiff_t digits = digitRun(q, end, mantissa), decimals = 0;
   bool point = false;
   if (q < end && *q == '.') {
     point = true;
-    const char* fractionStart = ++q;
-    while (q < end && static_cast<unsigned char>(*q - '0') <= 9) {
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q++ - '0');
-    }
-    decimals = q - fractionStart;
+    ++q;
+    decimals = digitRun(q, end, mantissa);
     digits += decimals;
   }
   if (digits == 0 || digits > 15) return 0;
@@ -290,12 +314,13 @@ ParseStatus InstanceParser::tokenize(std::string_view text, std::size_t& pos, Pa
         pos = close + 1;
         continue;
       }
-      std::size_t close = pos + 1;
-      while (close < n && data[close] != '\'') ++close;
-      if (close >= n) {
+      // Lists and other long plain tokens.
+      const void* hit = std::memchr(data + pos + 1, '\'', n - pos - 1);
+      if (hit == nullptr) {
         out.errorPos = pos;
         return ParseStatus::kUnpairedString;
       }
+      const auto close = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
       tokens_.push_back(
           {static_cast<std::uint32_t>(pos + 1), static_cast<std::uint32_t>(close), 1, 0, 0});
       pos = close + 1;
