@@ -410,5 +410,16 @@ TEST(FillBoundsTest, FillsStopWhenTheDrawingsFillWorkIsSpent) {
             std::string("FILL_AREA_STYLE_HATCHING : 1 : ").append(msg::kFillNoteWorkLimit));
 }
 
+TEST(FillBoundsTest, CurveNamedOverAndOverStopsBeingDrawnAtTheElementLimit) {
+  // A visible square named as 100000 islands would otherwise draw 400000 sides.
+  FillScene scene;
+  scene.square(1, 0, 0, 10, 10, /*visible=*/1);
+  scene.begin().hatch(1, 0, 0, 0, 0, std::vector<std::int32_t>(100000, 1)).sheet();
+  ExpansionLimits limits;
+  limits.maxElements = 1000;
+  const jwc::JwcDrawing out = scene.expand(limits);
+  EXPECT_EQ(out.writeLines.size(), 1000u);
+}
+
 }  // namespace
 }  // namespace plovik::sfc2jwc

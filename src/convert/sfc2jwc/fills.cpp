@@ -131,9 +131,13 @@ void FillDrawer::gatherBoundary(std::int32_t curveId, std::uint8_t layer,
     for (const ImportedArc& a : membersOf(store_.arcs(), curve.arcs)) {
       geom::appendArcChords(arcGeometryOf(a), segments);
     }
+    // A boundary past the store's bound is not hatched; the rest need not be gathered.
+    if (segments.overflowed()) break;
   }
-  // Composite curves are drawn only here, once for every fill that names them.
+  // Composite curves are drawn only here, once for every fill that names them. A fill naming
+  // one curve over and over as its islands stops drawing it at the element limit.
   for (const std::uint32_t c : named) {
+    if (held() >= maxElements_) break;
     const ImportedCurve& curve = curves[c];
     if (curve.visible != 1) continue;
     for (const ImportedLine& l : membersOf(store_.lines(), curve.lines)) {
@@ -156,6 +160,11 @@ void FillDrawer::gatherFillBoundary(std::int32_t outerCurveId, PoolRef islandIds
   }
 }
 
+std::size_t FillDrawer::held() const {
+  return out_.writeLines.size() + out_.writeArcs.size() + out_.writeTexts.size() +
+         out_.writePoints.size();
+}
+
 void FillDrawer::addNote(std::vector<FillNote>* notes, const FillNote& note) {
   if (!notes || notesAdded_ >= kMaxFillNotes) return;
   // Once a limit of the whole drawing is reached every later fill is skipped for it; the first
@@ -171,10 +180,8 @@ void FillDrawer::addNote(std::vector<FillNote>* notes, const FillNote& note) {
 }
 
 bool FillDrawer::roomFor(FillKind kind, std::int32_t outerCurveId, std::vector<FillNote>* notes) {
-  const std::size_t held = out_.writeLines.size() + out_.writeArcs.size() + out_.writeTexts.size() +
-                           out_.writePoints.size();
   FillSkipReason reason = FillSkipReason::kElementLimit;
-  if (held < maxElements_) {
+  if (held() < maxElements_) {
     if (workLeft_ > 0.0) return true;
     reason = FillSkipReason::kWorkLimit;
   }

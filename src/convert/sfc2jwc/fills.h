@@ -60,7 +60,8 @@ class FillDrawer {
   /// Appends to `segments` the boundary of every composite curve of id `curveId`, in list order
   /// (each member line as one segment, each member arc as its chords), then draws the members of
   /// those curves that are visible under `frame` with the curve's line type and pen and the
-  /// fill's `layer`. Segments are in the definition's coordinates.
+  /// fill's `layer`. Segments are in the definition's coordinates. Stops gathering once
+  /// `segments` has overflowed, and drawing once the write lists are full.
   void gatherBoundary(std::int32_t curveId, std::uint8_t layer, const PlacementFrame& frame,
                       geom::SegmentStore& segments);
 
@@ -77,6 +78,8 @@ class FillDrawer {
   // False, with a note, when the write lists are full or the work is spent.
   bool roomFor(FillKind kind, std::int32_t outerCurveId, std::vector<FillNote>* notes);
   void addNote(std::vector<FillNote>* notes, const FillNote& note);
+  // Elements in the write lists.
+  std::size_t held() const;
   // Takes `work` crossing tests from what is left; false, with a note, when less is left.
   bool takeWork(double work, FillKind kind, std::int32_t outerCurveId,
                 std::vector<FillNote>* notes);
