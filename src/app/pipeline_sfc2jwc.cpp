@@ -49,6 +49,8 @@ bool convertSfcFileToJwc(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore
     return false;
   }
   expand(store, drawing, notes);
+  // The store is not needed past the expansion; giving it back first keeps the peak down.
+  store.release();
   if (!manual) {
     sfc2jwc::collectTextStyles(styles, drawing, false, false, settings.otherColourPen);
   }

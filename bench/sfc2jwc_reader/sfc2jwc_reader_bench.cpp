@@ -1,0 +1,44 @@
+// Converting a generated 100 MB SFC drawing to JWC: read, expand, assemble, write.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <sstream>
+#include <system_error>
+
+#include "app/pipeline_sfc2jwc.h"
+#include "common/reporter.h"
+#include "generate_drawing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kFileBytes = std::size_t{100} << 20;
+
+// Generated once per machine, beside the other temporary files.
+fs::path benchmarkInput() {
+  const fs::path path = fs::temp_directory_path() / "plovik_bench_100mb.sfc";
+  std::error_code ec;
+  if (!fs::exists(path, ec)) plovik::bench::generateLargeDrawing(path, kFileBytes);
+  return path;
+}
+
+void BM_ConvertSfcFileToJwc(benchmark::State& state) {
+  const fs::path in = benchmarkInput();
+  const fs::path out = fs::temp_directory_path() / "plovik_bench_100mb.jwc";
+  std::error_code ec;
+  const auto bytes = fs::file_size(in, ec);
+  for (auto _ : state) {
+    plovik::NullReporter reporter;
+    std::ostringstream notes;
+    const bool ok = plovik::app::convertSfcFileToJwc(in, out, {}, false, {}, reporter, notes);
+    if (!ok) state.SkipWithError("conversion failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_ConvertSfcFileToJwc)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
