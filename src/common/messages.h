@@ -35,7 +35,8 @@ inline constexpr std::string_view kReinstall = "インストールをやり直�
 
 // SFC files: the second text of the SXF library's error lines ("keyword : code : text").
 inline constexpr std::string_view kSxfCannotOpen = "cannot open the file";
-inline constexpr std::string_view kSxfNotSfc = "not an SFC file (no ISO-10303-21 header in feature_mode)";
+inline constexpr std::string_view kSxfNotSfc =
+    "not an SFC file (no ISO-10303-21 header in feature_mode)";
 inline constexpr std::string_view kSxfTooLarge = "file too large";
 inline constexpr std::string_view kSxfCannotWrite = "cannot write the file";
 inline constexpr std::string_view kSxfWrongMode = "operation not allowed in this mode";
@@ -71,9 +72,14 @@ inline constexpr std::string_view kInfoSfcPreprocessor = "preprocessor: ";
 inline constexpr std::string_view kInfoSfcTranslator = "translator: ";
 inline constexpr std::string_view kInfoSfcVersion = "SXF version: ";
 inline constexpr std::string_view kInfoSfcTables = "tables:";
-inline constexpr std::string_view kInfoSfcTableNames[8] = {
-    "", "layers", "predefined colours", "user colours", "predefined line types",
-    "user line types", "line widths", "text fonts"};
+inline constexpr std::string_view kInfoSfcTableNames[8] = {"",
+                                                           "layers",
+                                                           "predefined colours",
+                                                           "user colours",
+                                                           "predefined line types",
+                                                           "user line types",
+                                                           "line widths",
+                                                           "text fonts"};
 inline constexpr std::string_view kInfoSfcAssemblies = "assemblies:";
 inline constexpr std::string_view kInfoSfcAssemblyNames[4] = {"", "sheet", "composite figure",
                                                               "composite curve"};
@@ -89,14 +95,18 @@ inline constexpr std::string_view kInfoSfcFirstError = "first error: ";
 
 // JWC to SFC: notes on elements the conversion changed or left out, written beside the SXF
 // library's lines as "KEYWORD : element number in the file : text".
-inline constexpr std::string_view kJwcNoteTextCut = "text longer than 256 bytes cut between characters";
-inline constexpr std::string_view kJwcNoteTextSpaced = "space put between a backslash and an apostrophe";
-inline constexpr std::string_view kJwcNoteTextNoExtent = "text without a positive width and height skipped";
+inline constexpr std::string_view kJwcNoteTextCut =
+    "text longer than 256 bytes cut between characters";
+inline constexpr std::string_view kJwcNoteTextSpaced =
+    "space put between a backslash and an apostrophe";
+inline constexpr std::string_view kJwcNoteTextNoExtent =
+    "text without a positive width and height skipped";
 inline constexpr std::string_view kJwcNoteTextSpacing = "text with a negative spacing skipped";
 inline constexpr std::string_view kJwcNoteNoRadius = "element without a positive radius skipped";
 inline constexpr std::string_view kJwcNoteNoExtent = "element of no visible extent skipped";
 inline constexpr std::string_view kJwcNoteNearlyFull = "arc of nearly a full turn written whole";
-inline constexpr std::string_view kJwcNoteFlatEllipse = "flat ellipse written as a line along its major axis";
+inline constexpr std::string_view kJwcNoteFlatEllipse =
+    "flat ellipse written as a line along its major axis";
 inline constexpr std::string_view kJwcNoteMore = "further notes not shown";
 
 // SFC to JWC: fills the expansion left out, "KEYWORD : outer curve id : text".
