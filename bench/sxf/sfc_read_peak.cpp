@@ -23,8 +23,14 @@ int main(int argc, char** argv) {
   const double fileMb = static_cast<double>(std::filesystem::file_size(argv[1], ec)) / 1048576.0;
   const double peakMb = static_cast<double>(after.ru_maxrss) / 1024.0;
   const double baseMb = static_cast<double>(before.ru_maxrss) / 1024.0;
-  std::printf("file %.1f MB, blocks %zu, peak RSS %.1f MB (%.1f MB before open), ratio %.2f\n",
-              fileMb, file.summary().blocks, peakMb, baseMb, (peakMb - baseMb) / fileMb);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  const double cpu = seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime) -
+                     seconds(before.ru_stime);
+  std::printf(
+      "file %.1f MB, blocks %zu, peak RSS %.1f MB (%.1f MB before open), ratio %.2f, "
+      "open %.0f ms CPU (%.0f MB/s; user %.0f ms)\n",
+      fileMb, file.summary().blocks, peakMb, baseMb, (peakMb - baseMb) / fileMb, cpu * 1000.0,
+      fileMb / cpu, (seconds(after.ru_utime) - seconds(before.ru_utime)) * 1000.0);
   file.SXFclose_part21();
   return 0;
 }
