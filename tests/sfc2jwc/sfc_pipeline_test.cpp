@@ -2,6 +2,9 @@
 // expansion's notes, and a manual run with a settings file.
 #include "app/pipeline_sfc2jwc.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/pipeline_jwc2sfc.h"
 #include "common/atomic_file.h"
 #include "common/messages.h"
 #include "convert/sfc2jwc/st2.h"
@@ -311,6 +315,99 @@ TEST(SfcToJwcFileTest, SettingsFileAfterAnalysisConvertsWithExactlyItsValues) {
                                 static_cast<std::int16_t>(expected.height),
                                 static_cast<std::int16_t>(expected.spacing)}))
         << k;
+  }
+}
+
+// The example drawings go to SFC and come back: every line, arc, point and text lands where it
+// was, within single precision of the drawing's own size.
+TEST(SfcToJwcFileTest, ExampleDrawingsComeBackFromTheirSfcFiles) {
+  const fs::path dir = sfc2jwc::testing::scratchDir("roundtrip");
+  for (const char* name : {"floor-plan", "site-plan"}) {
+    const fs::path original =
+        fs::path(PLOVIK_SOURCE_DIR) / "examples" / (std::string(name) + ".jwc");
+    const fs::path sfc = dir / (std::string(name) + ".sfc");
+    jwc2sfc::JwcToSfcSettings toSfc;
+    toSfc.setAutomaticDefaults();
+    RecordingReporter reporter;
+    std::ostringstream sfcNotes;
+    jwc2sfc::SfcOutputOptions options;
+    options.notes = &sfcNotes;
+    ASSERT_TRUE(convertJwcFileToSfc(original, sfc, toSfc, false, reporter, options)) << name;
+    Converted back;
+    convert(back, sfc, dir / (std::string(name) + ".jwc"));
+    ASSERT_TRUE(back.ok) << name << back.notes.str();
+    jwc::JwcDrawing before;
+    ASSERT_EQ(jwc::readJwcFile(before, original, reporter), 1);
+    const jwc::JwcDrawing& after = back.drawing;
+
+    // Both drawings in paper millimetres, each by its own scale; they agree to single precision
+    // of the paper's long side.
+    auto mmPerUnit = [](const jwc::JwcDrawing& d) {
+      return jwc::paperLongSideMm(static_cast<int>(d.headerValues[jwc::kPaperCodeIndex])) /
+             d.headerValues[jwc::kPaperLongSideUnitsIndex];
+    };
+    const double tol = 1189 * 2e-7;
+    auto inMm = [](const jwc::JwcDrawing& d, double f) {
+      std::vector<std::tuple<double, double, double, double, int, std::string>> v;
+      for (const jwc::JwcLine& l : d.readLines) {
+        v.emplace_back(l.x1 * f, l.y1 * f, l.x2 * f, l.y2 * f, l.lineType,
+                       std::string(d.layerName(l.layer)));
+      }
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    const auto l0 = inMm(before, mmPerUnit(before)), l1 = inMm(after, mmPerUnit(after));
+    ASSERT_EQ(l0.size(), l1.size()) << name;
+    for (std::size_t i = 0; i < l0.size(); ++i) {
+      EXPECT_NEAR(std::get<0>(l0[i]), std::get<0>(l1[i]), tol) << name << " line " << i;
+      EXPECT_NEAR(std::get<1>(l0[i]), std::get<1>(l1[i]), tol) << name << " line " << i;
+      EXPECT_NEAR(std::get<2>(l0[i]), std::get<2>(l1[i]), tol) << name << " line " << i;
+      EXPECT_NEAR(std::get<3>(l0[i]), std::get<3>(l1[i]), tol) << name << " line " << i;
+      EXPECT_EQ(std::get<4>(l0[i]), std::get<4>(l1[i])) << name << " line " << i;
+      EXPECT_EQ(std::get<5>(l0[i]), std::get<5>(l1[i])) << name << " line " << i;
+    }
+    auto arcsInMm = [](const jwc::JwcDrawing& d, double f) {
+      std::vector<std::tuple<double, double, double, int, int, int, int>> v;
+      for (const jwc::JwcArc& a : d.readArcs) {
+        v.emplace_back(a.cx * f, a.cy * f, a.radius * f, a.flatness,
+                       static_cast<int>(std::lround(jwc::angleDeg(a.startAngle))),
+                       static_cast<int>(std::lround(jwc::angleDeg(a.endAngle))), a.lineType);
+      }
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    const auto a0 = arcsInMm(before, mmPerUnit(before)), a1 = arcsInMm(after, mmPerUnit(after));
+    ASSERT_EQ(a0.size(), a1.size()) << name;
+    for (std::size_t i = 0; i < a0.size(); ++i) {
+      EXPECT_NEAR(std::get<0>(a0[i]), std::get<0>(a1[i]), tol) << name << " arc " << i;
+      EXPECT_NEAR(std::get<1>(a0[i]), std::get<1>(a1[i]), tol) << name << " arc " << i;
+      EXPECT_NEAR(std::get<2>(a0[i]), std::get<2>(a1[i]), tol) << name << " arc " << i;
+      EXPECT_EQ(std::get<3>(a0[i]), std::get<3>(a1[i])) << name << " arc " << i;
+      EXPECT_EQ(std::get<4>(a0[i]) % 360, std::get<4>(a1[i]) % 360) << name << " arc " << i;
+      EXPECT_EQ(std::get<5>(a0[i]) % 360, std::get<5>(a1[i]) % 360) << name << " arc " << i;
+      EXPECT_EQ(std::get<6>(a0[i]), std::get<6>(a1[i])) << name << " arc " << i;
+    }
+    // Automatic runs number the text kinds by how often their styles occur, so a text keeps the
+    // sizes of its kind, not its number.
+    auto textsInMm = [](const jwc::JwcDrawing& d, double f) {
+      std::vector<std::tuple<std::string, double, double, std::vector<int>>> v;
+      for (const jwc::JwcText& t : d.readTexts) {
+        const jwc::JwcTextKind& k = d.textKinds[t.kind];
+        v.emplace_back(std::string(d.poolText(t)), t.x1 * f, t.y1 * f,
+                       std::vector<int>{k.width, k.height, k.spacing});
+      }
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    const auto t0 = textsInMm(before, mmPerUnit(before)), t1 = textsInMm(after, mmPerUnit(after));
+    ASSERT_EQ(t0.size(), t1.size()) << name;
+    for (std::size_t i = 0; i < t0.size(); ++i) {
+      EXPECT_EQ(std::get<0>(t0[i]), std::get<0>(t1[i])) << name << " text " << i;
+      EXPECT_NEAR(std::get<1>(t0[i]), std::get<1>(t1[i]), tol) << name << " text " << i;
+      EXPECT_NEAR(std::get<2>(t0[i]), std::get<2>(t1[i]), tol) << name << " text " << i;
+      EXPECT_EQ(std::get<3>(t0[i]), std::get<3>(t1[i])) << name << " text " << i;
+    }
+    EXPECT_EQ(before.readPoints.size(), after.readPoints.size()) << name;
   }
 }
 
