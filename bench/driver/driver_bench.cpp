@@ -1,0 +1,94 @@
+// A folder of 64 drawings converted JWC to SFC by the driver, one file at a time and with one job
+// per core: the speed-up of a parallel folder run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/driver.h"
+#include "app/pipeline_jwc2sfc.h"
+#include "common/reporter.h"
+#include "jwc/drawing.h"
+#include "jwc/writer.h"
+
+namespace {
+
+using namespace plovik;
+namespace fs = std::filesystem;
+
+constexpr int kFiles = 64;
+constexpr std::size_t kElementsEach = 10'000;  // lines and circles of each drawing
+
+class QuietListener final : public app::DriverListener {
+ public:
+  void message(const app::WorkItem*, std::string_view) override {}
+};
+
+// The folder with its drawings, made once for every benchmark of the program.
+const fs::path& sourceFolder() {
+  static const fs::path folder = [] {
+    const fs::path dir =
+        fs::temp_directory_path() / ("plovik-driver-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "in");
+    jwc::JwcDrawing d;
+    d.title = "bench";
+    for (std::size_t i = 0; i < kElementsEach; ++i) {
+      const float x = static_cast<float>(i % 100) * 4.0f;
+      const float y = static_cast<float>(i / 100) * 3.0f;
+      d.writeLines.push_back({x, y, x + 3.5f, y + 1.25f, static_cast<std::uint8_t>(1 + i % 9),
+                              static_cast<std::uint8_t>(1 + i % 6), 0, 0, 0});
+      jwc::JwcArc circle;
+      circle.cx = x, circle.cy = y, circle.radius = 1.5f, circle.pen = 1, circle.lineType = 1;
+      d.writeArcs.push_back(circle);
+    }
+    d.headerValues[jwc::kLineCountIndex] = static_cast<double>(d.writeLines.size());
+    d.headerValues[jwc::kArcCountIndex] = static_cast<double>(d.writeArcs.size());
+    NullReporter quiet;
+    for (int f = 0; f < kFiles; ++f) {
+      jwc::writeJwcFile(d, dir / "in" / ("d" + std::to_string(f) + ".jwc"), quiet);
+    }
+    return dir;
+  }();
+  return folder;
+}
+
+void BM_FolderRun(benchmark::State& state) {
+  const fs::path& dir = sourceFolder();
+  app::ConversionRequest request;
+  request.unit = app::Unit::kFolder;
+  request.sourceFolder = dir / "in";
+  request.destFolder = dir / "out";
+  fs::create_directories(request.destFolder);
+  request.jobs = static_cast<unsigned>(state.range(0));
+  jwc2sfc::JwcToSfcSettings settings;
+  settings.setAutomaticDefaults();
+  app::Pipelines pipelines;
+  pipelines.jwcToSfc = [&settings](const fs::path& in, const fs::path& out, Reporter& reporter) {
+    std::ostringstream notes;
+    jwc2sfc::SfcOutputOptions options;
+    options.notes = &notes;
+    return app::convertJwcFileToSfc(in, out, settings, false, reporter, options);
+  };
+  QuietListener listener;
+  for (auto _ : state) {
+    const app::RunResult result = app::runConversion(request, pipelines, listener);
+    if (result.failed != 0) state.SkipWithError("a file failed");
+  }
+  state.counters["files/s"] = benchmark::Counter(static_cast<double>(kFiles),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_FolderRun)
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
