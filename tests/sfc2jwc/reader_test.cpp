@@ -351,12 +351,19 @@ TEST(SfcReaderTest, SheetGivesTitleCutBetweenCharactersAndPaperCode) {
   EXPECT_EQ(r.drawing.paperCode, 20);
 
   struct Row {
-    int paperType, orientation, code;
+    int paperType, orientation, width, height, code;
   };
-  for (const Row row : {Row{2, 1, 2}, Row{2, 0, 1}, Row{0, 0, 20}, Row{9, 0, 20}, Row{0, 1, 0},
-                        Row{4, 0, 3}, Row{9, 1, 9}}) {
-    EXPECT_EQ(sheetPaperCode(row.paperType, row.orientation), row.code)
-        << row.paperType << " " << row.orientation;
+  // clang-format off
+  const Row rows[] = {
+      {2, 1, 0, 0, 2}, {2, 0, 0, 0, 1}, {0, 0, 0, 0, 20}, {0, 1, 0, 0, 0}, {4, 0, 0, 0, 3},
+      // Free sheets take the paper of their long side, whatever their orientation.
+      {9, 0, 0, 0, 20}, {9, 1, 500, 300, 20}, {9, 1, 1682, 1189, 8}, {9, 0, 1189, 1682, 8},
+      {9, 1, 10000, 7071, 12}, {9, 1, 841, 594, 1},
+  };
+  // clang-format on
+  for (const Row& row : rows) {
+    EXPECT_EQ(sheetPaperCode(row.paperType, row.orientation, row.width, row.height), row.code)
+        << row.paperType << " " << row.orientation << " " << row.width;
   }
 }
 

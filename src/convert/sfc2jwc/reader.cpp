@@ -336,7 +336,8 @@ void readSheets(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& drawing
     if (id < 0 || sheet == nullptr) break;
     // The title field holds 64 bytes; a longer name is cut there, between characters.
     drawing.title = sjis::cutToBytes(sheet->name, jwc::kTitleSize);
-    drawing.paperCode = sheetPaperCode(sheet->paperType, sheet->orientation);
+    drawing.paperCode =
+        sheetPaperCode(sheet->paperType, sheet->orientation, sheet->spare1, sheet->spare2);
     file.SXFdelete_assembly(sxf::kAssemblySheet, sheet);
     const StoreMark begin = store.mark();
     readFeatures(file, storer);
@@ -366,9 +367,18 @@ void bezierPiece(const double* px, const double* py, std::vector<double>& out) {
 
 }  // namespace
 
-int sheetPaperCode(std::int32_t paperType, std::int32_t orientation) {
+int sheetPaperCode(std::int32_t paperType, std::int32_t orientation, std::int32_t widthMm,
+                   std::int32_t heightMm) {
+  constexpr int kUnknownPaper = 20;
+  if (paperType == 9) {
+    const std::int32_t longSide = std::max(widthMm, heightMm);
+    for (int code : {0, 1, 2, 3, 4, 8, 9, 10, 11, 12, 13, 14}) {
+      if (jwc::paperLongSideMm(code) == longSide) return code;
+    }
+    return kUnknownPaper;
+  }
   if (orientation != 0) return paperType;
-  if (paperType == 0 || paperType == 9) return 20;
+  if (paperType == 0) return kUnknownPaper;
   return paperType - 1;
 }
 

@@ -43,8 +43,11 @@ void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& draw
                      SfcToJwcSettings& settings, ImportedElementStore& store);
 
 /// The JWC paper code of a sheet: its `paperType` when landscape (`orientation` not 0), else
-/// `paperType` − 1, with the portrait A0 (0) and the free size (9) both giving 20.
-int sheetPaperCode(std::int32_t paperType, std::int32_t orientation);
+/// `paperType` − 1, with the portrait A0 (0) giving 20. A free-size sheet (9) takes the code
+/// whose long side equals the larger of its sizes in mm (A0–A4, 2A–5A, the full-size rolls), and
+/// 20 when none does: JWC's own code 9 is 3A, which a free sheet of another size is not.
+int sheetPaperCode(std::int32_t paperType, std::int32_t orientation, std::int32_t widthMm = 0,
+                   std::int32_t heightMm = 0);
 
 /// The lines a spline of control points `xs`, `ys` is drawn with, appended to `out` as
 /// (x1, y1, x2, y2) quadruples: the points are brought to 3k + 1 by splitting the last
