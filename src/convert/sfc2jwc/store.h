@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <ranges>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -262,19 +262,37 @@ class ImportedElementStore {
   std::vector<std::int32_t> islandIds_;  // island ids of every fill, one fill after the other
 };
 
+/// A run of records walked from its last to its first, as the lists are walked from their head.
+/// (A plain pair of reverse iterators: libstdc++ 12's views::reverse over a span does not build
+/// with clang.)
+template <typename T>
+class NewestFirst {
+ public:
+  using iterator = std::reverse_iterator<const T*>;
+  NewestFirst(const T* first, const T* last) : first_(first), last_(last) {}
+  iterator begin() const { return iterator(last_); }
+  iterator end() const { return iterator(first_); }
+  std::size_t size() const { return static_cast<std::size_t>(last_ - first_); }
+  bool empty() const { return first_ == last_; }
+
+ private:
+  const T* first_;
+  const T* last_;
+};
+
 /// The members of `range` in `list`, newest first. Positions beyond the list are left out, so a
 /// range never reads outside it.
 template <typename T>
-auto membersOf(const std::vector<T>& list, ElementRange range) {
+NewestFirst<T> membersOf(const std::vector<T>& list, ElementRange range) {
   const std::size_t first = std::min<std::size_t>(range.first, list.size());
   const std::size_t stop = std::min<std::size_t>(range.stop, first);
-  return std::span<const T>(list).subspan(stop, first - stop) | std::views::reverse;
+  return NewestFirst<T>(list.data() + stop, list.data() + first);
 }
 
 /// Every record of `list`, newest first.
 template <typename T>
-auto newestFirst(const std::vector<T>& list) {
-  return std::span<const T>(list) | std::views::reverse;
+NewestFirst<T> newestFirst(const std::vector<T>& list) {
+  return NewestFirst<T>(list.data(), list.data() + list.size());
 }
 
 }  // namespace plovik::sfc2jwc
