@@ -12,6 +12,7 @@
 #include "common/atomic_file.h"
 #include "common/reporter.h"
 #include "common/sjis.h"
+#include "convert/jwc2sfc/st1.h"
 #include "jwc/writer.h"
 
 namespace plovik {
@@ -279,6 +280,32 @@ TEST_F(PlovikCliTest, ConvertsSfcBackAndKeepsTheOldDrawingOfAnUnreadableFile) {
   EXPECT_EQ(plovik({(dir_ / "in/a.sfc").string(), "--other-pen", "7"}).status, 2);
   EXPECT_EQ(plovik({(dir_ / "in/a.sfc").string(), "--st2", (dir_ / "none.st2").string()}).status,
             2);
+}
+
+TEST_F(PlovikCliTest, SettingsFileSizesTextsAsAManualRunDoes) {
+  const fs::path file = writeSmallDrawing(dir_ / "small.jwc");
+  jwc2sfc::ManualRunValues values;
+  values.penColour = {0, 1, 2, 3, 4, 5};
+  values.textWidth.fill(20);
+  values.textHeight.fill(20);
+  values.textHeight[2] = 25;  // kind 3, the drawing's one text
+  values.textColour.fill(1);
+  ASSERT_FALSE(jwc2sfc::writeSt1File(dir_ / "manual.st1", values));
+
+  ASSERT_EQ(plovik({file.string()}).status, 0);
+  const std::string automatic = contents(dir_ / "small.sfc");
+  const Result run = plovik({file.string(), "--st1", (dir_ / "manual.st1").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string manual = contents(dir_ / "small.sfc");
+  // text_string_feature(layer, colour, font, text, x, y, height, …): the kind's height of 30 in
+  // the drawing, 25 in the settings file; the colour is the file's colour index 1 plus 1.
+  const auto textLine = [](const std::string& sfc) {
+    const std::size_t at = sfc.find("text_string_feature(");
+    return at == std::string::npos ? std::string() : sfc.substr(at, sfc.find('\n', at) - at);
+  };
+  EXPECT_NE(textLine(automatic).find("'3.000000'"), std::string::npos) << textLine(automatic);
+  EXPECT_NE(textLine(manual).find("'2.500000'"), std::string::npos) << textLine(manual);
+  EXPECT_EQ(textLine(manual).rfind("text_string_feature('2','2',", 0), 0u) << textLine(manual);
 }
 
 TEST_F(PlovikCliTest, ConversionUsageErrors) {
