@@ -1,6 +1,7 @@
 // Number text for SFC output, with std::to_chars into the caller's buffer.
 #include "sxf/number_format.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -52,6 +53,36 @@ void appendScaled(std::string& out, bool negative, std::uint64_t m, int decimals
 constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
+__extension__ typedef unsigned __int128 Wide;
+
+// round(magnitude × 10^decimals) of the exact binary value, ties to even: what printf's "%.*f"
+// and to_chars fixed give, without their general machinery. For magnitude < 2^63 / 10^decimals
+// and decimals ≤ 14 (the mantissa times 5^14 stays below 2^86).
+std::uint64_t scaledExactly(double magnitude, int decimals) {
+  static constexpr std::uint64_t kPow5[] = {1,       5,        25,        125,        625,
+                                            3125,    15625,    78125,     390625,     1953125,
+                                            9765625, 48828125, 244140625, 1220703125, 6103515625};
+  // magnitude = mantissa × 2^exponent with an integer mantissa of at most 53 bits.
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased != 0) mantissa |= std::uint64_t{1} << 52;
+  if (mantissa == 0) return 0;
+  const int exponent = (biased != 0 ? biased : 1) - 1075;
+  int shift = exponent + decimals;  // 10^d = 5^d × 2^d
+  const std::uint64_t five = kPow5[decimals];
+  const Wide product = static_cast<Wide>(mantissa) * five;
+  if (shift >= 0) return static_cast<std::uint64_t>(product << shift);
+  shift = -shift;
+  if (shift >= 100) return 0;  // below 2^-14 of a unit: rounds to zero
+  const Wide whole = product >> shift;
+  const Wide rest = product - (whole << shift);
+  const Wide half = static_cast<Wide>(1) << (shift - 1);
+  auto q = static_cast<std::uint64_t>(whole);
+  if (rest > half || (rest == half && (q & 1u) != 0)) ++q;
+  return q;
+}
+
 }  // namespace
 
 void appendInt(std::string& out, std::int64_t value) {
@@ -62,9 +93,9 @@ void appendInt(std::string& out, std::int64_t value) {
 
 void appendF6(std::string& out, double value) {
   if (!std::isfinite(value)) value = 0.0;
-  // Drawing coordinates: the value in millionths fits an integer exactly.
-  if (std::fabs(value) < 1e9) {
-    const auto m = static_cast<std::uint64_t>(std::llround(std::fabs(value) * 1e6));
+  // Drawing coordinates: the value in millionths fits an integer.
+  if (std::fabs(value) < 1e12) {
+    const std::uint64_t m = scaledExactly(std::fabs(value), 6);
     appendScaled(out, value < 0.0 && m != 0, m, 6);
     return;
   }
@@ -86,15 +117,16 @@ void appendG15(std::string& out, double value) {
   const double magnitude = std::fabs(value);
   int decimals = 14;
   if (magnitude >= 1.0) {
-    const int digits = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+    int digits = 1;  // integer digits, by exact comparison with the powers of ten
+    while (digits < 16 && magnitude >= kPow10[digits]) ++digits;
     decimals = digits >= 15 ? 0 : 15 - digits;
   }
   if (magnitude < 1e15) {
-    auto m = static_cast<std::uint64_t>(std::llround(magnitude * kPow10[decimals]));
+    std::uint64_t m = scaledExactly(magnitude, decimals);
     // Rounding can carry into a new integer digit (9.99…9 becomes 10.0…0): one decimal less.
     if (m >= 1000000000000000ull && decimals > 0 && magnitude >= 1.0) {
       --decimals;
-      m = static_cast<std::uint64_t>(std::llround(magnitude * kPow10[decimals]));
+      m = scaledExactly(magnitude, decimals);
     }
     appendScaled(out, value < 0.0 && m != 0, m, decimals);
     return;
