@@ -7,30 +7,14 @@
 #include <optional>
 #include <string_view>
 
+#include "sxf/tables.h"
+
 namespace plovik::jwc2sfc {
 
-/// The 16 SXF predefined colours; index + 1 is the colour code written.
-inline constexpr std::array<std::string_view, 16> kSxfColourNames = {
-    "black",    "red",   "green",  "blue",       "yellow",    "magenta",  "cyan",      "white",
-    "deeppink", "brown", "orange", "lightgreen", "lightblue", "lavender", "lightgray", "darkgray"};
-
-/// The 15 SXF predefined line types; index + 1 is the line type code.
-inline constexpr std::array<std::string_view, 15> kSxfLineTypeNames = {
-    "continuous",
-    "dashed",
-    "dashed spaced",
-    "long dashed dotted",
-    "long dashed double-dotted",
-    "long dashed triplicate-dotted",
-    "dotted",
-    "chain",
-    "chain double dash",
-    "dashed dotted",
-    "double-dashed dotted",
-    "dashed double-dotted",
-    "double-dashed double-dotted",
-    "dashed triplicate-dotted",
-    "double-dashed triplicate-dotted"};
+/// The 16 SXF predefined colours (index + 1 is the colour code written) and the 15 predefined
+/// line types (index + 1 is the line type code): the SXF library's own tables.
+inline const std::array<std::string_view, 16>& kSxfColourNames = sxf::kPreColourNames;
+inline const std::array<std::string_view, 15>& kSxfLineTypeNames = sxf::kPreLineTypeNames;
 
 /// The nine SXF line widths in millimetres, as the lists show them.
 inline constexpr std::array<std::string_view, 9> kSxfLineWidthTexts = {
