@@ -2,12 +2,15 @@
 #include "common/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -51,33 +54,152 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Writing to disk is started every this many bytes, so that the flush at commit finds little
+// left to do and the disk works while the rest is produced.
+constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
+
+// Files from this size on are read into huge pages where the system allows them.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kMappedFrom = 2 * kHugePage;
+
 }  // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path destination)
+    : destination_(std::move(destination)) {}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  discard();
+}
+
+void AtomicFileWriter::discard() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temp_.c_str());
+  }
+}
+
+std::error_code AtomicFileWriter::open() {
+  if (error_ || fd_ >= 0) return error_ ? error_ : std::make_error_code(std::errc::file_exists);
+  if (destination_.filename().empty())
+    return error_ = std::make_error_code(std::errc::is_a_directory);
+  struct stat existing {};
+  exists_ = ::stat(destination_.c_str(), &existing) == 0;
+  if (exists_ && S_ISDIR(existing.st_mode)) {
+    return error_ = std::make_error_code(std::errc::is_a_directory);
+  }
+  mode_ = static_cast<unsigned>(existing.st_mode & 07777);
+  for (unsigned attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temp_ = temporaryName(destination_, attempt);
+    // 0666 under the user's umask, as a plain create would give.
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) return error_ = lastError();
+  }
+  if (fd_ < 0) return error_ = std::make_error_code(std::errc::file_exists);
+  return {};
+}
+
+std::error_code AtomicFileWriter::append(std::string_view bytes) {
+  if (error_) return error_;
+  if (fd_ < 0) return error_ = std::make_error_code(std::errc::bad_file_descriptor);
+  if (!writeAll(fd_, bytes)) {
+    error_ = lastError();
+    discard();
+    return error_;
+  }
+  written_ += bytes.size();
+#ifdef SYNC_FILE_RANGE_WRITE
+  if (written_ - flushedTo_ >= kWritebackStep) {
+    // Only a start: durability still comes from the fsync at commit.
+    ::sync_file_range(fd_, static_cast<off_t>(flushedTo_),
+                      static_cast<off_t>(written_ - flushedTo_), SYNC_FILE_RANGE_WRITE);
+    flushedTo_ = written_;
+  }
+#endif
+  return {};
+}
+
+std::error_code AtomicFileWriter::commit() {
+  if (error_) return error_;
+  if (fd_ < 0) return error_ = std::make_error_code(std::errc::bad_file_descriptor);
+  if (exists_ && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) error_ = lastError();
+  if (!error_ && ::fsync(fd_) != 0) error_ = lastError();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && !error_) error_ = lastError();
+  if (!error_ && ::rename(temp_.c_str(), destination_.c_str()) != 0) error_ = lastError();
+  if (error_) ::unlink(temp_.c_str());
+  return error_;
+}
 
 std::error_code writeFileAtomically(const std::filesystem::path& destination,
                                     std::string_view bytes) {
-  if (destination.filename().empty()) return std::make_error_code(std::errc::is_a_directory);
-  struct stat existing {};
-  const bool exists = ::stat(destination.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+  AtomicFileWriter writer(destination);
+  if (std::error_code ec = writer.open()) return ec;
+  if (std::error_code ec = writer.append(bytes)) return ec;
+  return writer.commit();
+}
 
-  std::filesystem::path temp;
-  int fd = -1;
-  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = temporaryName(destination, attempt);
-    // 0666 under the user's umask, as a plain create would give.
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return lastError();
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      mapped_(std::exchange(other.mapped_, false)) {}
+
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
+  if (this != &other) {
+    release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    mapped_ = std::exchange(other.mapped_, false);
   }
-  if (fd < 0) return std::make_error_code(std::errc::file_exists);
+  return *this;
+}
 
-  std::error_code ec;
-  if (!writeAll(fd, bytes)) ec = lastError();
-  if (!ec && exists && ::fchmod(fd, existing.st_mode & 07777) != 0) ec = lastError();
-  if (!ec && ::fsync(fd) != 0) ec = lastError();
-  if (::close(fd) != 0 && !ec) ec = lastError();
-  if (!ec && ::rename(temp.c_str(), destination.c_str()) != 0) ec = lastError();
-  if (ec) ::unlink(temp.c_str());
-  return ec;
+FileBytes::~FileBytes() {
+  release();
+}
+
+void FileBytes::release() {
+  if (data_ != nullptr) {
+    if (mapped_) {
+      ::munmap(data_, capacity_);
+    } else {
+      delete[] data_;
+    }
+  }
+  data_ = nullptr;
+  size_ = capacity_ = 0;
+  mapped_ = false;
+}
+
+bool FileBytes::grow(std::size_t capacity) {
+  char* data = nullptr;
+  bool mapped = false;
+  if (capacity >= kMappedFrom) {
+    capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) {
+#ifdef MADV_HUGEPAGE
+      ::madvise(p, capacity, MADV_HUGEPAGE);  // a hint; plain pages when refused
+#endif
+      data = static_cast<char*>(p);
+      mapped = true;
+    }
+  }
+  if (data == nullptr) {
+    data = new (std::nothrow) char[capacity];
+    if (data == nullptr) return false;
+  }
+  if (size_ > 0) std::memcpy(data, data_, size_);
+  const std::size_t size = size_;
+  release();
+  data_ = data;
+  size_ = size;
+  capacity_ = capacity;
+  mapped_ = mapped;
+  return true;
 }
 
 bool readWholeFile(const std::filesystem::path& path, std::string& out, std::error_code& ec) {
@@ -115,6 +237,42 @@ bool readWholeFile(const std::filesystem::path& path, std::string& out, std::err
   buffer.resize(filled);
   out = std::move(buffer);
   return true;
+}
+
+bool readWholeFile(const std::filesystem::path& path, FileBytes& out, std::error_code& ec) {
+  out.release();
+  ec.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    ec = lastError();
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ec = S_ISDIR(info.st_mode) ? std::make_error_code(std::errc::is_a_directory) : lastError();
+    ::close(fd);
+    return false;
+  }
+  // As above: one read for the size the file says it has, more only if it grew or came short.
+  const std::size_t expected = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0) + 1;
+  if (!out.grow(expected)) ec = std::make_error_code(std::errc::not_enough_memory);
+  while (!ec) {
+    if (out.size_ == out.capacity_ && !out.grow(out.capacity_ * 2 + 4096)) {
+      ec = std::make_error_code(std::errc::not_enough_memory);
+      break;
+    }
+    ssize_t n = ::read(fd, out.data_ + out.size_, out.capacity_ - out.size_);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ec = lastError();
+      break;
+    }
+    if (n == 0) break;
+    out.size_ += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (ec) out.release();
+  return !ec;
 }
 
 }  // namespace plovik

@@ -1,7 +1,9 @@
 // Output files that appear whole or not at all.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -14,8 +16,62 @@ namespace plovik {
 std::error_code writeFileAtomically(const std::filesystem::path& destination,
                                     std::string_view bytes);
 
+/// The steps of writeFileAtomically for output that comes piece by piece, so it never has to be
+/// in memory whole: `open` creates the temporary file, `append` writes to it (and starts the
+/// disk writing early), `commit` flushes it to disk and renames it over the destination. Without
+/// a successful commit the destructor removes the temporary file and the destination stays as
+/// it was. After an error every further call returns that error.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(std::filesystem::path destination);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  std::error_code open();
+  std::error_code append(std::string_view bytes);
+  std::error_code commit();
+
+ private:
+  void discard();
+
+  std::filesystem::path destination_;
+  std::filesystem::path temp_;
+  int fd_ = -1;
+  bool exists_ = false;
+  unsigned mode_ = 0;          // permission bits of the file replaced
+  std::size_t written_ = 0;    // bytes in the temporary file
+  std::size_t flushedTo_ = 0;  // bytes whose writing to disk has been started
+  std::error_code error_;
+};
+
+/// A file's bytes read whole into memory that is not cleared first; a large file lies in huge
+/// pages where the system offers them, which spares most of the page faults of reading it.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  FileBytes(FileBytes&& other) noexcept;
+  FileBytes& operator=(FileBytes&& other) noexcept;
+  ~FileBytes();
+
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {data_, size_}; }
+
+ private:
+  friend bool readWholeFile(const std::filesystem::path& path, FileBytes& out, std::error_code& ec);
+  bool grow(std::size_t capacity);  // keeps the bytes read so far
+  void release();
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  bool mapped_ = false;  // from mmap rather than new[]
+};
+
 /// Reads a whole file with one read call. Returns false (and leaves `out` empty) when the file
 /// cannot be opened or read.
 bool readWholeFile(const std::filesystem::path& path, std::string& out, std::error_code& ec);
+bool readWholeFile(const std::filesystem::path& path, FileBytes& out, std::error_code& ec);
 
 }  // namespace plovik

@@ -47,11 +47,22 @@ void SfcIndex::error(std::string_view keyword, int code, std::string_view text, 
 }
 
 bool SfcIndex::build(std::string bytes, std::string_view name) {
-  if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
+  ownedText_ = std::move(bytes);
+  bytes_ = ownedText_;
+  return buildFromBytes(name);
+}
+
+bool SfcIndex::build(FileBytes bytes, std::string_view name) {
+  ownedFile_ = std::move(bytes);
+  bytes_ = ownedFile_.view();
+  return buildFromBytes(name);
+}
+
+bool SfcIndex::buildFromBytes(std::string_view name) {
+  if (bytes_.size() >= std::numeric_limits<std::uint32_t>::max()) {
     log_.add("SXFopen_part21", kCodeTooLarge, msg::kSxfTooLarge, name);
     return false;
   }
-  bytes_ = std::move(bytes);
   std::size_t dataStart = 0;
   if (!parseHeader(bytes_, summary_.header, dataStart)) {
     log_.add("SXFopen_part21", kCodeNotSfc, msg::kSxfNotSfc, name);
@@ -62,7 +73,7 @@ bool SfcIndex::build(std::string bytes, std::string_view name) {
   values_.reserve(bytes_.size() / 8);
   features_.reserve(bytes_.size() / 64);
   strings_.reserve(bytes_.size() / 256);
-  scanBlocks(std::string_view(bytes_), dataStart, joined_,
+  scanBlocks(bytes_, dataStart, joined_,
              [this](const ScannedBlock& b) { onBlock(b.text, b.offset, b.quirks); });
   finish();
   return true;

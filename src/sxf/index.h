@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "sxf/message_log.h"
 #include "sxf/parser.h"
 #include "sxf/sxf_file.h"
@@ -42,14 +43,15 @@ class SfcIndex {
 
   /// Parses `bytes` (kept) once. False when it is not an SFC file; messages say why.
   bool build(std::string bytes, std::string_view name);
+  bool build(FileBytes bytes, std::string_view name);
 
   std::string_view text(const StringSpan& s) const {
-    const std::string& buffer = s.source == 0 ? bytes_ : joined_;
-    return std::string_view(buffer).substr(s.offset, s.length);
+    const std::string_view buffer = s.source == 0 ? bytes_ : std::string_view(joined_);
+    return buffer.substr(s.offset, s.length);
   }
-  const std::vector<double>& values() const { return values_; }
-  const std::vector<StringSpan>& strings() const { return strings_; }
-  const std::vector<IndexedFeature>& features() const { return features_; }
+  const LargeVector<double>& values() const { return values_; }
+  const LargeVector<StringSpan>& strings() const { return strings_; }
+  const LargeVector<IndexedFeature>& features() const { return features_; }
   const std::vector<IndexedTableEntry>& table(int kind) const {
     return tables_[static_cast<std::size_t>(kind)];
   }
@@ -67,13 +69,16 @@ class SfcIndex {
   void error(std::string_view keyword, int code, std::string_view text, long long instance,
              std::size_t offset);
   bool sameString(const StringSpan& a, const StringSpan& b) const { return text(a) == text(b); }
+  bool buildFromBytes(std::string_view name);
 
   MessageLog& log_;
-  std::string bytes_;
+  std::string ownedText_;  // the file's bytes, in one of these two
+  FileBytes ownedFile_;
+  std::string_view bytes_;
   std::string joined_;
-  std::vector<double> values_;
-  std::vector<StringSpan> strings_;
-  std::vector<IndexedFeature> features_;
+  LargeVector<double> values_;
+  LargeVector<StringSpan> strings_;
+  LargeVector<IndexedFeature> features_;
   std::array<std::vector<IndexedTableEntry>, 8> tables_;
   std::vector<IndexedAssembly> assemblies_;
   SfcReadSummary summary_;

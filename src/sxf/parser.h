@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sxf/large_allocator.h"
+
 namespace plovik::sxf {
 
 /// Where a string value lies: `source` 0 is the file's bytes, 1 the join buffer.
@@ -57,7 +59,7 @@ struct ParsedInstance {
 /// A failed instance leaves both arrays as they were.
 class InstanceParser {
  public:
-  InstanceParser(std::vector<double>& values, std::vector<StringSpan>& strings)
+  InstanceParser(LargeVector<double>& values, LargeVector<StringSpan>& strings)
       : values_(values), strings_(strings) {}
 
   /// Parses the instance that starts at `pos` in `text` (a block's joined text found in buffer
@@ -78,8 +80,8 @@ class InstanceParser {
   ParseStatus convert(std::string_view text, std::string_view layout, bool raw, std::uint8_t source,
                       std::uint32_t base, ParsedInstance& out);
 
-  std::vector<double>& values_;
-  std::vector<StringSpan>& strings_;
+  LargeVector<double>& values_;
+  LargeVector<StringSpan>& strings_;
   std::vector<Token> tokens_;
   int lastKeyword_ = -1;
 };

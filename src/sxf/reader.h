@@ -17,6 +17,7 @@ class SfcReader {
   bool load(std::string bytes, std::string_view name) {
     return index_.build(std::move(bytes), name);
   }
+  bool load(FileBytes bytes, std::string_view name) { return index_.build(std::move(bytes), name); }
   const SfcIndex& index() const { return index_; }
 
   /// Next entry of `kind` into `out` (filled by `fill`); returns the code, 0 with end set after

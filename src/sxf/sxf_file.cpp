@@ -34,6 +34,16 @@ struct SxfFile::Impl {
   std::unique_ptr<SfcReader> reader;
   SfcReadSummary emptySummary;
 
+  template <typename Bytes>
+  int openReader(Bytes bytes, std::string_view name) {
+    reader = std::make_unique<SfcReader>(log);
+    if (!reader->load(std::move(bytes), name)) {
+      reader.reset();
+      return -kCodeNotSfc;
+    }
+    mode = kModeRead;
+    return 0;
+  }
   int wrongMode(std::string_view operation) {
     log.add(operation, kCodeWrongMode, msg::kSxfWrongMode);
     return -kCodeWrongMode;
@@ -103,25 +113,18 @@ int SxfFile::SXFopen_part21(const std::filesystem::path& path, int mode, double,
     return 0;
   }
   if (mode != kModeRead) return m.wrongMode("SXFopen_part21");
-  std::string bytes;
+  FileBytes bytes;
   std::error_code ec;
   if (!readWholeFile(path, bytes, ec)) {
     m.log.add("SXFopen_part21", kCodeCannotOpen, msg::kSxfCannotOpen, path.string());
     return -kCodeCannotOpen;
   }
-  return openBytes(std::move(bytes), path.string());
+  return m.openReader(std::move(bytes), path.string());
 }
 
 int SxfFile::openBytes(std::string bytes, std::string_view name) {
-  Impl& m = *impl_;
-  if (m.mode != -1) return m.wrongMode("SXFopen_part21");
-  m.reader = std::make_unique<SfcReader>(m.log);
-  if (!m.reader->load(std::move(bytes), name)) {
-    m.reader.reset();
-    return -kCodeNotSfc;
-  }
-  m.mode = kModeRead;
-  return 0;
+  if (impl_->mode != -1) return impl_->wrongMode("SXFopen_part21");
+  return impl_->openReader(std::move(bytes), name);
 }
 
 int SxfFile::SXFwrite_table(int k, const SXFlayer_rec& r) {

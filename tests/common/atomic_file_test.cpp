@@ -79,5 +79,49 @@ TEST_F(AtomicFileTest, ReadsWholeFilesAndReportsMissingOnes) {
   EXPECT_EQ(out, big);
 }
 
+TEST_F(AtomicFileTest, FileBytesHoldWhatTheFileHolds) {
+  FileBytes bytes;
+  std::error_code ec;
+  EXPECT_FALSE(readWholeFile(dir_ / "none", bytes, ec));
+  EXPECT_TRUE(ec);
+  EXPECT_EQ(bytes.size(), 0u);
+  EXPECT_FALSE(readWholeFile(dir_, bytes, ec));  // a folder
+  // Small files and files large enough for the page-mapped buffer.
+  for (std::size_t size : {std::size_t{0}, std::size_t{5}, std::size_t{9} << 20}) {
+    std::string text(size, '\0');
+    for (std::size_t k = 0; k < size; ++k) text[k] = static_cast<char>('a' + k % 23);
+    ASSERT_FALSE(writeFileAtomically(dir_ / "f", text));
+    ASSERT_TRUE(readWholeFile(dir_ / "f", bytes, ec));
+    EXPECT_EQ(bytes.view(), text) << size;
+    FileBytes moved = std::move(bytes);
+    EXPECT_EQ(moved.size(), size);
+  }
+}
+
+TEST_F(AtomicFileTest, PiecesAppearOnlyOnCommit) {
+  const fs::path out = dir_ / "a.sfc";
+  ASSERT_FALSE(writeFileAtomically(out, "old"));
+  {
+    AtomicFileWriter writer(out);
+    ASSERT_FALSE(writer.open());
+    ASSERT_FALSE(writer.append("first "));
+    ASSERT_FALSE(writer.append(std::string(9 << 20, 'z')));
+    EXPECT_EQ(contents(out), "old");
+  }  // given up: the old file stays, the temporary file goes
+  EXPECT_EQ(contents(out), "old");
+  EXPECT_EQ(entries(), 1u);
+  AtomicFileWriter writer(out);
+  ASSERT_FALSE(writer.open());
+  ASSERT_FALSE(writer.append("new "));
+  ASSERT_FALSE(writer.append("file"));
+  ASSERT_FALSE(writer.commit());
+  EXPECT_EQ(contents(out), "new file");
+  EXPECT_EQ(entries(), 1u);
+  AtomicFileWriter intoFolder(dir_);
+  EXPECT_TRUE(intoFolder.open());
+  EXPECT_TRUE(intoFolder.append("x"));  // the first error sticks
+  EXPECT_TRUE(intoFolder.commit());
+}
+
 }  // namespace
 }  // namespace plovik
