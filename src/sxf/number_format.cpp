@@ -32,22 +32,57 @@ std::size_t integerDigits(const std::string& out, std::size_t start) {
   return d;
 }
 
-// Writes m / 10^decimals with exactly `decimals` decimals (m ≥ 0).
-void appendScaled(std::string& out, bool negative, std::uint64_t m, int decimals) {
-  char buf[32];
-  char* end = buf + sizeof buf;
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes m / 10^decimals with exactly `decimals` decimals (m ≥ 0) backwards, ending just before
+// `end`; returns where it begins (at most 22 bytes before `end`).
+char* scaledText(char* end, bool negative, std::uint64_t m, int decimals) {
   char* p = end;
-  for (int d = 0; d < decimals; ++d) {
+  int d = 0;
+  for (; d + 2 <= decimals; d += 2) {
+    const auto pair = static_cast<std::size_t>(m % 100) * 2;
+    m /= 100;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  }
+  if (d < decimals) {
     *--p = static_cast<char>('0' + m % 10);
     m /= 10;
   }
   if (decimals > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + m % 10);
-    m /= 10;
-  } while (m != 0);
+  while (m >= 100) {
+    const auto pair = static_cast<std::size_t>(m % 100) * 2;
+    m /= 100;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  }
+  if (m >= 10) {
+    *--p = kDigitPairs[m * 2 + 1];
+    *--p = kDigitPairs[m * 2];
+  } else {
+    *--p = static_cast<char>('0' + m);
+  }
   if (negative) *--p = '-';
+  return p;
+}
+
+void appendScaled(std::string& out, bool negative, std::uint64_t m, int decimals) {
+  char buf[32];
+  char* end = buf + sizeof buf;
+  const char* p = scaledText(end, negative, m, decimals);
   out.append(p, static_cast<std::size_t>(end - p));
+}
+
+// `value` between quotes after `lead` (none when 0), written backwards from `end`.
+char* quotedScaled(char* end, char lead, bool negative, std::uint64_t m, int decimals) {
+  *--end = '\'';
+  char* p = scaledText(end, negative, m, decimals);
+  *--p = '\'';
+  if (lead != 0) *--p = lead;
+  return p;
 }
 
 constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -83,6 +118,30 @@ std::uint64_t scaledExactly(double magnitude, int decimals) {
   return q;
 }
 
+// The digits of G15 for a finite value below 1e15 in magnitude: m / 10^decimals. False for
+// larger values, which take the general path.
+bool g15Scaled(double& value, std::uint64_t& m, int& decimals) {
+  if (!std::isfinite(value)) value = 0.0;
+  // The smallest positive value shown is 1e-14, so a positive scale never reads back as zero
+  // (and writing what was read gives the same text again).
+  if (value > 0.0 && value < 1e-14) value = 1e-14;
+  const double magnitude = std::fabs(value);
+  decimals = 14;
+  if (magnitude >= 1.0) {
+    int digits = 1;  // integer digits, by exact comparison with the powers of ten
+    while (digits < 16 && magnitude >= kPow10[digits]) ++digits;
+    decimals = digits >= 15 ? 0 : 15 - digits;
+  }
+  if (magnitude >= 1e15) return false;
+  m = scaledExactly(magnitude, decimals);
+  // Rounding can carry into a new integer digit (9.99…9 becomes 10.0…0): one decimal less.
+  if (m >= 1000000000000000ull && decimals > 0 && magnitude >= 1.0) {
+    --decimals;
+    m = scaledExactly(magnitude, decimals);
+  }
+  return true;
+}
+
 }  // namespace
 
 void appendInt(std::string& out, std::int64_t value) {
@@ -106,31 +165,13 @@ void appendF6(std::string& out, double value) {
 }
 
 void appendG15(std::string& out, double value) {
-  if (!std::isfinite(value)) value = 0.0;
-  if (value == 0.0) {
-    out += "0.00000000000000";
-    return;
-  }
-  // The smallest positive value shown is 1e-14, so a positive scale never reads back as zero
-  // (and writing what was read gives the same text again).
-  if (value > 0.0 && value < 1e-14) value = 1e-14;
-  const double magnitude = std::fabs(value);
-  int decimals = 14;
-  if (magnitude >= 1.0) {
-    int digits = 1;  // integer digits, by exact comparison with the powers of ten
-    while (digits < 16 && magnitude >= kPow10[digits]) ++digits;
-    decimals = digits >= 15 ? 0 : 15 - digits;
-  }
-  if (magnitude < 1e15) {
-    std::uint64_t m = scaledExactly(magnitude, decimals);
-    // Rounding can carry into a new integer digit (9.99…9 becomes 10.0…0): one decimal less.
-    if (m >= 1000000000000000ull && decimals > 0 && magnitude >= 1.0) {
-      --decimals;
-      m = scaledExactly(magnitude, decimals);
-    }
+  std::uint64_t m = 0;
+  int decimals = 0;
+  if (g15Scaled(value, m, decimals)) {
     appendScaled(out, value < 0.0 && m != 0, m, decimals);
     return;
   }
+  const double magnitude = std::fabs(value);
   const std::size_t start = out.size();
   appendFixed(out, value, decimals);
   // Rounding can carry into a new integer digit (9.99…9 becomes 10.0…0): one decimal less then.
@@ -145,6 +186,48 @@ void appendG15(std::string& out, double value) {
       out.find_first_not_of("-0.", start) == std::string::npos) {
     out.erase(start, 1);
   }
+}
+
+void appendQuotedInt(std::string& out, char lead, std::int64_t value) {
+  char buf[32];
+  char* p = buf;
+  if (lead != 0) *p++ = lead;
+  *p++ = '\'';
+  p = std::to_chars(p, buf + sizeof buf - 1, value).ptr;
+  *p++ = '\'';
+  out.append(buf, static_cast<std::size_t>(p - buf));
+}
+
+void appendQuotedF6(std::string& out, char lead, double value) {
+  if (std::isfinite(value) && std::fabs(value) < 1e12) {
+    const std::uint64_t m = scaledExactly(std::fabs(value), 6);
+    char buf[40];
+    char* end = buf + sizeof buf;
+    const char* p = quotedScaled(end, lead, value < 0.0 && m != 0, m, 6);
+    out.append(p, static_cast<std::size_t>(end - p));
+    return;
+  }
+  if (lead != 0) out += lead;
+  out += '\'';
+  appendF6(out, value);
+  out += '\'';
+}
+
+void appendQuotedG15(std::string& out, char lead, double value) {
+  std::uint64_t m = 0;
+  int decimals = 0;
+  double v = value;
+  if (g15Scaled(v, m, decimals)) {
+    char buf[40];
+    char* end = buf + sizeof buf;
+    const char* p = quotedScaled(end, lead, v < 0.0 && m != 0, m, decimals);
+    out.append(p, static_cast<std::size_t>(end - p));
+    return;
+  }
+  if (lead != 0) out += lead;
+  out += '\'';
+  appendG15(out, value);
+  out += '\'';
 }
 
 }  // namespace plovik::sxf

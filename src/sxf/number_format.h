@@ -18,4 +18,10 @@ void appendF6(std::string& out, double value);
 /// "0.00000000000000".
 void appendG15(std::string& out, double value);
 
+/// An argument of a block: `lead` (a comma, or nothing when 0), then the number between quotes,
+/// written with one append.
+void appendQuotedInt(std::string& out, char lead, std::int64_t value);
+void appendQuotedF6(std::string& out, char lead, double value);
+void appendQuotedG15(std::string& out, char lead, double value);
+
 }  // namespace plovik::sxf

@@ -48,25 +48,14 @@ class Emit {
   int failCode() const { return failCode_; }
   std::string_view failText() const { return failText_; }
 
-  void i(std::int64_t v) {
-    sep();
-    out_ += '\'';
-    appendInt(out_, v);
-    out_ += '\'';
-  }
+  void i(std::int64_t v) { appendQuotedInt(out_, lead(), v); }
   void f6(double v) {
     if (!finite(v)) return;
-    sep();
-    out_ += '\'';
-    appendF6(out_, v);
-    out_ += '\'';
+    appendQuotedF6(out_, lead(), v);
   }
   void g15(double v) {
     if (!finite(v)) return;
-    sep();
-    out_ += '\'';
-    appendG15(out_, v);
-    out_ += '\'';
+    appendQuotedG15(out_, lead(), v);
   }
   void pos6(double v) {
     if (!(v >= kMinPositive)) fail(kCodeBadValue, msg::kSxfBadValue);
@@ -191,6 +180,12 @@ class Emit {
     if (!first_) out_ += ',';
     first_ = false;
   }
+  // The separator before the next argument, for writers that put it in themselves.
+  char lead() {
+    const char c = first_ ? '\0' : ',';
+    first_ = false;
+    return c;
+  }
   bool finite(double v) {
     if (!std::isfinite(v) || std::fabs(v) >= kMaxMagnitude) {
       fail(kCodeBadValue, msg::kSxfBadValue);
@@ -285,8 +280,19 @@ bool SfcWriter::figureDefined(std::string_view name) const {
   return figures_.find(name) != figures_.end();
 }
 
+std::string& SfcWriter::sectionTail(Section section) {
+  constexpr std::size_t kChunk = std::size_t{4} << 20;
+  std::deque<std::string>& chunks = sections_[section];
+  if (chunks.empty() || chunks.back().size() >= kChunk) {
+    chunks.emplace_back();
+    // Most blocks are short; a longer one at the end of a chunk grows it once.
+    chunks.back().reserve(kChunk + (std::size_t{64} << 10));
+  }
+  return chunks.back();
+}
+
 void SfcWriter::addBlock(Section section, char marker, std::string_view body) {
-  std::string& s = sections_[section];
+  std::string& s = sectionTail(section);
   s += marker;
   s += body;
   s += '\n';
@@ -544,7 +550,7 @@ int SfcWriter::feature(const SXFfeature& f) {
   }
   // Written straight into its section; taken back if the feature is refused.
   const Section section = openKind_ == 1 ? kSheet : openKind_ == 2 ? kFigures : kCurves;
-  std::string& out = sections_[section];
+  std::string& out = sectionTail(section);
   const std::size_t mark = out.size();
   out += static_cast<char>('0' + static_cast<int>(info.marker));
   out += info.fileKeyword;
@@ -742,18 +748,17 @@ int SfcWriter::feature(const SXFfeature& f) {
 
 // ---- Output ----
 
-std::string SfcWriter::finish() {
+void SfcWriter::closeFile() {
   closeAssembly();
   if (!sheetWritten_) {
     warn("drawing_sheet_feature", kCodeNoSheet, msg::kSxfNoSheet);
     sheet(SXFsheet_rec{});
     closeAssembly();
   }
-  std::size_t total = 1024;
-  for (const std::string& s : sections_) total += s.size() + 24 * 8;
-  for (std::size_t n : blockCounts_) total += n * 32;
-  std::string out;
-  out.reserve(total);
+}
+
+template <typename Flush>
+bool SfcWriter::emitFile(std::string& out, std::size_t step, Flush&& flush) {
   std::string version = "PLOVIK_SXF_Ver1.0$$";
   version += dataVersion_ == 31 ? "3.1" : dataVersion_ == 30 ? "3.0" : "2.0";
   appendHeader(out, path_.filename().string(), time_, author_, organisation_, version, translator_);
@@ -762,27 +767,56 @@ std::string SfcWriter::finish() {
   static constexpr std::string_view kClose[3] = {"\r\nSXF*/\r\n", "\r\nSXF3*/\r\n",
                                                  "\r\nSXF3.1*/\r\n"};
   std::int64_t instance = 0;
-  for (const std::string& s : sections_) {
-    std::size_t pos = 0;
-    while (pos < s.size()) {
-      const std::size_t end = s.find('\n', pos);
-      const auto marker = static_cast<std::size_t>(s[pos] - '0');
-      out += kOpen[marker];
-      instance += 10;
-      appendInt(out, instance);
-      out += " = ";
-      out.append(s, pos + 1, end - pos - 1);
-      out += kClose[marker];
-      pos = end + 1;
+  for (std::deque<std::string>& chunks : sections_) {
+    while (!chunks.empty()) {
+      const std::string& s = chunks.front();
+      std::size_t pos = 0;
+      while (pos < s.size()) {
+        const std::size_t end = s.find('\n', pos);
+        const auto marker = static_cast<std::size_t>(s[pos] - '0');
+        out += kOpen[marker];
+        instance += 10;
+        appendInt(out, instance);
+        out += " = ";
+        out.append(s, pos + 1, end - pos - 1);
+        out += kClose[marker];
+        pos = end + 1;
+        if (out.size() >= step && !flush(out)) return false;
+      }
+      chunks.pop_front();  // written: its memory goes back at once
     }
   }
   out += "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
+  return flush(out);
+}
+
+std::string SfcWriter::finish() {
+  closeFile();
+  std::size_t total = 1024;
+  for (const auto& chunks : sections_) {
+    for (const std::string& s : chunks) total += s.size();
+  }
+  for (std::size_t n : blockCounts_) total += n * 32;
+  std::string out;
+  out.reserve(total);
+  emitFile(out, static_cast<std::size_t>(-1), [](std::string&) { return true; });
   return out;
 }
 
 int SfcWriter::close() {
-  const std::string bytes = finish();
-  if (writeFileAtomically(path_, bytes)) {
+  closeFile();
+  // Written as it is put together, through a buffer of a megabyte used over and over.
+  constexpr std::size_t kStep = std::size_t{1} << 20;
+  AtomicFileWriter file(path_);
+  std::string out;
+  out.reserve(kStep + (std::size_t{64} << 10));
+  bool ok = !file.open();
+  ok = ok && emitFile(out, kStep, [&file](std::string& bytes) {
+         const bool written = !file.append(bytes);
+         bytes.clear();
+         return written;
+       });
+  if (!ok || file.commit()) {
     return refuse("SXFclose_part21", kCodeCannotWrite, msg::kSxfCannotWrite);
   }
   return 0;

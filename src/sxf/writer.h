@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bitset>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -68,7 +69,15 @@ class SfcWriter {
     std::string figureName;
   };
 
+  // The buffer the next block of `section` goes into: a section is a run of chunks of some
+  // megabytes, each holding whole blocks, so it grows without copying what it holds.
+  std::string& sectionTail(Section section);
   void addBlock(Section section, char marker, std::string_view body);
+  void closeFile();
+  // Puts the blocks in their file form into `out`, calling `flush(out)` whenever it holds more
+  // than `step` bytes (and once at the end); a flush may empty `out`.
+  template <typename Flush>
+  bool emitFile(std::string& out, std::size_t step, Flush&& flush);
   void closeAssembly();
   bool takeString(std::string_view keyword, std::string_view in, std::string& out, bool mayBeEmpty);
 
@@ -76,7 +85,7 @@ class SfcWriter {
   std::filesystem::path path_;
   SxfTimeStamp time_;
   std::string translator_, author_, organisation_;
-  std::array<std::string, kSectionCount> sections_;
+  std::array<std::deque<std::string>, kSectionCount> sections_;
   std::array<std::size_t, kSectionCount> blockCounts_ = {};
   std::string scratch_;
 

@@ -98,11 +98,17 @@ TEST(SxfNumberFormatTest, DigitsAreThoseOfExactDecimalRounding) {
     if (f6 != fixedReference(v, 6) && ++f6Wrong < 10) {
       ADD_FAILURE() << "F6 of " << fixedReference(v, 20) << ": " << f6;
     }
+    std::string quoted;
+    appendQuotedF6(quoted, ',', v);
+    if (quoted != ",'" + f6 + "'" && ++f6Wrong < 10) ADD_FAILURE() << quoted;
     if (std::fabs(v) <= 1e-14 || std::fabs(v) >= 1e15) continue;
     appendG15(g15, v);
     if (g15 != g15Reference(v) && ++g15Wrong < 10) {
       ADD_FAILURE() << "G15 of " << fixedReference(v, 20) << ": " << g15;
     }
+    quoted.clear();
+    appendQuotedG15(quoted, 0, v);
+    if (quoted != "'" + g15 + "'" && ++g15Wrong < 10) ADD_FAILURE() << quoted;
   }
 }
 
