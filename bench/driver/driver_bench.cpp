@@ -28,9 +28,19 @@ class QuietListener final : public app::DriverListener {
   void message(const app::WorkItem*, std::string_view) override {}
 };
 
-// The folder with its drawings, made once for every benchmark of the program.
+// Removes the benchmark's folder when the program ends.
+struct Scratch {
+  fs::path dir;
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+// The folder with its drawings, made once for every benchmark of the program. Set TMPDIR to a
+// memory file system to see the conversions without the disk.
 const fs::path& sourceFolder() {
-  static const fs::path folder = [] {
+  static const Scratch scratch{[] {
     const fs::path dir =
         fs::temp_directory_path() / ("plovik-driver-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir / "in");
@@ -49,11 +59,15 @@ const fs::path& sourceFolder() {
     d.headerValues[jwc::kArcCountIndex] = static_cast<double>(d.writeArcs.size());
     NullReporter quiet;
     for (int f = 0; f < kFiles; ++f) {
-      jwc::writeJwcFile(d, dir / "in" / ("d" + std::to_string(f) + ".jwc"), quiet);
+      // Appended, not chained with +: g++ 12 warns falsely (-Wrestrict) on such chains at -O2.
+      std::string name = "d";
+      name += std::to_string(f);
+      name += ".jwc";
+      jwc::writeJwcFile(d, dir / "in" / name, quiet);
     }
     return dir;
-  }();
-  return folder;
+  }()};
+  return scratch.dir;
 }
 
 void BM_FolderRun(benchmark::State& state) {
