@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace plovik::sxf {
 
@@ -37,36 +38,100 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes m / 10^decimals with exactly `decimals` decimals (m ≥ 0) backwards, ending just before
-// `end`; returns where it begins (at most 22 bytes before `end`).
-char* scaledText(char* end, bool negative, std::uint64_t m, int decimals) {
-  char* p = end;
-  int d = 0;
-  for (; d + 2 <= decimals; d += 2) {
-    const auto pair = static_cast<std::size_t>(m % 100) * 2;
-    m /= 100;
-    *--p = kDigitPairs[pair + 1];
-    *--p = kDigitPairs[pair];
+// The `count` decimal digits of v (v < 10^count), zero-padded, ending just before `end`.
+inline char* paddedDigits(char* end, std::uint32_t v, int count) {
+  for (; count >= 2; count -= 2) {
+    const std::uint32_t pair = (v % 100) * 2;
+    v /= 100;
+    *--end = kDigitPairs[pair + 1];
+    *--end = kDigitPairs[pair];
   }
-  if (d < decimals) {
-    *--p = static_cast<char>('0' + m % 10);
-    m /= 10;
+  if (count > 0) *--end = static_cast<char>('0' + v);
+  return end;
+}
+
+// The decimal digits of v without leading zeros, ending just before `end`.
+inline char* plainDigits(char* end, std::uint64_t v) {
+  while (v >= 100000000) {
+    end = paddedDigits(end, static_cast<std::uint32_t>(v % 100000000), 8);
+    v /= 100000000;
   }
-  if (decimals > 0) *--p = '.';
-  while (m >= 100) {
-    const auto pair = static_cast<std::size_t>(m % 100) * 2;
-    m /= 100;
-    *--p = kDigitPairs[pair + 1];
-    *--p = kDigitPairs[pair];
+  auto w = static_cast<std::uint32_t>(v);
+  while (w >= 100) {
+    const std::uint32_t pair = (w % 100) * 2;
+    w /= 100;
+    *--end = kDigitPairs[pair + 1];
+    *--end = kDigitPairs[pair];
   }
-  if (m >= 10) {
-    *--p = kDigitPairs[m * 2 + 1];
-    *--p = kDigitPairs[m * 2];
+  if (w >= 10) {
+    *--end = kDigitPairs[w * 2 + 1];
+    *--end = kDigitPairs[w * 2];
   } else {
-    *--p = static_cast<char>('0' + m);
+    *--end = static_cast<char>('0' + w);
   }
+  return end;
+}
+
+constexpr std::uint64_t kPow10u[] = {
+    1,           10,           100,           1000,           10000,
+    100000,      1000000,      10000000,      100000000,      1000000000,
+    10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000};
+
+// Writes m / 10^decimals with exactly `decimals` decimals backwards, ending just before `end`;
+// returns where it begins (at most 22 bytes before `end`). The divisions are by constants.
+template <int kDecimals>
+char* scaledFixed(char* end, bool negative, std::uint64_t m) {
+  char* p = end;
+  if constexpr (kDecimals > 0) {
+    constexpr std::uint64_t kScale = kPow10u[kDecimals];
+    const std::uint64_t fraction = m % kScale;
+    m /= kScale;
+    if constexpr (kDecimals > 8) {
+      p = paddedDigits(p, static_cast<std::uint32_t>(fraction % 100000000), 8);
+      p = paddedDigits(p, static_cast<std::uint32_t>(fraction / 100000000), kDecimals - 8);
+    } else {
+      p = paddedDigits(p, static_cast<std::uint32_t>(fraction), kDecimals);
+    }
+    *--p = '.';
+  }
+  p = plainDigits(p, m);
   if (negative) *--p = '-';
   return p;
+}
+
+char* scaledText(char* end, bool negative, std::uint64_t m, int decimals) {
+  switch (decimals) {
+    case 0:
+      return scaledFixed<0>(end, negative, m);
+    case 1:
+      return scaledFixed<1>(end, negative, m);
+    case 2:
+      return scaledFixed<2>(end, negative, m);
+    case 3:
+      return scaledFixed<3>(end, negative, m);
+    case 4:
+      return scaledFixed<4>(end, negative, m);
+    case 5:
+      return scaledFixed<5>(end, negative, m);
+    case 6:
+      return scaledFixed<6>(end, negative, m);
+    case 7:
+      return scaledFixed<7>(end, negative, m);
+    case 8:
+      return scaledFixed<8>(end, negative, m);
+    case 9:
+      return scaledFixed<9>(end, negative, m);
+    case 10:
+      return scaledFixed<10>(end, negative, m);
+    case 11:
+      return scaledFixed<11>(end, negative, m);
+    case 12:
+      return scaledFixed<12>(end, negative, m);
+    case 13:
+      return scaledFixed<13>(end, negative, m);
+    default:
+      return scaledFixed<14>(end, negative, m);
+  }
 }
 
 void appendScaled(std::string& out, bool negative, std::uint64_t m, int decimals) {
@@ -74,15 +139,6 @@ void appendScaled(std::string& out, bool negative, std::uint64_t m, int decimals
   char* end = buf + sizeof buf;
   const char* p = scaledText(end, negative, m, decimals);
   out.append(p, static_cast<std::size_t>(end - p));
-}
-
-// `value` between quotes after `lead` (none when 0), written backwards from `end`.
-char* quotedScaled(char* end, char lead, bool negative, std::uint64_t m, int decimals) {
-  *--end = '\'';
-  char* p = scaledText(end, negative, m, decimals);
-  *--p = '\'';
-  if (lead != 0) *--p = lead;
-  return p;
 }
 
 constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -155,7 +211,10 @@ void appendF6(std::string& out, double value) {
   // Drawing coordinates: the value in millionths fits an integer.
   if (std::fabs(value) < 1e12) {
     const std::uint64_t m = scaledExactly(std::fabs(value), 6);
-    appendScaled(out, value < 0.0 && m != 0, m, 6);
+    char buf[32];
+    char* end = buf + sizeof buf;
+    const char* p = scaledFixed<6>(end, value < 0.0 && m != 0, m);
+    out.append(p, static_cast<std::size_t>(end - p));
     return;
   }
   const std::size_t start = out.size();
@@ -188,46 +247,77 @@ void appendG15(std::string& out, double value) {
   }
 }
 
-void appendQuotedInt(std::string& out, char lead, std::int64_t value) {
-  char buf[32];
-  char* p = buf;
+namespace {
+
+char* putLead(char* p, char lead) {
   if (lead != 0) *p++ = lead;
-  *p++ = '\'';
-  p = std::to_chars(p, buf + sizeof buf - 1, value).ptr;
-  *p++ = '\'';
-  out.append(buf, static_cast<std::size_t>(p - buf));
+  return p;
 }
 
-void appendQuotedF6(std::string& out, char lead, double value) {
+// The general forms, for values the fast paths do not take.
+template <typename Append>
+char* viaString(char* p, double value, Append&& append) {
+  std::string text;
+  append(text, value);
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+}  // namespace
+
+char* writeInt(char* p, char lead, std::int64_t value) {
+  p = putLead(p, lead);
+  return std::to_chars(p, p + 24, value).ptr;
+}
+
+char* writeF6(char* p, char lead, double value) {
+  p = putLead(p, lead);
   if (std::isfinite(value) && std::fabs(value) < 1e12) {
     const std::uint64_t m = scaledExactly(std::fabs(value), 6);
-    char buf[40];
+    char buf[32];
     char* end = buf + sizeof buf;
-    const char* p = quotedScaled(end, lead, value < 0.0 && m != 0, m, 6);
-    out.append(p, static_cast<std::size_t>(end - p));
-    return;
+    const char* q = scaledFixed<6>(end, value < 0.0 && m != 0, m);
+    const auto n = static_cast<std::size_t>(end - q);
+    std::memcpy(p, q, n);
+    return p + n;
   }
-  if (lead != 0) out += lead;
-  out += '\'';
-  appendF6(out, value);
-  out += '\'';
+  return viaString(p, value, [](std::string& out, double v) { appendF6(out, v); });
 }
 
-void appendQuotedG15(std::string& out, char lead, double value) {
+char* writeQuotedInt(char* p, char lead, std::int64_t value) {
+  p = putLead(p, lead);
+  *p++ = '\'';
+  p = std::to_chars(p, p + 24, value).ptr;
+  *p++ = '\'';
+  return p;
+}
+
+char* writeQuotedF6(char* p, char lead, double value) {
+  p = putLead(p, lead);
+  *p++ = '\'';
+  p = writeF6(p, 0, value);
+  *p++ = '\'';
+  return p;
+}
+
+char* writeQuotedG15(char* p, char lead, double value) {
+  p = putLead(p, lead);
+  *p++ = '\'';
   std::uint64_t m = 0;
   int decimals = 0;
   double v = value;
   if (g15Scaled(v, m, decimals)) {
     char buf[40];
     char* end = buf + sizeof buf;
-    const char* p = quotedScaled(end, lead, v < 0.0 && m != 0, m, decimals);
-    out.append(p, static_cast<std::size_t>(end - p));
-    return;
+    const char* q = scaledText(end, v < 0.0 && m != 0, m, decimals);
+    const auto n = static_cast<std::size_t>(end - q);
+    std::memcpy(p, q, n);
+    p += n;
+  } else {
+    p = viaString(p, value, [](std::string& out, double x) { appendG15(out, x); });
   }
-  if (lead != 0) out += lead;
-  out += '\'';
-  appendG15(out, value);
-  out += '\'';
+  *p++ = '\'';
+  return p;
 }
 
 }  // namespace plovik::sxf

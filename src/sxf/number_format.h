@@ -2,6 +2,7 @@
 // significant digits without exponent (angles, scales, ratios).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,10 +19,13 @@ void appendF6(std::string& out, double value);
 /// "0.00000000000000".
 void appendG15(std::string& out, double value);
 
-/// An argument of a block: `lead` (a comma, or nothing when 0), then the number between quotes,
-/// written with one append.
-void appendQuotedInt(std::string& out, char lead, std::int64_t value);
-void appendQuotedF6(std::string& out, char lead, double value);
-void appendQuotedG15(std::string& out, char lead, double value);
+/// The same texts written at `p`, which has room for kNumberRoom bytes, after `lead` (a comma, or
+/// nothing when 0); the quoted forms put the number between quotes. Returns the end.
+inline constexpr std::size_t kNumberRoom = 336;
+char* writeInt(char* p, char lead, std::int64_t value);
+char* writeF6(char* p, char lead, double value);
+char* writeQuotedInt(char* p, char lead, std::int64_t value);
+char* writeQuotedF6(char* p, char lead, double value);
+char* writeQuotedG15(char* p, char lead, double value);
 
 }  // namespace plovik::sxf

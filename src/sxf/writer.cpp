@@ -3,6 +3,7 @@
 #include "sxf/writer.h"
 
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "common/atomic_file.h"
@@ -34,11 +35,54 @@ double normaliseAngle(double a) {
   return r;
 }
 
-// The argument list of one feature, with the checks that make strict readers accept it.
+// The text of a block as it is put together: short pieces go into a fixed buffer, which joins
+// `out` in one append when it fills and at flush().
+class BlockText {
+ public:
+  explicit BlockText(std::string& out) : out_(out) {}
+  ~BlockText() { flush(); }
+  BlockText(const BlockText&) = delete;
+  BlockText& operator=(const BlockText&) = delete;
+
+  // Room for `n` ≤ kRoom bytes at the end; `done(end)` takes what was written up to `end`.
+  char* room(std::size_t n) {
+    if (kSize - used_ < n) flush();
+    return buf_ + used_;
+  }
+  void done(const char* end) { used_ = static_cast<std::size_t>(end - buf_); }
+  void operator+=(char c) { *room(1) = c, ++used_; }
+  void operator+=(std::string_view text) {
+    if (text.size() > kRoom) {
+      flush();
+      out_.append(text);
+      return;
+    }
+    char* p = room(text.size());
+    std::memcpy(p, text.data(), text.size());
+    used_ += text.size();
+  }
+  void flush() {
+    out_.append(buf_, used_);
+    used_ = 0;
+  }
+
+  static constexpr std::size_t kRoom = 256;
+
+ private:
+  static constexpr std::size_t kSize = 2048;
+  std::string& out_;
+  std::size_t used_ = 0;
+  char buf_[kSize];
+};
+
+// The argument list of one feature, with the checks that make strict readers accept it. What it
+// writes reaches `out` at flush() or when it is destroyed.
 class Emit {
  public:
   Emit(SfcWriter& writer, std::string& out, std::string_view keyword)
       : w_(writer), out_(out), keyword_(keyword) {}
+
+  void flush() { out_.flush(); }
 
   bool ok() const { return ok_; }
   void fail(int code, std::string_view text) {
@@ -48,14 +92,14 @@ class Emit {
   int failCode() const { return failCode_; }
   std::string_view failText() const { return failText_; }
 
-  void i(std::int64_t v) { appendQuotedInt(out_, lead(), v); }
+  void i(std::int64_t v) { out_.done(writeQuotedInt(out_.room(kNumberRoom), lead(), v)); }
   void f6(double v) {
     if (!finite(v)) return;
-    appendQuotedF6(out_, lead(), v);
+    out_.done(writeQuotedF6(out_.room(kNumberRoom), lead(), v));
   }
   void g15(double v) {
     if (!finite(v)) return;
-    appendQuotedG15(out_, lead(), v);
+    out_.done(writeQuotedG15(out_.room(kNumberRoom), lead(), v));
   }
   void pos6(double v) {
     if (!(v >= kMinPositive)) fail(kCodeBadValue, msg::kSxfBadValue);
@@ -98,8 +142,7 @@ class Emit {
       const double x = v[static_cast<std::size_t>(k)];
       if (!std::isfinite(x) || std::fabs(x) >= kMaxMagnitude)
         fail(kCodeBadValue, msg::kSxfBadValue);
-      if (k > 0) out_ += ',';
-      appendF6(out_, x);
+      out_.done(writeF6(out_.room(kNumberRoom), k > 0 ? ',' : '\0', x));
     }
     out_ += ")'";
   }
@@ -109,8 +152,8 @@ class Emit {
     sep();
     out_ += "'(";
     for (std::int32_t k = 0; k < n; ++k) {
-      if (k > 0) out_ += ',';
-      appendInt(out_, v[static_cast<std::size_t>(k)]);
+      out_.done(
+          writeInt(out_.room(kNumberRoom), k > 0 ? ',' : '\0', v[static_cast<std::size_t>(k)]));
     }
     out_ += ")'";
   }
@@ -196,7 +239,7 @@ class Emit {
   bool takeString(std::string_view in, std::string& out, bool mayBeEmpty);
 
   SfcWriter& w_;
-  std::string& out_;
+  BlockText out_;
   std::string_view keyword_;
   bool first_ = true;
   bool ok_ = true;
@@ -306,6 +349,7 @@ bool SfcWriter::takeString(std::string_view keyword, std::string_view in, std::s
   std::string body;
   Emit e(*this, body, keyword);
   e.str(in, mayBeEmpty);
+  e.flush();
   if (!e.ok()) {
     refuse(keyword, e.failCode(), e.failText());
     return false;
@@ -355,6 +399,7 @@ int SfcWriter::table(const SXFuser_colour_rec& r) {
   scratch_ = "user_defined_colour_feature(";
   Emit e(*this, scratch_, kw);
   e.i(r.red), e.i(r.green), e.i(r.blue);
+  e.flush();
   scratch_ += ')';
   addBlock(kTables, '0', scratch_);
   return code;
@@ -524,6 +569,7 @@ int SfcWriter::curve(const SXFcurve_rec& r) {
   open_.block = "composite_curve_org_feature(";
   Emit e(*this, open_.block, kw);
   e.i(r.colour), e.i(r.lineType), e.i(r.lineWidth), e.i(r.displayFlag);
+  e.flush();
   open_.block += ')';
   // Every curve is written before the first figure, so its ordinal is its assembly code.
   return static_cast<int>(curveMembers_.size());
@@ -733,6 +779,7 @@ int SfcWriter::feature(const SXFfeature& f) {
         }
       },
       f);
+  e.flush();
   if (!e.ok()) {
     out.resize(mark);
     return refuse(kw, e.failCode(), e.failText());

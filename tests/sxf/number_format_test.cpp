@@ -90,6 +90,22 @@ std::vector<double> sampleValues() {
   return values;
 }
 
+TEST(SxfNumberFormatTest, WritesIntoABufferWhatItAppends) {
+  // Values beyond the fast paths, at the size limit of the buffer.
+  for (double v : {-1.7976931348623157e308, 1e300, 123456789012345.0, 9.5e14, -1e15}) {
+    char buf[kNumberRoom];
+    std::string f6, g15;
+    appendF6(f6, v);
+    appendG15(g15, v);
+    EXPECT_EQ(std::string(buf, writeF6(buf, ',', v)), "," + f6);
+    EXPECT_EQ(std::string(buf, writeQuotedF6(buf, 0, v)), "'" + f6 + "'");
+    EXPECT_EQ(std::string(buf, writeQuotedG15(buf, ',', v)), ",'" + g15 + "'");
+  }
+  char buf[kNumberRoom];
+  EXPECT_EQ(std::string(buf, writeQuotedInt(buf, ',', INT64_MIN)), ",'-9223372036854775808'");
+  EXPECT_EQ(std::string(buf, writeInt(buf, 0, 17)), "17");
+}
+
 TEST(SxfNumberFormatTest, DigitsAreThoseOfExactDecimalRounding) {
   int f6Wrong = 0, g15Wrong = 0;
   for (const double v : sampleValues()) {
@@ -98,16 +114,15 @@ TEST(SxfNumberFormatTest, DigitsAreThoseOfExactDecimalRounding) {
     if (f6 != fixedReference(v, 6) && ++f6Wrong < 10) {
       ADD_FAILURE() << "F6 of " << fixedReference(v, 20) << ": " << f6;
     }
-    std::string quoted;
-    appendQuotedF6(quoted, ',', v);
+    char buf[kNumberRoom];
+    std::string quoted(buf, writeQuotedF6(buf, ',', v));
     if (quoted != ",'" + f6 + "'" && ++f6Wrong < 10) ADD_FAILURE() << quoted;
     if (std::fabs(v) <= 1e-14 || std::fabs(v) >= 1e15) continue;
     appendG15(g15, v);
     if (g15 != g15Reference(v) && ++g15Wrong < 10) {
       ADD_FAILURE() << "G15 of " << fixedReference(v, 20) << ": " << g15;
     }
-    quoted.clear();
-    appendQuotedG15(quoted, 0, v);
+    quoted.assign(buf, writeQuotedG15(buf, 0, v));
     if (quoted != "'" + g15 + "'" && ++g15Wrong < 10) ADD_FAILURE() << quoted;
   }
 }
