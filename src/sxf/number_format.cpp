@@ -99,6 +99,14 @@ char* scaledFixed(char* end, bool negative, std::uint64_t m) {
   return p;
 }
 
+// The length of the text scaledText writes.
+std::size_t textLength(bool negative, std::uint64_t m, int decimals) {
+  const std::uint64_t whole = m / kPow10u[decimals];
+  std::size_t digits = 1;
+  while (digits < 20 && whole >= kPow10u[digits]) ++digits;
+  return (negative ? 1 : 0) + digits + (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0);
+}
+
 char* scaledText(char* end, bool negative, std::uint64_t m, int decimals) {
   switch (decimals) {
     case 0:
@@ -274,12 +282,11 @@ char* writeF6(char* p, char lead, double value) {
   p = putLead(p, lead);
   if (std::isfinite(value) && std::fabs(value) < 1e12) {
     const std::uint64_t m = scaledExactly(std::fabs(value), 6);
-    char buf[32];
-    char* end = buf + sizeof buf;
-    const char* q = scaledFixed<6>(end, value < 0.0 && m != 0, m);
-    const auto n = static_cast<std::size_t>(end - q);
-    std::memcpy(p, q, n);
-    return p + n;
+    const bool negative = value < 0.0 && m != 0;
+    // Placed where it ends, so the digits go straight to their place.
+    char* end = p + textLength(negative, m, 6);
+    scaledFixed<6>(end, negative, m);
+    return end;
   }
   return viaString(p, value, [](std::string& out, double v) { appendF6(out, v); });
 }
@@ -307,12 +314,9 @@ char* writeQuotedG15(char* p, char lead, double value) {
   int decimals = 0;
   double v = value;
   if (g15Scaled(v, m, decimals)) {
-    char buf[40];
-    char* end = buf + sizeof buf;
-    const char* q = scaledText(end, v < 0.0 && m != 0, m, decimals);
-    const auto n = static_cast<std::size_t>(end - q);
-    std::memcpy(p, q, n);
-    p += n;
+    const bool negative = v < 0.0 && m != 0;
+    p += textLength(negative, m, decimals);
+    scaledText(p, negative, m, decimals);
   } else {
     p = viaString(p, value, [](std::string& out, double x) { appendG15(out, x); });
   }

@@ -821,10 +821,13 @@ bool SfcWriter::emitFile(std::string& out, std::size_t step, Flush&& flush) {
       while (pos < s.size()) {
         const std::size_t end = s.find('\n', pos);
         const auto marker = static_cast<std::size_t>(s[pos] - '0');
-        out += kOpen[marker];
         instance += 10;
-        appendInt(out, instance);
-        out += " = ";
+        // "\r\n/*SXF3.1\r\n#123450 = " put together first, then appended with the body.
+        char head[kNumberRoom + 16];
+        std::memcpy(head, kOpen[marker].data(), kOpen[marker].size());
+        char* h = writeInt(head + kOpen[marker].size(), 0, instance);
+        std::memcpy(h, " = ", 3);
+        out.append(head, static_cast<std::size_t>(h + 3 - head));
         out.append(s, pos + 1, end - pos - 1);
         out += kClose[marker];
         pos = end + 1;
