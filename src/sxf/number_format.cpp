@@ -72,10 +72,26 @@ inline char* plainDigits(char* end, std::uint64_t v) {
   return end;
 }
 
-constexpr std::uint64_t kPow10u[] = {
-    1,           10,           100,           1000,           10000,
-    100000,      1000000,      10000000,      100000000,      1000000000,
-    10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000};
+constexpr std::uint64_t kPow10u[] = {1,
+                                     10,
+                                     100,
+                                     1000,
+                                     10000,
+                                     100000,
+                                     1000000,
+                                     10000000,
+                                     100000000,
+                                     1000000000,
+                                     10000000000,
+                                     100000000000,
+                                     1000000000000,
+                                     10000000000000,
+                                     100000000000000,
+                                     1000000000000000,
+                                     10000000000000000,
+                                     100000000000000000,
+                                     1000000000000000000,
+                                     10000000000000000000u};
 
 // Writes m / 10^decimals with exactly `decimals` decimals backwards, ending just before `end`;
 // returns where it begins (at most 22 bytes before `end`). The divisions are by constants.
