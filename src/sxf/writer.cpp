@@ -37,9 +37,10 @@ double normaliseAngle(double a) {
 
 // The text of a block as it is put together: short pieces go into a fixed buffer, which joins
 // `out` in one append when it fills and at flush().
+template <typename Text>
 class BlockText {
  public:
-  explicit BlockText(std::string& out) : out_(out) {}
+  explicit BlockText(Text& out) : out_(out) {}
   ~BlockText() { flush(); }
   BlockText(const BlockText&) = delete;
   BlockText& operator=(const BlockText&) = delete;
@@ -70,16 +71,17 @@ class BlockText {
 
  private:
   static constexpr std::size_t kSize = 2048;
-  std::string& out_;
+  Text& out_;
   std::size_t used_ = 0;
   char buf_[kSize];
 };
 
 // The argument list of one feature, with the checks that make strict readers accept it. What it
 // writes reaches `out` at flush() or when it is destroyed.
+template <typename Text>
 class Emit {
  public:
-  Emit(SfcWriter& writer, std::string& out, std::string_view keyword)
+  Emit(SfcWriter& writer, Text& out, std::string_view keyword)
       : w_(writer), out_(out), keyword_(keyword) {}
 
   void flush() { out_.flush(); }
@@ -239,7 +241,7 @@ class Emit {
   bool takeString(std::string_view in, std::string& out, bool mayBeEmpty);
 
   SfcWriter& w_;
-  BlockText out_;
+  BlockText<Text> out_;
   std::string_view keyword_;
   bool first_ = true;
   bool ok_ = true;
@@ -250,7 +252,8 @@ class Emit {
 // Makes a string writable between \' markers, read back the same by a Shift_JIS-aware reader:
 // line ends become spaces, a backslash before an apostrophe gets a space after it, a lone lead
 // byte at the end (which would swallow the closing marker) is dropped.
-bool Emit::takeString(std::string_view in, std::string& out, bool mayBeEmpty) {
+template <typename Text>
+bool Emit<Text>::takeString(std::string_view in, std::string& out, bool mayBeEmpty) {
   if (in.size() > kMaxStringBytes) {
     fail(kCodeStringTooLong, msg::kSxfStringTooLong);
     return false;
@@ -323,19 +326,20 @@ bool SfcWriter::figureDefined(std::string_view name) const {
   return figures_.find(name) != figures_.end();
 }
 
-std::string& SfcWriter::sectionTail(Section section) {
-  constexpr std::size_t kChunk = std::size_t{4} << 20;
-  std::deque<std::string>& chunks = sections_[section];
-  if (chunks.empty() || chunks.back().size() >= kChunk) {
+SectionText& SfcWriter::sectionTail(Section section) {
+  // Two huge pages, the string's terminating byte included.
+  constexpr std::size_t kCapacity = (std::size_t{4} << 20) - 1;
+  std::deque<SectionText>& chunks = sections_[section];
+  if (chunks.empty() || chunks.back().size() >= kCapacity - (std::size_t{64} << 10)) {
     chunks.emplace_back();
     // Most blocks are short; a longer one at the end of a chunk grows it once.
-    chunks.back().reserve(kChunk + (std::size_t{64} << 10));
+    chunks.back().reserve(kCapacity);
   }
   return chunks.back();
 }
 
 void SfcWriter::addBlock(Section section, char marker, std::string_view body) {
-  std::string& s = sectionTail(section);
+  SectionText& s = sectionTail(section);
   s += marker;
   s += body;
   s += '\n';
@@ -596,7 +600,7 @@ int SfcWriter::feature(const SXFfeature& f) {
   }
   // Written straight into its section; taken back if the feature is refused.
   const Section section = openKind_ == 1 ? kSheet : openKind_ == 2 ? kFigures : kCurves;
-  std::string& out = sectionTail(section);
+  SectionText& out = sectionTail(section);
   const std::size_t mark = out.size();
   out += static_cast<char>('0' + static_cast<int>(info.marker));
   out += info.fileKeyword;
@@ -814,9 +818,9 @@ bool SfcWriter::emitFile(std::string& out, std::size_t step, Flush&& flush) {
   static constexpr std::string_view kClose[3] = {"\r\nSXF*/\r\n", "\r\nSXF3*/\r\n",
                                                  "\r\nSXF3.1*/\r\n"};
   std::int64_t instance = 0;
-  for (std::deque<std::string>& chunks : sections_) {
+  for (std::deque<SectionText>& chunks : sections_) {
     while (!chunks.empty()) {
-      const std::string& s = chunks.front();
+      const SectionText& s = chunks.front();
       std::size_t pos = 0;
       while (pos < s.size()) {
         const std::size_t end = s.find('\n', pos);
@@ -828,7 +832,7 @@ bool SfcWriter::emitFile(std::string& out, std::size_t step, Flush&& flush) {
         char* h = writeInt(head + kOpen[marker].size(), 0, instance);
         std::memcpy(h, " = ", 3);
         out.append(head, static_cast<std::size_t>(h + 3 - head));
-        out.append(s, pos + 1, end - pos - 1);
+        out.append(s.data() + pos + 1, end - pos - 1);
         out += kClose[marker];
         pos = end + 1;
         if (out.size() >= step && !flush(out)) return false;
@@ -844,7 +848,7 @@ std::string SfcWriter::finish() {
   closeFile();
   std::size_t total = 1024;
   for (const auto& chunks : sections_) {
-    for (const std::string& s : chunks) total += s.size();
+    for (const SectionText& s : chunks) total += s.size();
   }
   for (std::size_t n : blockCounts_) total += n * 32;
   std::string out;

@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "sxf/header.h"
+#include "sxf/large_allocator.h"
 #include "sxf/message_log.h"
 #include "sxf/records.h"
 
 namespace plovik::sxf {
+
+/// Text of the blocks of a section, in memory that fills in huge pages.
+using SectionText = std::basic_string<char, std::char_traits<char>, LargeAllocator<char>>;
 
 class SfcWriter {
  public:
@@ -71,7 +75,7 @@ class SfcWriter {
 
   // The buffer the next block of `section` goes into: a section is a run of chunks of some
   // megabytes, each holding whole blocks, so it grows without copying what it holds.
-  std::string& sectionTail(Section section);
+  SectionText& sectionTail(Section section);
   void addBlock(Section section, char marker, std::string_view body);
   void closeFile();
   // Puts the blocks in their file form into `out`, calling `flush(out)` whenever it holds more
@@ -85,7 +89,7 @@ class SfcWriter {
   std::filesystem::path path_;
   SxfTimeStamp time_;
   std::string translator_, author_, organisation_;
-  std::array<std::deque<std::string>, kSectionCount> sections_;
+  std::array<std::deque<SectionText>, kSectionCount> sections_;
   std::array<std::size_t, kSectionCount> blockCounts_ = {};
   std::string scratch_;
 
