@@ -40,6 +40,9 @@ struct IndexedAssembly {
 class SfcIndex {
  public:
   explicit SfcIndex(MessageLog& log) : log_(log) {}
+  // The parser and the string spans point into the object itself.
+  SfcIndex(const SfcIndex&) = delete;
+  SfcIndex& operator=(const SfcIndex&) = delete;
 
   /// Parses `bytes` (kept) once. False when it is not an SFC file; messages say why.
   bool build(std::string bytes, std::string_view name);

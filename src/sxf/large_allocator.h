@@ -23,6 +23,8 @@ inline std::size_t mappedSize(std::size_t bytes) {
 
 template <typename T>
 class LargeAllocator {
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
  public:
   using value_type = T;
 
@@ -42,7 +44,7 @@ class LargeAllocator {
 #endif
       return static_cast<T*>(p);
     }
-    return static_cast<T*>(::operator new (bytes, std::align_val_t{alignof(T)}));
+    return static_cast<T*>(::operator new(bytes));
   }
 
   void deallocate(T* p, std::size_t n) noexcept {
@@ -50,7 +52,7 @@ class LargeAllocator {
     if (bytes >= large_detail::kMappedFrom) {
       ::munmap(p, large_detail::mappedSize(bytes));
     } else {
-      ::operator delete (p, std::align_val_t{alignof(T)});
+      ::operator delete(p);
     }
   }
 
