@@ -327,14 +327,22 @@ bool SfcWriter::figureDefined(std::string_view name) const {
 }
 
 SectionText& SfcWriter::sectionTail(Section section) {
-  // Two huge pages, the string's terminating byte included.
-  constexpr std::size_t kCapacity = (std::size_t{4} << 20) - 1;
+  // Chunks start small and double up to two huge pages (the string's terminating byte included),
+  // so a small file maps and clears no more memory than it writes, and a large one grows without
+  // copying what it has written.
+  constexpr std::size_t kSmallest = (std::size_t{64} << 10) - 1;
+  constexpr std::size_t kLargest = (std::size_t{4} << 20) - 1;
   std::deque<SectionText>& chunks = sections_[section];
-  if (chunks.empty() || chunks.back().size() >= kCapacity - (std::size_t{64} << 10)) {
-    chunks.emplace_back();
+  if (!chunks.empty()) {
+    SectionText& last = chunks.back();
     // Most blocks are short; a longer one at the end of a chunk grows it once.
-    chunks.back().reserve(kCapacity);
+    const std::size_t headroom = std::min(std::size_t{64} << 10, last.capacity() / 16);
+    if (last.size() + headroom < last.capacity()) return last;
   }
+  const std::size_t capacity =
+      chunks.empty() ? kSmallest : std::min(kLargest, chunks.back().capacity() * 2 + 1);
+  chunks.emplace_back();
+  chunks.back().reserve(capacity);
   return chunks.back();
 }
 
