@@ -202,24 +202,39 @@ bool FileBytes::grow(std::size_t capacity) {
   return true;
 }
 
-bool readWholeFile(const std::filesystem::path& path, std::string& out, std::error_code& ec) {
-  out.clear();
-  ec.clear();
+namespace {
+
+// Opens a file that is not a folder for reading; -1 (and `ec`) when it cannot be. `expectedSize`
+// is the size the file says it has.
+int openForReading(const std::filesystem::path& path, std::size_t& expectedSize,
+                   std::error_code& ec) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     ec = lastError();
-    return false;
+    return -1;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     ec = S_ISDIR(info.st_mode) ? std::make_error_code(std::errc::is_a_directory) : lastError();
     ::close(fd);
-    return false;
+    return -1;
   }
+  expectedSize = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0);
+  return fd;
+}
+
+}  // namespace
+
+bool readWholeFile(const std::filesystem::path& path, std::string& out, std::error_code& ec) {
+  out.clear();
+  ec.clear();
+  std::size_t fileSize = 0;
+  const int fd = openForReading(path, fileSize, ec);
+  if (fd < 0) return false;
   // One read for the size the file says it has; further reads only if it grew meanwhile or the
   // kernel returned less (pipes, network file systems).
   std::string buffer;
-  buffer.resize(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0) + 1);
+  buffer.resize(fileSize + 1);
   std::size_t filled = 0;
   for (;;) {
     if (filled == buffer.size()) buffer.resize(buffer.size() * 2 + 4096);
@@ -242,19 +257,11 @@ bool readWholeFile(const std::filesystem::path& path, std::string& out, std::err
 bool readWholeFile(const std::filesystem::path& path, FileBytes& out, std::error_code& ec) {
   out.release();
   ec.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    ec = lastError();
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ec = S_ISDIR(info.st_mode) ? std::make_error_code(std::errc::is_a_directory) : lastError();
-    ::close(fd);
-    return false;
-  }
+  std::size_t fileSize = 0;
+  const int fd = openForReading(path, fileSize, ec);
+  if (fd < 0) return false;
   // As above: one read for the size the file says it has, more only if it grew or came short.
-  const std::size_t expected = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0) + 1;
+  const std::size_t expected = fileSize + 1;
   if (!out.grow(expected)) ec = std::make_error_code(std::errc::not_enough_memory);
   while (!ec) {
     if (out.size_ == out.capacity_ && !out.grow(out.capacity_ * 2 + 4096)) {
