@@ -6,12 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace plovik {
@@ -22,10 +23,9 @@ std::error_code lastError() {
   return {errno, std::generic_category()};
 }
 
-// Unique enough within the folder: process id, a per-process counter and the clock. O_EXCL makes
-// a collision a retry, never an overwrite.
+// Unique enough within the folder: process, thread and the clock in nanoseconds. O_EXCL makes a
+// collision a retry, never an overwrite.
 std::filesystem::path temporaryName(const std::filesystem::path& destination, unsigned attempt) {
-  static std::atomic<unsigned> counter{0};
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   // Built by appending: g++ 12 warns falsely (-Wrestrict) on chains of operator+ at -O2.
   std::string name = ".";
@@ -33,9 +33,9 @@ std::filesystem::path temporaryName(const std::filesystem::path& destination, un
   name += ".tmp";
   name += std::to_string(getpid());
   name += '-';
-  name += std::to_string(counter.fetch_add(1));
+  name += std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()) % 1000000u);
   name += '-';
-  name += std::to_string(static_cast<unsigned long long>(now) % 1000000u);
+  name += std::to_string(static_cast<unsigned long long>(now) % 1000000000000u);
   name += '-';
   name += std::to_string(attempt);
   return destination.parent_path() / name;
