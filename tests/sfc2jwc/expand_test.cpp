@@ -209,5 +209,23 @@ TEST(ExpandDrawingTest, OutputBudgetStopsFiguresThatMultiplyEachOther) {
   EXPECT_GT(skipped, 0u);
 }
 
+TEST(ExpandDrawingTest, VisitBudgetStopsFiguresThatMultiplyEachOtherWithoutDrawing) {
+  // Each level places the one below twice and draws nothing (its one line is shorter than the
+  // tolerance): 2^40 expansions if only the output stopped it.
+  StoreBuilder b;
+  b.begin().line(0, 0, 0, 0).define("l0");
+  for (int i = 1; i <= 40; ++i) {
+    const std::string below = "l" + std::to_string(i - 1);
+    b.place(below).place(below, 1).define("l" + std::to_string(i));
+  }
+  b.place("l40").sheet();
+  jwc::JwcDrawing out;
+  ExpansionLimits limits;
+  limits.maxVisits = 10000;
+  const std::size_t skipped = expandDrawing(b.store, out, limits);
+  EXPECT_TRUE(out.writeLines.empty());
+  EXPECT_GT(skipped, 0u);
+}
+
 }  // namespace
 }  // namespace plovik::sfc2jwc

@@ -57,7 +57,8 @@ class Expander {
   }
 
   void expandPlacement(const FigurePlacement& placement, const PlacementFrame& parent, int depth) {
-    if (depth > limits_.maxDepth || emitted() >= limits_.maxElements) {
+    if (depth > limits_.maxDepth || emitted() >= limits_.maxElements ||
+        visited_ >= limits_.maxVisits) {
       ++skipped_;
       return;
     }
@@ -82,6 +83,10 @@ class Expander {
 
   void expandDefinition(const FigureDefinition& def, const PlacementFrame& frame, int depth) {
     const DefinitionRanges& r = def.ranges;
+    // The definition itself counts, so even empty ones placed over and over use up the budget.
+    visited_ += 1 + r.lines.size() + r.arcs.size() + r.texts.size() + r.markers.size() +
+                r.terminators.size() + r.hatchings.size() + r.externalHatches.size() +
+                r.solidFills.size() + r.tileFills.size() + r.placements.size();
     for (const ImportedLine& l : membersOf(store_.lines(), r.lines)) {
       emitLine(out_, frame, l.x1, l.y1, l.x2, l.y2, l.lineType, l.pen, l.layer);
     }
@@ -117,6 +122,7 @@ class Expander {
   FillDrawer fills_;
   std::vector<FillNote>* fillNotes_;
   std::size_t skipped_ = 0;
+  std::size_t visited_ = 0;
 };
 
 }  // namespace

@@ -18,6 +18,10 @@ struct ExpansionLimits {
   /// Once the write lists hold this many elements no further placement is expanded, so figures
   /// that place each other many times over cannot exhaust memory.
   std::size_t maxElements = std::size_t{1} << 24;
+  /// Records (elements of every kind and placements) visited in all, counted again at each
+  /// expansion of their definition; once reached no further placement is expanded, so figures
+  /// that place each other many times over without drawing anything end in seconds too.
+  std::size_t maxVisits = std::size_t{1} << 25;
   /// Crossing tests (a hatch line or tile row against one boundary segment, or one boundary
   /// segment gathered) all fills of the drawing may take together, so a file of many costly
   /// fills, or one figure with a costly fill placed many times, ends in seconds. Past it, fills
@@ -34,7 +38,8 @@ struct ExpansionLimits {
 ///
 /// A placement is skipped, and counted, when it would expand a definition that is already being
 /// expanded on the current path (a figure that places itself, directly or through others), when
-/// it would nest deeper than `limits.maxDepth`, or once `limits.maxElements` is reached; a fill
+/// it would nest deeper than `limits.maxDepth`, or once `limits.maxElements` or `limits.maxVisits`
+/// is reached; a fill
 /// is skipped once `limits.maxElements` or `limits.maxFillWork` is reached. Returns the number of
 /// skipped placements; the caller tells the user. Fills left out that the user should hear of (too
 /// many lines for their area, or no room left) are appended to `fillNotes` when it is not null; the
