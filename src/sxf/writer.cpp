@@ -251,7 +251,7 @@ class Emit {
 
 // Makes a string writable between \' markers, read back the same by a Shift_JIS-aware reader:
 // line ends become spaces, a backslash before an apostrophe gets a space after it, a lone lead
-// byte at the end (which would swallow the closing marker) is dropped.
+// byte at the end (which would swallow the closing marker) or before a line end is dropped.
 template <typename Text>
 bool Emit<Text>::takeString(std::string_view in, std::string& out, bool mayBeEmpty) {
   if (in.size() > kMaxStringBytes) {
@@ -270,6 +270,11 @@ bool Emit<Text>::takeString(std::string_view in, std::string& out, bool mayBeEmp
       if (k + 1 >= in.size()) {
         changed = true;
         break;
+      }
+      if (in[k + 1] == '\r' || in[k + 1] == '\n') {
+        changed = true;
+        ++k;
+        continue;
       }
       out.append(in.substr(k, 2));
       k += 2;

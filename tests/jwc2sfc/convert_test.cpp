@@ -707,6 +707,21 @@ TEST_F(ConvertTest, LongTextsAreCutBetweenCharactersAndBackslashApostrophesSepar
             "TEXT : 1 : text longer than 256 bytes cut between characters\n");
 }
 
+// A line end right after a lead byte is no character: the text still comes out on one line, and
+// the elements after it are written too.
+TEST_F(ConvertTest, LeadByteBeforeALineEndIsDroppedAndTheTextKeptOnOneLine) {
+  drawing_.textKinds[1] = {1, 20, 20, 0};
+  addText("ab\x82\ncd\x81\r\n", 0, 0, 1, 0, 1);
+  addText("ef", 0, 0, 1, 0, 1);
+  addPoint(1, 2);
+  const ReadBack rb = roundTrip();
+  const auto texts = rb.all<sxf::SXFtext_rec>();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, "ef");
+  EXPECT_EQ(texts[1].text, "ab cd  ");
+  EXPECT_EQ(rb.all<sxf::SXFmarker_rec>().size(), 1u);
+}
+
 TEST_F(ConvertTest, ManualRunSizesAndColoursTextsByItsOwnKinds) {
   drawing_.textKinds[0] = {3, 10, 10, 0};
   drawing_.textKinds[2] = {2, 30, 40, 5};
