@@ -17,6 +17,16 @@ namespace plovik::jwc2sfc {
 
 namespace {
 
+// The id of the first entry before `i` with the same code, or -1 when there is none: a table
+// entry is written once and shared by every JWC pen or line type that chooses it.
+template <typename Codes, typename Ids>
+std::int32_t earlierEntryId(const Codes& codes, const Ids& ids, std::size_t i) {
+  for (std::size_t j = 0; j < i; ++j) {
+    if (codes[j] == codes[i]) return ids[j];
+  }
+  return -1;
+}
+
 using jwc::JwcArc;
 using jwc::JwcDrawing;
 using jwc::JwcLine;
@@ -375,13 +385,7 @@ void Converter::writeLineTypes() {
   for (int t = 1; t <= kJwcMappedLineTypeCount; ++t) {
     const auto i = static_cast<std::size_t>(t - 1);
     lineTypeCodes_[i] = settings_.lineTypeIndex(t) + 1;
-    lineTypeIds_[i] = -1;
-    for (std::size_t j = 0; j < i; ++j) {
-      if (lineTypeCodes_[j] == lineTypeCodes_[i]) {
-        lineTypeIds_[i] = lineTypeIds_[j];
-        break;
-      }
-    }
+    lineTypeIds_[i] = earlierEntryId(lineTypeCodes_, lineTypeIds_, i);
     if (lineTypeIds_[i] >= 0) continue;
     record.name = settings_.lineTypeName(t);
     lineTypeIds_[i] = file_.SXFwrite_table(sxf::kTablePreLineType, record);
@@ -421,13 +425,7 @@ void Converter::writeWidths() {
   for (int pen = 1; pen <= kJwcPenCount; ++pen) {
     const auto i = static_cast<std::size_t>(pen - 1);
     widthIndexes_[i] = settings_.penWidthIndex(pen);
-    widthIds_[i] = -1;
-    for (std::size_t j = 0; j < i; ++j) {
-      if (widthIndexes_[j] == widthIndexes_[i]) {
-        widthIds_[i] = widthIds_[j];
-        break;
-      }
-    }
+    widthIds_[i] = earlierEntryId(widthIndexes_, widthIds_, i);
     if (widthIds_[i] >= 0) continue;
     record.width = settings_.penWidthMm(pen);
     widthIds_[i] = file_.SXFwrite_table(sxf::kTableWidth, record);
