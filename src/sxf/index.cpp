@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/geometry.h"
 #include "common/messages.h"
 #include "sxf/header.h"
 #include "sxf/keywords.h"
@@ -210,7 +211,7 @@ void SfcIndex::addTable(const ParsedInstance& p, std::size_t offset) {
         }
       } else {
         for (double u : userWidths_) {
-          if (std::abs(u - w) <= kWidthTolerance) return refuse(kCodeDuplicate, msg::kSxfDuplicate);
+          if (std::abs(u - w) <= kGeomTolerance) return refuse(kCodeDuplicate, msg::kSxfDuplicate);
         }
         if (userWidths_.size() >= kLastUserWidth - kFirstUserWidth + 1) {
           return refuse(kCodeTooMany, msg::kSxfTooMany);

@@ -49,6 +49,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/geometry.h"
 #include "sxf/header.h"
 #include "sxf/records.h"
 
@@ -99,8 +100,9 @@ class SxfFile {
   /// angles in mm and degrees (0.0001 each); level and file mode must be 2 and 1. Reading loads
   /// and indexes the whole file. Negative when the file cannot be read or is no SFC file, or the
   /// object is already open; the reason is left for SXFPopMsg.
-  int SXFopen_part21(const std::filesystem::path& path, int mode, double lengthTolerance = 0.0001,
-                     double angleTolerance = 0.0001, double spare = 0.0, int level = 2,
+  int SXFopen_part21(const std::filesystem::path& path, int mode,
+                     double lengthTolerance = kGeomTolerance,
+                     double angleTolerance = kGeomTolerance, double spare = 0.0, int level = 2,
                      int fileMode = 1, std::string_view author = {},
                      std::string_view organisation = {}, std::string_view translator = {});
 

@@ -54,7 +54,7 @@ std::string foldName(std::string_view name) {
 
 int preWidthCode(double widthMm) {
   for (std::size_t i = 0; i < kPreWidths.size(); ++i) {
-    if (std::fabs(kPreWidths[i] - widthMm) <= kWidthTolerance) return static_cast<int>(i) + 1;
+    if (std::fabs(kPreWidths[i] - widthMm) <= kGeomTolerance) return static_cast<int>(i) + 1;
   }
   return 0;
 }

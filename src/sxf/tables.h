@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/geometry.h"
+
 namespace plovik::sxf {
 
 /// The 16 predefined colour names; the code is the position plus 1.
@@ -22,9 +24,6 @@ inline constexpr int kFirstUserLineType = 17, kLastUserLineType = 32;
 inline constexpr int kFirstUserWidth = 11, kLastUserWidth = 16;
 inline constexpr int kMaxLayers = 256, kMaxFonts = 1024;
 
-/// Tolerance within which a width counts as predefined.
-inline constexpr double kWidthTolerance = 0.0001;
-
 /// Code of a predefined colour / line type name compared exactly; 0 when unknown.
 int preColourCode(std::string_view name);
 int preLineTypeCode(std::string_view name);
@@ -32,7 +31,7 @@ int preLineTypeCode(std::string_view name);
 /// Name in the form compared by the lenient reader: lower case, runs of spaces as one.
 std::string foldName(std::string_view name);
 
-/// Code 1 … 9 of a predefined width within kWidthTolerance; 0 for any other width.
+/// Code 1 … 9 of a predefined width within kGeomTolerance; 0 for any other width.
 int preWidthCode(double widthMm);
 
 /// Standard sheet size in mm of paper types 0 … 4, long side first; false for other types.

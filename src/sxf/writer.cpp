@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "common/atomic_file.h"
+#include "common/geometry.h"
 #include "common/messages.h"
 #include "common/sjis.h"
 #include "sxf/keywords.h"
@@ -19,8 +20,6 @@ namespace {
 
 constexpr double kMinPositive = 5e-15;
 constexpr double kMaxMagnitude = 1e15;
-constexpr double kLengthTolerance = 0.0001;
-constexpr double kAngleTolerance = 0.0001;
 
 const KeywordInfo& keywordInfo(int index) {
   return allKeywords()[static_cast<std::size_t>(index)];
@@ -477,7 +476,7 @@ int SfcWriter::table(const SXFwidth_rec& r) {
     written = kPreWidths[static_cast<std::size_t>(code) - 1];
   } else {
     for (double w : userWidths_) {
-      if (std::fabs(w - r.width) <= kWidthTolerance)
+      if (std::fabs(w - r.width) <= kGeomTolerance)
         return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
     }
     if (userWidths_.size() >= kLastUserWidth - kFirstUserWidth + 1) {
@@ -625,7 +624,7 @@ int SfcWriter::feature(const SXFfeature& f) {
         if constexpr (std::is_same_v<T, SXFline_rec>) {
           e.head(r);
           e.f6(r.startX), e.f6(r.startY), e.f6(r.endX), e.f6(r.endY);
-          if (std::hypot(r.endX - r.startX, r.endY - r.startY) < kLengthTolerance) {
+          if (std::hypot(r.endX - r.startX, r.endY - r.startY) < kGeomTolerance) {
             e.fail(kCodeBadValue, msg::kSxfBadValue);
           }
         } else if constexpr (std::is_same_v<T, SXFpolyline_rec>) {
@@ -642,7 +641,7 @@ int SfcWriter::feature(const SXFfeature& f) {
           e.flag(r.direction, 0, 1);
           e.ang(r.startAngle), e.ang(r.endAngle);
           if (std::fabs(normaliseAngle(r.startAngle) - normaliseAngle(r.endAngle)) <
-              kAngleTolerance) {
+              kGeomTolerance) {
             e.fail(kCodeBadValue, msg::kSxfBadValue);
           }
         } else if constexpr (std::is_same_v<T, SXFellipse_rec>) {
@@ -655,7 +654,7 @@ int SfcWriter::feature(const SXFfeature& f) {
           e.flag(r.direction, 0, 1);
           e.ang(r.rotation), e.ang(r.startAngle), e.ang(r.endAngle);
           if (std::fabs(normaliseAngle(r.startAngle) - normaliseAngle(r.endAngle)) <
-              kAngleTolerance) {
+              kGeomTolerance) {
             e.fail(kCodeBadValue, msg::kSxfBadValue);
           }
         } else if constexpr (std::is_same_v<T, SXFspline_rec>) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "common/geometry.h"
 #include "common/messages.h"
 #include "common/number_text.h"
 #include "common/sjis.h"
@@ -33,11 +34,8 @@ using jwc::JwcLine;
 using jwc::JwcPoint;
 using jwc::JwcText;
 
-constexpr double kGeomTolerance = 0.0001;   // mm, also the file's length tolerance
-constexpr double kAngleTolerance = 0.0001;  // degrees, the file's angle tolerance
 // The smallest radius, text extent or scale an SFC file accepts.
 constexpr double kMinPositive = 5e-15;
-constexpr double kRadToDeg = 57.29577951471995;
 constexpr double kFlatnessUnit = 0.0001;
 constexpr double kSizeUnitMm = 0.1;  // text sizes are kept in 0.1 mm
 
@@ -310,7 +308,7 @@ ConvertResult Converter::run() {
   }
   scale_ = paper.longSideMm / unitsPerLongSide;
 
-  if (file_.SXFopen_part21(outputPath_, sxf::kModeWrite, kGeomTolerance, kAngleTolerance, 0.0, 2, 1,
+  if (file_.SXFopen_part21(outputPath_, sxf::kModeWrite, kGeomTolerance, kGeomTolerance, 0.0, 2, 1,
                            "", "", "PLOVIK") < 0) {
     // The library has put its line on the notes stream already.
     drainMessages();
@@ -473,7 +471,7 @@ void Converter::writeArc(const JwcArc& arc, std::size_t number) {
   }
   // Ends closer than the file's angle tolerance cannot be written as an arc: the arc either
   // has no visible extent or runs nearly a full turn.
-  if (!full && std::fabs(degrees(s) - degrees(e)) < kAngleTolerance) {
+  if (!full && std::fabs(degrees(s) - degrees(e)) < kGeomTolerance) {
     if (s < e) {
       ++result_.skipped;
       note(keyword, number, msg::kJwcNoteNoExtent);
@@ -535,7 +533,6 @@ void Converter::writeArc(const JwcArc& arc, std::size_t number) {
 // An ellipse without height draws as the part of its major axis that its sweep covers.
 void Converter::writeFlatEllipse(const JwcArc& arc, std::size_t number, std::string_view keyword,
                                  const sxf::SXFattr& attr, double rx, bool full) {
-  constexpr double kDegToRad = 0.017453292519444445;
   constexpr std::uint32_t kHalf = jwc::kFullTurnUnits / 2;
   const std::uint32_t s = jwc::normalizedAngleUnits(arc.startAngle);
   const std::uint32_t e = jwc::normalizedAngleUnits(arc.endAngle);

@@ -12,7 +12,6 @@
 namespace plovik::sfc2jwc {
 namespace {
 
-constexpr double kPi = geom::kPi;
 // Half of π as the stored drawings had it: the decimal constant, not kPi / 2 recomputed.
 constexpr double kHalfPi = 1.57079632675;
 

@@ -12,7 +12,7 @@
 #include "common/number_text.h"
 #include "convert/sfc2jwc/emitters.h"
 #include "convert/sfc2jwc/emitting_sink.h"
-#include "convert/sfc2jwc/geometry/tiles.h"
+#include "convert/sfc2jwc/fillgeom/tiles.h"
 
 namespace plovik::sfc2jwc {
 namespace {
@@ -51,7 +51,7 @@ std::string_view keywordOf(FillKind kind) {
 
 // An upper bound of the hatch lines of one family the geometry walks over `box`: the offsets of
 // the box's corners span |sin θ|·width + |cos θ|·height.
-double familyLines(double angleDeg, double spacing, const geom::BoundingBox& box) {
+double familyLines(double angleDeg, double spacing, const fillgeom::BoundingBox& box) {
   if (!(spacing > 0.0)) return 0.0;
   const double theta = angleDeg * kDegToRad;
   const double span = std::fabs(std::sin(theta)) * (box.maxX - box.minX) +
@@ -64,12 +64,12 @@ double familyLines(double angleDeg, double spacing, const geom::BoundingBox& box
 // fill as too large, since it then tests nothing.
 double walkWork(double lines, std::size_t segments) {
   const double work = lines * static_cast<double>(segments);
-  const bool refused = lines > static_cast<double>(geom::kMaxFillLines) ||
-                       work > static_cast<double>(geom::kMaxFillWork);
+  const bool refused = lines > static_cast<double>(fillgeom::kMaxFillLines) ||
+                       work > static_cast<double>(fillgeom::kMaxFillWork);
   return refused ? 0.0 : work;
 }
 
-geom::ArcGeometry arcGeometryOf(const ImportedArc& a) {
+fillgeom::ArcGeometry arcGeometryOf(const ImportedArc& a) {
   return {a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation, a.clockwise == 1};
 }
 
@@ -113,7 +113,7 @@ void FillDrawer::buildCurveIndex() {
 }
 
 void FillDrawer::gatherBoundary(std::int32_t curveId, std::uint8_t layer,
-                                const PlacementFrame& frame, geom::SegmentStore& segments) {
+                                const PlacementFrame& frame, fillgeom::SegmentStore& segments) {
   if (!indexed_) buildCurveIndex();
   const auto& curves = store_.curves();
   const auto first =
@@ -129,7 +129,7 @@ void FillDrawer::gatherBoundary(std::int32_t curveId, std::uint8_t layer,
       segments.add({l.x1, l.y1, l.x2, l.y2});
     }
     for (const ImportedArc& a : membersOf(store_.arcs(), curve.arcs)) {
-      geom::appendArcChords(arcGeometryOf(a), segments);
+      fillgeom::appendArcChords(arcGeometryOf(a), segments);
     }
     // A boundary past the store's bound is not hatched; the rest need not be gathered.
     if (segments.overflowed()) break;
@@ -221,19 +221,19 @@ void FillDrawer::drawHatching(const ImportedHatching& fill, const PlacementFrame
   if (!roomFor(FillKind::kHatching, fill.outerCurveId, notes)) return;
   gatherFillBoundary(fill.outerCurveId, fill.islandIds, lowByte(fill.layer), frame);
   const auto count = static_cast<std::size_t>(std::clamp(fill.patternCount, 0, kMaxHatchPatterns));
-  std::array<geom::HatchFamily, kMaxHatchPatterns> patterns;
+  std::array<fillgeom::HatchFamily, kMaxHatchPatterns> patterns;
   for (std::size_t i = 0; i < count; ++i) {
     patterns[i] = {fill.angle[i], fill.spacing[i], {fill.startX[i], fill.startY[i]}};
   }
-  const geom::BoundingBox box = geom::boundingBox(segments_.segments());
+  const fillgeom::BoundingBox box = fillgeom::boundingBox(segments_.segments());
   double lines = 0.0;
   for (std::size_t i = 0; i < count; ++i) lines += familyLines(fill.angle[i], fill.spacing[i], box);
   const double work = walkWork(lines, segments_.segments().size());
   if (!takeWork(work, FillKind::kHatching, fill.outerCurveId, notes)) return;
   HatchingSink sink(out_, frame, fill);
-  const geom::FillStatus status =
-      geom::drawUserHatching(std::span(patterns).first(count), segments_, sink);
-  if (status == geom::FillStatus::kTooLarge) {
+  const fillgeom::FillStatus status =
+      fillgeom::drawUserHatching(std::span(patterns).first(count), segments_, sink);
+  if (status == fillgeom::FillStatus::kTooLarge) {
     addNote(notes, {FillKind::kHatching, fill.outerCurveId, FillSkipReason::kTooLarge});
   }
 }
@@ -242,12 +242,12 @@ void FillDrawer::drawSolidFill(const ImportedSolidFill& fill, const PlacementFra
                                std::vector<FillNote>* notes) {
   if (!roomFor(FillKind::kSolidFill, fill.outerCurveId, notes)) return;
   gatherFillBoundary(fill.outerCurveId, fill.islandIds, lowByte(fill.layer), frame);
-  const geom::BoundingBox box = geom::boundingBox(segments_.segments());
-  const double lines = familyLines(geom::kSolidFillAngleDeg, geom::kSolidFillSpacing, box);
+  const fillgeom::BoundingBox box = fillgeom::boundingBox(segments_.segments());
+  const double lines = familyLines(fillgeom::kSolidFillAngleDeg, fillgeom::kSolidFillSpacing, box);
   const double work = walkWork(lines, segments_.segments().size());
   if (!takeWork(work, FillKind::kSolidFill, fill.outerCurveId, notes)) return;
   EmittingSink sink(out_, frame, kFillLineType, lowByte(fill.pen), lowByte(fill.layer));
-  if (geom::drawSolidFill(segments_, sink) == geom::FillStatus::kTooLarge) {
+  if (fillgeom::drawSolidFill(segments_, sink) == fillgeom::FillStatus::kTooLarge) {
     addNote(notes, {FillKind::kSolidFill, fill.outerCurveId, FillSkipReason::kTooLarge});
   }
 }
@@ -255,30 +255,30 @@ void FillDrawer::drawSolidFill(const ImportedSolidFill& fill, const PlacementFra
 void FillDrawer::drawTileFill(const ImportedTileFill& fill, const PlacementFrame& frame,
                               std::vector<FillNote>* notes) {
   // A fill of any other symbol is left out whole: its boundary is neither gathered nor drawn.
-  const std::span<const geom::TileRow> rows = geom::tileSymbolRows(store_.nameOf(fill));
+  const std::span<const fillgeom::TileRow> rows = fillgeom::tileSymbolRows(store_.nameOf(fill));
   if (rows.empty()) return;
   if (!roomFor(FillKind::kTileFill, fill.outerCurveId, notes)) return;
   gatherFillBoundary(fill.outerCurveId, fill.islandIds, lowByte(fill.layer), frame);
-  const geom::TileFill tile{fill.patternX,     fill.patternY, fill.vector1,
-                            fill.vector1Angle, fill.vector2,  fill.vector2Angle,
-                            fill.scaleX,       fill.scaleY,   fill.angle};
+  const fillgeom::TileFill tile{fill.patternX,     fill.patternY, fill.vector1,
+                                fill.vector1Angle, fill.vector2,  fill.vector2Angle,
+                                fill.scaleX,       fill.scaleY,   fill.angle};
   // Every row of every tile is tested against every segment; a walk the geometry refuses as too
   // long, or that cannot end, tests nothing.
   double work = 0.0;
   const std::size_t segmentCount = segments_.segments().size();
-  if (const auto walk = geom::planTileWalk(tile, geom::boundingBox(segments_.segments()))) {
+  if (const auto walk = fillgeom::planTileWalk(tile, fillgeom::boundingBox(segments_.segments()))) {
     const double rowWork =
         static_cast<double>(rows.size() * std::max<std::size_t>(segmentCount, 1));
     const double maxTiles =
-        std::min(static_cast<double>(geom::kMaxFillLines) / static_cast<double>(rows.size()),
-                 static_cast<double>(geom::kMaxFillWork) / rowWork);
-    if (geom::tileOrigins(*walk, static_cast<std::size_t>(maxTiles), tileOrigins_)) {
+        std::min(static_cast<double>(fillgeom::kMaxFillLines) / static_cast<double>(rows.size()),
+                 static_cast<double>(fillgeom::kMaxFillWork) / rowWork);
+    if (fillgeom::tileOrigins(*walk, static_cast<std::size_t>(maxTiles), tileOrigins_)) {
       work = static_cast<double>(tileOrigins_.size()) * rowWork;
     }
   }
   if (!takeWork(work, FillKind::kTileFill, fill.outerCurveId, notes)) return;
   EmittingSink sink(out_, frame, kFillLineType, lowByte(fill.pen), lowByte(fill.layer));
-  if (geom::drawTileFill(rows, tile, segments_, sink) == geom::FillStatus::kTooLarge) {
+  if (fillgeom::drawTileFill(rows, tile, segments_, sink) == fillgeom::FillStatus::kTooLarge) {
     addNote(notes, {FillKind::kTileFill, fill.outerCurveId, FillSkipReason::kTooLarge});
   }
 }

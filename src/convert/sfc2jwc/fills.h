@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/sfc2jwc/fillgeom/hatch.h"
 #include "convert/sfc2jwc/frame.h"
-#include "convert/sfc2jwc/geometry/hatch.h"
 #include "convert/sfc2jwc/store.h"
 #include "jwc/drawing.h"
 
@@ -63,7 +63,7 @@ class FillDrawer {
   /// fill's `layer`. Segments are in the definition's coordinates. Stops gathering once
   /// `segments` has overflowed, and drawing once the write lists are full.
   void gatherBoundary(std::int32_t curveId, std::uint8_t layer, const PlacementFrame& frame,
-                      geom::SegmentStore& segments);
+                      fillgeom::SegmentStore& segments);
 
  private:
   void drawHatching(const ImportedHatching& fill, const PlacementFrame& frame,
@@ -89,8 +89,8 @@ class FillDrawer {
   jwc::JwcDrawing& out_;
   std::size_t maxElements_;
   double workLeft_;
-  geom::SegmentStore segments_;
-  std::vector<geom::Point> tileOrigins_;
+  fillgeom::SegmentStore segments_;
+  std::vector<fillgeom::Point> tileOrigins_;
   // Positions in the curve list, by id, newest first within an id; built at the first fill.
   std::vector<std::uint32_t> curvesById_;
   bool indexed_ = false;

@@ -1,19 +1,11 @@
 // Placement frames: the accumulated transform of nested composite figure placements.
 #pragma once
 
-#include "convert/sfc2jwc/geometry/sink.h"
+#include "common/geometry.h"
+#include "convert/sfc2jwc/fillgeom/sink.h"
 #include "convert/sfc2jwc/store.h"
 
 namespace plovik::sfc2jwc {
-
-/// Degrees to radians with π taken as 3.1415926535, as every stored drawing was computed. It is
-/// slightly below π/180, so cos 90° is about 4.49e-11, never exactly 0; fill crossings are
-/// ordered by x and rely on that. One definition with the fill geometry's.
-using geom::kDegToRad;
-/// Radians to degrees, the inverse under the same π.
-inline constexpr double kRadToDeg = 57.29577951471995;
-/// Lengths and coordinate differences below this are taken as zero.
-using geom::kGeomTolerance;
 
 struct Point2 {
   double x = 0;

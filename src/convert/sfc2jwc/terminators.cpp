@@ -2,8 +2,8 @@
 #include "convert/sfc2jwc/terminators.h"
 
 #include "convert/sfc2jwc/emitting_sink.h"
-#include "convert/sfc2jwc/geometry/bezier.h"
-#include "convert/sfc2jwc/geometry/terminators.h"
+#include "convert/sfc2jwc/fillgeom/bezier.h"
+#include "convert/sfc2jwc/fillgeom/terminators.h"
 
 namespace plovik::sfc2jwc {
 void drawTerminator(jwc::JwcDrawing& out, const PlacementFrame& frame,
@@ -13,16 +13,16 @@ void drawTerminator(jwc::JwcDrawing& out, const PlacementFrame& frame,
   const PlacementFrame unscaled{frame.originX, frame.originY, frame.angleDeg, 1.0, 1.0};
   EmittingSink sink(out, unscaled, lowByte(terminator.lineType), lowByte(terminator.pen),
                     lowByte(terminator.layer));
-  const geom::Terminator t{terminator.code1, terminator.code2, terminator.angleRad,
-                           terminator.x,     terminator.y,     terminator.size};
-  geom::drawTerminator(t, frame.scaleX, frame.scaleY, sink);
+  const fillgeom::Terminator t{terminator.code1, terminator.code2, terminator.angleRad,
+                               terminator.x,     terminator.y,     terminator.size};
+  fillgeom::drawTerminator(t, frame.scaleX, frame.scaleY, sink);
 }
 
-void drawBezierChain(jwc::JwcDrawing& out, const PlacementFrame& frame, geom::Point centre,
-                     double angleRad, double factor, std::span<const geom::Point> controls,
+void drawBezierChain(jwc::JwcDrawing& out, const PlacementFrame& frame, fillgeom::Point centre,
+                     double angleRad, double factor, std::span<const fillgeom::Point> controls,
                      std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer) {
   EmittingSink sink(out, frame, lineType, pen, layer);
-  geom::drawBezierChain(centre, angleRad, factor, controls, sink);
+  fillgeom::drawBezierChain(centre, angleRad, factor, controls, sink);
 }
 
 }  // namespace plovik::sfc2jwc

@@ -3,14 +3,9 @@
 
 #include <cmath>
 
-namespace plovik::sfc2jwc::geom {
+#include "common/geometry.h"
 
-/// π as the stored drawings were made with, and the degree factor taken from it (slightly below
-/// π/180, so cos 90° is about 4.49e-11 and never exactly zero).
-inline constexpr double kPi = 3.1415926535;
-inline constexpr double kDegToRad = 0.017453292519444445;
-/// Lengths and coordinates closer than this count as equal.
-inline constexpr double kGeomTolerance = 0.0001;
+namespace plovik::sfc2jwc::fillgeom {
 
 struct Point {
   double x = 0.0;
@@ -62,4 +57,4 @@ inline void sendLine(GeometrySink& sink, double x1, double y1, double x2, double
   sink.line(x1, y1, x2, y2);
 }
 
-}  // namespace plovik::sfc2jwc::geom
+}  // namespace plovik::sfc2jwc::fillgeom

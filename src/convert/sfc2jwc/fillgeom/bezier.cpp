@@ -1,9 +1,9 @@
 // Cubic Bézier chains drawn as short lines.
-#include "convert/sfc2jwc/geometry/bezier.h"
+#include "convert/sfc2jwc/fillgeom/bezier.h"
 
 #include <cmath>
 
-namespace plovik::sfc2jwc::geom {
+namespace plovik::sfc2jwc::fillgeom {
 
 void drawBezierChain(Point centre, double angleRad, double factor, std::span<const Point> controls,
                      GeometrySink& sink) {
@@ -36,4 +36,4 @@ void drawBezierChain(Point centre, double angleRad, double factor, std::span<con
   }
 }
 
-}  // namespace plovik::sfc2jwc::geom
+}  // namespace plovik::sfc2jwc::fillgeom

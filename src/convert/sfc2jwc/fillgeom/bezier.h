@@ -3,9 +3,9 @@
 
 #include <span>
 
-#include "convert/sfc2jwc/geometry/sink.h"
+#include "convert/sfc2jwc/fillgeom/sink.h"
 
-namespace plovik::sfc2jwc::geom {
+namespace plovik::sfc2jwc::fillgeom {
 
 /// Each cubic segment of a chain is drawn as this many lines.
 inline constexpr int kBezierLinesPerSegment = 7;
@@ -17,4 +17,4 @@ inline constexpr int kBezierLinesPerSegment = 7;
 void drawBezierChain(Point centre, double angleRad, double factor, std::span<const Point> controls,
                      GeometrySink& sink);
 
-}  // namespace plovik::sfc2jwc::geom
+}  // namespace plovik::sfc2jwc::fillgeom

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/sfc2jwc/geometry/hatch.h"
-#include "convert/sfc2jwc/geometry/sink.h"
+#include "convert/sfc2jwc/fillgeom/hatch.h"
+#include "convert/sfc2jwc/fillgeom/sink.h"
 
-namespace plovik::sfc2jwc::geom {
+namespace plovik::sfc2jwc::fillgeom {
 
 /// One line of a tile symbol, in symbol units, with its direction in degrees.
 struct TileRow {
@@ -75,4 +75,4 @@ bool tileOrigins(const TileWalk& walk, std::size_t maxTiles, std::vector<Point>&
 FillStatus drawTileFill(std::span<const TileRow> rows, const TileFill& fill,
                         const SegmentStore& boundary, GeometrySink& sink);
 
-}  // namespace plovik::sfc2jwc::geom
+}  // namespace plovik::sfc2jwc::fillgeom

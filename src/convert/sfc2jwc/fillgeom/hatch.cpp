@@ -1,5 +1,5 @@
 // Boundary chords, crossings and hatch line families.
-#include "convert/sfc2jwc/geometry/hatch.h"
+#include "convert/sfc2jwc/fillgeom/hatch.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-namespace plovik::sfc2jwc::geom {
+namespace plovik::sfc2jwc::fillgeom {
 
 namespace {
 
@@ -218,4 +218,4 @@ FillStatus drawSolidFill(const SegmentStore& boundary, GeometrySink& sink) {
                          boundary.segments(), sink);
 }
 
-}  // namespace plovik::sfc2jwc::geom
+}  // namespace plovik::sfc2jwc::fillgeom

@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "convert/sfc2jwc/geometry/sink.h"
+#include "convert/sfc2jwc/fillgeom/sink.h"
 
-namespace plovik::sfc2jwc::geom {
+namespace plovik::sfc2jwc::fillgeom {
 
 /// Arcs are divided into chords of this arc length (sheet millimetres, before any placement
 /// scale); the step in degrees is 360 · kChordStepFactor / radius.
@@ -115,4 +115,4 @@ FillStatus drawUserHatching(std::span<const HatchFamily> patterns, const Segment
 /// (maxX, minY) of the bounding box.
 FillStatus drawSolidFill(const SegmentStore& boundary, GeometrySink& sink);
 
-}  // namespace plovik::sfc2jwc::geom
+}  // namespace plovik::sfc2jwc::fillgeom
