@@ -30,7 +30,7 @@ using sfc2jwc::testing::withHead;
 namespace fs = std::filesystem;
 
 constexpr std::size_t kHatchLines = 103;
-const fs::path kRealDrawing = fs::path(PLOVIK_TESTDATA_DIR) / "sfc" / "D0LS004Z.SFC";
+const fs::path kRealDrawing = fs::path(PLOVIK_FIXTURES_DIR) / "sfc" / "D0LS004Z.SFC";
 
 std::string bytesOf(const fs::path& path) {
   std::string out;

@@ -11,10 +11,10 @@
 namespace plovik::cli {
 namespace {
 
-const char kRealFile[] = PLOVIK_TESTDATA_DIR "/sfc/D0LS004Z.SFC";
+const char kRealFile[] = PLOVIK_FIXTURES_DIR "/sfc/D0LS004Z.SFC";
 
 TEST(SfcInfoTest, ListsTheRealFile) {
-  if (!std::filesystem::exists(kRealFile)) GTEST_SKIP() << "test file absent";
+  ASSERT_TRUE(std::filesystem::exists(kRealFile)) << kRealFile;
   std::ostringstream out, err;
   ASSERT_EQ(printSfcInfo(kRealFile, out, err), 0);
   const std::string text = out.str();

@@ -17,7 +17,7 @@ using testing::ReadBack;
 using testing::readBytesBack;
 using testing::sfcWith;
 
-const char kRealFile[] = PLOVIK_TESTDATA_DIR "/sfc/D0LS004Z.SFC";
+const char kRealFile[] = PLOVIK_FIXTURES_DIR "/sfc/D0LS004Z.SFC";
 
 std::size_t countOf(const SfcReadSummary& s, std::string_view fileKeyword) {
   const int k = findKeyword(fileKeyword);
@@ -25,7 +25,7 @@ std::size_t countOf(const SfcReadSummary& s, std::string_view fileKeyword) {
 }
 
 TEST(SxfReaderTest, RealFileReadWhole) {
-  if (!std::filesystem::exists(kRealFile)) GTEST_SKIP() << "test file absent";
+  ASSERT_TRUE(std::filesystem::exists(kRealFile)) << kRealFile;
   std::ostringstream log;
   SxfFile file(log);
   ASSERT_EQ(file.SXFopen_part21(kRealFile, kModeRead), 0);
