@@ -290,7 +290,7 @@ TEST_F(PlovikCliTest, SettingsFileSizesTextsAsAManualRunDoes) {
   values.textHeight.fill(20);
   values.textHeight[2] = 25;  // kind 3, the drawing's one text
   values.textColour.fill(1);
-  ASSERT_FALSE(jwc2sfc::writeSt1File(dir_ / "manual.st1", values));
+  ASSERT_TRUE(jwc2sfc::writeSt1File(dir_ / "manual.st1", values));
 
   ASSERT_EQ(plovik({file.string()}).status, 0);
   const std::string automatic = contents(dir_ / "small.sfc");
