@@ -3,7 +3,7 @@
 //
 // Use:
 //   ConversionRequest request;              // what the main dialog or the command line asked for
-//   Pipelines pipelines{jwcToSfc, sfcToJwc};  // per-file conversions; an empty one is refused
+//   Pipelines pipelines = job.pipelines();  // per-file conversions (app/conversion_job.h)
 //   MyListener listener;                    // progress, names, messages and notes, in file order
 //   RunResult result = runConversion(request, pipelines, listener);
 //
