@@ -81,8 +81,8 @@ void BM_FolderRun(benchmark::State& state) {
   jwc2sfc::JwcToSfcSettings settings;
   settings.setAutomaticDefaults();
   app::Pipelines pipelines;
-  pipelines.jwcToSfc = [&settings](const fs::path& in, const fs::path& out, Reporter& reporter) {
-    std::ostringstream notes;
+  pipelines.jwcToSfc = [&settings](const fs::path& in, const fs::path& out, Reporter& reporter,
+                                   std::ostream& notes) {
     jwc2sfc::SfcOutputOptions options;
     options.notes = &notes;
     return app::convertJwcFileToSfc(in, out, settings, false, reporter, options);

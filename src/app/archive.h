@@ -21,11 +21,11 @@ class ArchiveReader {
  public:
   explicit ArchiveReader(std::string_view bytes) : bytes_(bytes) {}
 
-  bool readUint16(std::uint16_t& value);
-  bool readUint32(std::uint32_t& value);
+  [[nodiscard]] bool readUint16(std::uint16_t& value);
+  [[nodiscard]] bool readUint32(std::uint32_t& value);
   /// Any of the three length forms; a 16-bit length of 65534, which no writer produces, is read
   /// as that length.
-  bool readString(std::string& text);
+  [[nodiscard]] bool readString(std::string& text);
 
   std::size_t position() const { return pos_; }
   std::size_t remaining() const { return bytes_.size() - pos_; }

@@ -40,11 +40,11 @@ void forEachString(Config& c, Fn&& fn) {
   }
 }
 
-std::filesystem::path configPath(const std::filesystem::path& installDir) {
+}  // namespace
+
+std::filesystem::path configFilePath(const std::filesystem::path& installDir) {
   return installDir / std::string(kConfigFileName);
 }
-
-}  // namespace
 
 void ProgramConfig::setDefaults() {
   jwcToSfc.setAutomaticDefaults();
@@ -90,7 +90,7 @@ bool decodeConfig(std::string_view bytes, ProgramConfig& config) {
 ConfigLoadStatus loadConfig(const std::filesystem::path& installDir, ProgramConfig& config) {
   std::string bytes;
   std::error_code ec;
-  if (!readWholeFile(configPath(installDir), bytes, ec)) return ConfigLoadStatus::kMissing;
+  if (!readWholeFile(configFilePath(installDir), bytes, ec)) return ConfigLoadStatus::kMissing;
   return decodeConfig(bytes, config) ? ConfigLoadStatus::kLoaded : ConfigLoadStatus::kDamaged;
 }
 
@@ -109,6 +109,26 @@ ProgramConfig loadConfigOrDefaults(const std::filesystem::path& installDir, Repo
   return config;
 }
 
+std::optional<RunConfig> loadRunConfig(const Environment& environment, Reporter& reporter) {
+  RunConfig run;
+  RecordingReporter lookup;
+  const std::optional<std::filesystem::path> installDir =
+      findInstallDir(environment, lookup, InstallDirMode::kLookUp);
+  if (!installDir) {
+    const std::optional<std::string> plovikDir = environment("PLOVIK_DIR");
+    if (plovikDir && !plovikDir->empty()) {
+      for (const std::string& m : lookup.messages) reporter.report(m);
+      return std::nullopt;
+    }
+    // Without a home there is no desktop configuration to follow.
+    run.config.setDefaults();
+    return run;
+  }
+  run.file = configFilePath(*installDir);
+  run.config = loadConfigOrDefaults(*installDir, reporter);
+  return run;
+}
+
 bool saveConfig(const std::filesystem::path& installDir, const ProgramConfig& config,
                 Reporter& reporter) {
   std::error_code ec;
@@ -116,7 +136,7 @@ bool saveConfig(const std::filesystem::path& installDir, const ProgramConfig& co
     reporter.report(msg::kCannotChangeCurrent);
     return false;
   }
-  return !writeFileAtomically(configPath(installDir), encodeConfig(config));
+  return !writeFileAtomically(configFilePath(installDir), encodeConfig(config));
 }
 
 }  // namespace plovik::app

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/install_dir.h"
 #include "common/reporter.h"
 #include "convert/jwc2sfc/settings.h"
 
@@ -58,7 +60,7 @@ std::string encodeConfig(const ProgramConfig& config);
 /// Reads every stored member from `bytes`. A file that ends early or whose string lengths point
 /// past its end is damaged: false, and `config` is left as it was. Bytes after the last path are
 /// ignored. The members that are not stored keep their values.
-bool decodeConfig(std::string_view bytes, ProgramConfig& config);
+[[nodiscard]] bool decodeConfig(std::string_view bytes, ProgramConfig& config);
 
 enum class ConfigLoadStatus {
   kLoaded,
@@ -67,15 +69,33 @@ enum class ConfigLoadStatus {
 };
 
 /// Reads "PLOVIK.CFG" in `installDir`. Only kLoaded changes `config`; nothing is reported.
-ConfigLoadStatus loadConfig(const std::filesystem::path& installDir, ProgramConfig& config);
+[[nodiscard]] ConfigLoadStatus loadConfig(const std::filesystem::path& installDir,
+                                          ProgramConfig& config);
 
 /// The configuration a program starts with: the file in `installDir`, or the defaults when it is
 /// missing (silently) or damaged (reported as msg::kDamagedFile).
 ProgramConfig loadConfigOrDefaults(const std::filesystem::path& installDir, Reporter& reporter);
 
+/// "PLOVIK.CFG" in `installDir`.
+std::filesystem::path configFilePath(const std::filesystem::path& installDir);
+
+/// The configuration of a run started without the desktop program, and the file it came from.
+struct RunConfig {
+  ProgramConfig config;        ///< the file's, or the defaults
+  std::filesystem::path file;  ///< "PLOVIK.CFG" of the install directory; empty when none is named
+};
+
+/// What a run started without the desktop program converts with, so that the mapping chosen in
+/// the desktop drives it too: "PLOVIK.CFG" in the install directory `findInstallDir` names (looked
+/// up, never created), read as `loadConfigOrDefaults` reads it, a damaged file reported as
+/// msg::kDamagedFile; the defaults, silently, when no folder can be named at all (no home).
+/// Nothing when `PLOVIK_DIR` names no folder, having reported msg::kCannotSetCurrentDir.
+[[nodiscard]] std::optional<RunConfig> loadRunConfig(const Environment& environment,
+                                                     Reporter& reporter);
+
 /// Writes "PLOVIK.CFG" in `installDir`, whole or not at all. When `installDir` is not a folder,
 /// reports msg::kCannotChangeCurrent and returns false; a failed write returns false silently.
-bool saveConfig(const std::filesystem::path& installDir, const ProgramConfig& config,
-                Reporter& reporter);
+[[nodiscard]] bool saveConfig(const std::filesystem::path& installDir, const ProgramConfig& config,
+                              Reporter& reporter);
 
 }  // namespace plovik::app

@@ -7,6 +7,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <stop_token>
 #include <thread>
 #include <utility>
@@ -45,8 +46,13 @@ bool isSameFile(const fs::path& a, const fs::path& b) {
 struct Outcome {
   bool converted = false;
   std::vector<std::string> messages;
+  std::string notes;
   std::exception_ptr error;
 };
+
+const FilePipeline& pipelineOf(const Pipelines& pipelines, Direction direction) {
+  return direction == Direction::kJwcToSfc ? pipelines.jwcToSfc : pipelines.sfcToJwc;
+}
 
 // Requests every worker to stop, then joins them, also when the main thread leaves by an
 // exception.
@@ -164,12 +170,14 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
 
   auto convert = [&](std::size_t i) {
     RecordingReporter reporter;
+    std::ostringstream notes;
     try {
-      outcomes[i].converted = pipeline(items[i].source, items[i].output, reporter);
+      outcomes[i].converted = pipeline(items[i].source, items[i].output, reporter, notes);
     } catch (...) {
       outcomes[i].error = std::current_exception();
     }
     outcomes[i].messages = std::move(reporter.messages);
+    outcomes[i].notes = std::move(notes).str();
   };
   auto announce = [&](std::size_t i) {
     listener.progress(unit == Unit::kFile ? 3 : static_cast<int>(std::min<std::size_t>(i + 1, 10)));
@@ -180,9 +188,11 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     if (outcome.error) std::rethrow_exception(outcome.error);
     if (direction == Direction::kJwcToSfc && outcome.converted) listener.converting(items[i]);
     for (const std::string& m : outcome.messages) listener.message(&items[i], m);
+    if (!outcome.notes.empty()) listener.notes(items[i], outcome.notes);
     listener.fileDone(items[i], outcome.converted);
     if (!outcome.converted) ++result.failed;
     outcome.messages = {};
+    outcome.notes = {};
   };
 
   if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
@@ -243,20 +253,25 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
   return result;
 }
 
-RunResult runConversion(const ConversionRequest& request, const Pipelines& pipelines,
-                        DriverListener& listener) {
-  const FilePipeline& pipeline =
-      request.direction == Direction::kJwcToSfc ? pipelines.jwcToSfc : pipelines.sfcToJwc;
+RunResult runPlannedConversion(const ConversionRequest& request, const std::vector<WorkItem>& items,
+                               const Pipelines& pipelines, DriverListener& listener) {
+  const FilePipeline& pipeline = pipelineOf(pipelines, request.direction);
   if (!pipeline) return {RunStatus::kNoPipeline, 0, 0};
-  std::optional<std::vector<WorkItem>> items = planConversion(request, listener);
-  if (!items) return {RunStatus::kRefused, 0, 0};
   if (request.unit == Unit::kFolder) listener.progress(0);
   RunResult result =
-      runWorkItems(*items, request.direction, request.unit, pipeline, request.jobs, listener);
+      runWorkItems(items, request.direction, request.unit, pipeline, request.jobs, listener);
   listener.progress(10);
   listener.message(nullptr, msg::kConversionFinished);
   listener.progress(0);
   return result;
+}
+
+RunResult runConversion(const ConversionRequest& request, const Pipelines& pipelines,
+                        DriverListener& listener) {
+  if (!pipelineOf(pipelines, request.direction)) return {RunStatus::kNoPipeline, 0, 0};
+  const std::optional<std::vector<WorkItem>> items = planConversion(request, listener);
+  if (!items) return {RunStatus::kRefused, 0, 0};
+  return runPlannedConversion(request, *items, pipelines, listener);
 }
 
 }  // namespace plovik::app

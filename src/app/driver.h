@@ -3,9 +3,13 @@
 //
 // Use:
 //   ConversionRequest request;              // what the main dialog or the command line asked for
-//   Pipelines pipelines{jwcToSfc, sfcToJwc};  // per-file conversions; an empty one is refused
-//   MyListener listener;                    // progress, names and messages, in file order
+//   Pipelines pipelines = job.pipelines();  // per-file conversions (app/conversion_job.h)
+//   MyListener listener;                    // progress, names, messages and notes, in file order
 //   RunResult result = runConversion(request, pipelines, listener);
+//
+// A front end that wants the work items before the files are converted (to size a progress
+// display, or to check more of its own between validation and conversion) plans first and then
+// runs the plan: `planConversion`, then `runPlannedConversion`.
 //
 // Every message of a run reaches `DriverListener::message` exactly once, with the work item it
 // belongs to (none for the run's own messages: validation and the final "変換終了しました").
@@ -15,6 +19,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,13 +61,16 @@ struct WorkItem {
   std::string outputName;  ///< base name, suffix and extension (`currentDestFile`)
 };
 
-/// Converts one file: reads `source`, writes `output`, reports its failures to `reporter`, and
-/// returns whether the file converted (JWC to SFC: whether the drawing was read). With more than
-/// one job it is called from several threads at once, each call with its own paths and
-/// reporter, so it must keep all its state (drawing, SXF file, settings copy) in the call. It
-/// must not throw; an exception is carried to the caller of `runConversion` in file order.
-using FilePipeline = std::function<bool(const std::filesystem::path& source,
-                                        const std::filesystem::path& output, Reporter& reporter)>;
+/// Converts one file: reads `source`, writes `output`, reports its failures to `reporter`, writes
+/// its notes (the SXF library's lines, elements changed or left out) to `notes` as whole lines,
+/// and returns whether the file converted (JWC to SFC: whether the drawing was read). With more
+/// than one job it is called from several threads at once, each call with its own paths,
+/// reporter and notes, so it must keep all its state (drawing, SXF file, settings copy) in the
+/// call. It must not throw; an exception is carried to the caller of `runConversion` in file
+/// order.
+using FilePipeline =
+    std::function<bool(const std::filesystem::path& source, const std::filesystem::path& output,
+                       Reporter& reporter, std::ostream& notes)>;
 
 struct Pipelines {
   FilePipeline jwcToSfc;  ///< `convertJwcFileToSfc` with the mode and settings bound
@@ -81,7 +89,10 @@ class DriverListener {
   virtual void converting(const WorkItem& /*item*/) {}
   /// A message; `item` is the file it belongs to, or null for the run's own messages.
   virtual void message(const WorkItem* item, std::string_view text) = 0;
-  /// After a file's messages: whether it converted.
+  /// After a file's messages, the notes its pipeline wrote, as whole lines; not sent when it
+  /// wrote none.
+  virtual void notes(const WorkItem& /*item*/, std::string_view /*text*/) {}
+  /// After a file's messages and notes: whether it converted.
   virtual void fileDone(const WorkItem& /*item*/, bool /*converted*/) {}
 };
 
@@ -110,8 +121,8 @@ bool hasSourceExtension(std::string_view name, Direction direction);
 
 /// The names of the regular files in `folder` with the direction's source extension, sorted by
 /// their bytes so every run takes them in the same order. False when the folder cannot be read.
-bool findSourceFiles(const std::filesystem::path& folder, Direction direction,
-                     std::vector<std::string>& names);
+[[nodiscard]] bool findSourceFiles(const std::filesystem::path& folder, Direction direction,
+                                   std::vector<std::string>& names);
 
 /// Validates the request and lists its work items, in the order they are converted. Refusals go
 /// to `listener.message(nullptr, …)`:
@@ -120,18 +131,27 @@ bool findSourceFiles(const std::filesystem::path& folder, Direction direction,
 /// - file unit: folder + separator + name shorter than 3 characters for either file, or an output
 ///   that is the source file itself: "ファイル名エラー。".
 /// The file unit also sends progress 0 before its check, as the dialog's bar shows it.
-std::optional<std::vector<WorkItem>> planConversion(const ConversionRequest& request,
-                                                    DriverListener& listener);
+[[nodiscard]] std::optional<std::vector<WorkItem>> planConversion(const ConversionRequest& request,
+                                                                  DriverListener& listener);
 
 /// Runs `pipeline` over `items` with up to `jobs` threads (0: one per hardware thread) and sends
 /// every file's events in item order. Items with the same output path run one after the other
 /// in item order, so the file left behind is the one a serial run leaves. `unit` chooses the
 /// progress positions. Does not send the final message.
-RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, Unit unit,
-                       const FilePipeline& pipeline, unsigned jobs, DriverListener& listener);
+[[nodiscard]] RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction,
+                                     Unit unit, const FilePipeline& pipeline, unsigned jobs,
+                                     DriverListener& listener);
 
-/// The whole run: plan, convert, then progress 10, "変換終了しました" and progress 0.
-RunResult runConversion(const ConversionRequest& request, const Pipelines& pipelines,
-                        DriverListener& listener);
+/// The run of a plan that `planConversion` made of `request`: progress 0 (folder unit), the
+/// files, then progress 10, "変換終了しました" and progress 0. kNoPipeline, with nothing sent,
+/// when `pipelines` has none for the request's direction.
+[[nodiscard]] RunResult runPlannedConversion(const ConversionRequest& request,
+                                             const std::vector<WorkItem>& items,
+                                             const Pipelines& pipelines, DriverListener& listener);
+
+/// The whole run: plan, then run the plan. kNoPipeline before planning when `pipelines` has
+/// none for the request's direction.
+[[nodiscard]] RunResult runConversion(const ConversionRequest& request, const Pipelines& pipelines,
+                                      DriverListener& listener);
 
 }  // namespace plovik::app

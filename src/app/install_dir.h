@@ -29,8 +29,8 @@ enum class InstallDirMode { kCreate, kLookUp };
 ///   create it (or no home at all) reports msg::kReinstall and gives nothing. With
 ///   `InstallDirMode::kLookUp` the folder is named without being created or checked.
 /// The process's working directory is never changed.
-std::optional<std::filesystem::path> findInstallDir(const Environment& environment,
-                                                    Reporter& reporter,
-                                                    InstallDirMode mode = InstallDirMode::kCreate);
+[[nodiscard]] std::optional<std::filesystem::path> findInstallDir(
+    const Environment& environment, Reporter& reporter,
+    InstallDirMode mode = InstallDirMode::kCreate);
 
 }  // namespace plovik::app

@@ -14,14 +14,18 @@ namespace plovik::app {
 /// file `sfcPath` (`manual` as for `convertJwcToSfc`), then releases the drawing's read lists.
 /// The reader and the conversion each report their own failure once. Returns true when the SFC
 /// file has been written; false when the drawing could not be read or the file not written.
-bool convertJwcFileToSfc(jwc::JwcDrawing& drawing, const std::filesystem::path& jwcPath,
-                         const std::filesystem::path& sfcPath,
-                         const jwc2sfc::JwcToSfcSettings& settings, bool manual, Reporter& reporter,
-                         const jwc2sfc::SfcOutputOptions& options = {});
+[[nodiscard]] bool convertJwcFileToSfc(jwc::JwcDrawing& drawing,
+                                       const std::filesystem::path& jwcPath,
+                                       const std::filesystem::path& sfcPath,
+                                       const jwc2sfc::JwcToSfcSettings& settings, bool manual,
+                                       Reporter& reporter,
+                                       const jwc2sfc::SfcOutputOptions& options = {});
 
 /// As above with a drawing of its own, so calls on several threads share nothing.
-bool convertJwcFileToSfc(const std::filesystem::path& jwcPath, const std::filesystem::path& sfcPath,
-                         const jwc2sfc::JwcToSfcSettings& settings, bool manual, Reporter& reporter,
-                         const jwc2sfc::SfcOutputOptions& options = {});
+[[nodiscard]] bool convertJwcFileToSfc(const std::filesystem::path& jwcPath,
+                                       const std::filesystem::path& sfcPath,
+                                       const jwc2sfc::JwcToSfcSettings& settings, bool manual,
+                                       Reporter& reporter,
+                                       const jwc2sfc::SfcOutputOptions& options = {});
 
 }  // namespace plovik::app

@@ -23,17 +23,21 @@ namespace plovik::app {
 /// at `jwcPath` stays as it was; the reader has reported "ファイルオープンエラー。". The SXF
 /// library's error lines, the number of placements the expansion skipped and the fills it left
 /// out go to `notes`, one line each. Returns true when the drawing has been written.
-bool convertSfcFileToJwc(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store,
-                         const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
-                         sfc2jwc::SfcToJwcSettings& settings, bool manual,
-                         sfc2jwc::TextStyleTable& styles, Reporter& reporter, std::ostream& notes);
+[[nodiscard]] bool convertSfcFileToJwc(jwc::JwcDrawing& drawing,
+                                       sfc2jwc::ImportedElementStore& store,
+                                       const std::filesystem::path& sfcPath,
+                                       const std::filesystem::path& jwcPath,
+                                       sfc2jwc::SfcToJwcSettings& settings, bool manual,
+                                       sfc2jwc::TextStyleTable& styles, Reporter& reporter,
+                                       std::ostream& notes);
 
 /// As above with state of its own and a copy of `settings` and `styles`, so calls on several
 /// threads share nothing. `styles` is only read, by manual runs.
-bool convertSfcFileToJwc(const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
-                         const sfc2jwc::SfcToJwcSettings& settings, bool manual,
-                         const sfc2jwc::TextStyleTable& styles, Reporter& reporter,
-                         std::ostream& notes);
+[[nodiscard]] bool convertSfcFileToJwc(const std::filesystem::path& sfcPath,
+                                       const std::filesystem::path& jwcPath,
+                                       const sfc2jwc::SfcToJwcSettings& settings, bool manual,
+                                       const sfc2jwc::TextStyleTable& styles, Reporter& reporter,
+                                       std::ostream& notes);
 
 /// Clears what an analysis counts: every `colourWidthUse` record and the text style table.
 /// A per-file analysis clears before its file, an analysis of a folder once before the first.
@@ -43,9 +47,11 @@ void clearSfcAnalysis(sfc2jwc::SfcToJwcSettings& settings, sfc2jwc::TextStyleTab
 /// width pair into `settings.colourWidthUse`, expand, add its text styles to `styles`, release.
 /// Clears nothing (see `clearSfcAnalysis`). Returns false, having reported
 /// "ファイルオープンエラー。", when the file cannot be read.
-bool analyseSfcFile(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store,
-                    const std::filesystem::path& sfcPath, sfc2jwc::SfcToJwcSettings& settings,
-                    sfc2jwc::TextStyleTable& styles, Reporter& reporter, std::ostream& notes);
+[[nodiscard]] bool analyseSfcFile(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store,
+                                  const std::filesystem::path& sfcPath,
+                                  sfc2jwc::SfcToJwcSettings& settings,
+                                  sfc2jwc::TextStyleTable& styles, Reporter& reporter,
+                                  std::ostream& notes);
 
 /// The tables of a settings file taken as the manual dialog takes them when the file is read
 /// after the analysis and the text, line colour and line type dialogs are then confirmed without
@@ -61,10 +67,10 @@ sfc2jwc::SfcToJwcSettings confirmLoadedTables(const sfc2jwc::SfcToJwcSettings& a
 /// per-file mode does it: analyse `sfcPath`, take `loaded` and `loadedRows` as
 /// `confirmLoadedTables` says, convert. Keeps its state in the call, so calls on several threads
 /// share nothing. Returns false without writing when the file cannot be read.
-bool convertSfcFileToJwcWithSettingsFile(const std::filesystem::path& sfcPath,
-                                         const std::filesystem::path& jwcPath,
-                                         const sfc2jwc::SfcToJwcSettings& loaded,
-                                         const sfc2jwc::ColourRowPens& loadedRows,
-                                         Reporter& reporter, std::ostream& notes);
+[[nodiscard]] bool convertSfcFileToJwcWithSettingsFile(const std::filesystem::path& sfcPath,
+                                                       const std::filesystem::path& jwcPath,
+                                                       const sfc2jwc::SfcToJwcSettings& loaded,
+                                                       const sfc2jwc::ColourRowPens& loadedRows,
+                                                       Reporter& reporter, std::ostream& notes);
 
 }  // namespace plovik::app

@@ -32,7 +32,7 @@ inline constexpr int kExitUsage = 2;
 /// Runs the conversion: messages as "plovik: FILE: MESSAGE" on `err`, the SXF library's lines
 /// and the conversions' notes and the final message on `out`. Returns 0 when every file
 /// converted, 1 when any failed, 2 when the request itself was refused.
-int runConvert(const ConvertOptions& options, const app::Environment& environment,
-               std::ostream& out, std::ostream& err);
+[[nodiscard]] int runConvert(const ConvertOptions& options, const app::Environment& environment,
+                             std::ostream& out, std::ostream& err);
 
 }  // namespace plovik::cli

@@ -6,11 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "cli/info_labels.h"
 #include "cli/stream_reporter.h"
-#include "common/messages.h"
-#include "common/number_text.h"
 #include "common/sjis.h"
-#include "jwc/reader.h"
 
 namespace plovik::cli {
 
@@ -43,64 +41,41 @@ std::string layerLabel(std::size_t layer) {
 
 }  // namespace
 
-void writeJwcInfo(const jwc::JwcDrawing& d, std::ostream& out) {
-  using namespace msg;
-  const int paperCode = numtext::truncateToInt32(d.headerValues[jwc::kPaperCodeIndex]);
-  const int longSideMm = jwc::paperLongSideMm(paperCode);
-
-  out << kInfoTitle << sjis::toUtf8(d.title) << '\n';
-  out << kInfoLayout << (d.oldLayout ? kInfoLayoutOld : kInfoLayoutNew) << '\n';
+void writeJwcInfo(const app::JwcInfo& info, std::ostream& out) {
+  out << kInfoTitle << sjis::toUtf8(info.title) << '\n';
+  out << kInfoLayout << (info.oldLayout ? kInfoLayoutOld : kInfoLayoutNew) << '\n';
   // The reader takes no other version.
   out << kInfoVersion << "m\n";
-  out << kInfoPaper << paperCode << ' ' << paperName(paperCode) << " (" << longSideMm << " mm)\n";
-  out << kInfoUnitsPerMm << shortNumber(d.headerValues[jwc::kPaperLongSideUnitsIndex] / longSideMm)
-      << '\n';
+  out << kInfoPaper << info.paperCode << ' ' << paperName(info.paperCode) << " ("
+      << info.paperLongSideMm << " mm)\n";
+  out << kInfoUnitsPerMm << shortNumber(info.unitsPerMm) << '\n';
 
-  std::size_t circles = 0, arcs = 0, ellipses = 0;
-  for (const jwc::JwcArc& arc : d.readArcs) {
-    if (arc.flatness != jwc::kCircleFlatness) {
-      ++ellipses;
-    } else if (jwc::isFullTurn(arc)) {
-      ++circles;
-    } else {
-      ++arcs;
-    }
-  }
-  out << kInfoLines << d.readLines.size() << '\n';
-  out << kInfoArcs << d.readArcs.size() << " (" << kInfoCircles << circles << ", " << kInfoArcsOnly
-      << arcs << ", " << kInfoEllipses << ellipses << ")\n";
-  out << kInfoTexts << d.readTexts.size() << '\n';
-  out << kInfoPoints << d.readPoints.size() << '\n';
+  out << kInfoLines << info.lines << '\n';
+  out << kInfoArcs << info.arcs << " (" << kInfoCircles << info.circles << ", " << kInfoArcsOnly
+      << info.circularArcs << ", " << kInfoEllipses << info.ellipses << ")\n";
+  out << kInfoTexts << info.texts << '\n';
+  out << kInfoPoints << info.points << '\n';
 
-  std::array<std::size_t, jwc::kLayerCount> perLayer{};
-  for (const auto& e : d.readLines) ++perLayer[e.layer];
-  for (const auto& e : d.readArcs) ++perLayer[e.layer];
-  for (const auto& e : d.readTexts) ++perLayer[e.layer];
-  for (const auto& e : d.readPoints) ++perLayer[e.layer];
-  std::size_t used = 0;
-  for (std::size_t n : perLayer) used += n > 0 ? 1 : 0;
-  out << kInfoLayers << used << '\n';
-  for (std::size_t layer = 0; layer < jwc::kLayerCount; ++layer) {
-    if (perLayer[layer] == 0) continue;
-    out << "  " << layerLabel(layer);
-    const std::string_view name = d.layerName(layer);
-    if (!name.empty()) out << ' ' << sjis::toUtf8(name);
-    out << " (" << perLayer[layer] << ")\n";
+  out << kInfoLayers << info.layers.size() << '\n';
+  for (const app::JwcLayerUse& use : info.layers) {
+    out << "  " << layerLabel(use.layer);
+    if (!use.name.empty()) out << ' ' << sjis::toUtf8(use.name);
+    out << " (" << use.elements << ")\n";
   }
 
   out << kInfoTextKinds << '\n';
-  for (std::size_t k = 1; k < jwc::kTextKindCount; ++k) {
-    const jwc::JwcTextKind& kind = d.textKinds[k];
+  for (std::size_t k = 1; k <= info.textKinds.size(); ++k) {
+    const auto& kind = info.textKinds[k - 1];
     out << (k < 10 ? "   " : "  ") << k << ": " << kind.pen << ", " << kind.width << ", "
         << kind.height << ", " << kind.spacing << '\n';
   }
 }
 
 int printJwcInfo(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
-  jwc::JwcDrawing drawing;
   StreamReporter reporter(err, file);
-  if (jwc::readJwcFile(drawing, file, reporter) != 1) return 1;
-  writeJwcInfo(drawing, out);
+  const std::optional<app::JwcInfo> info = app::readJwcInfo(file, reporter);
+  if (!info) return 1;
+  writeJwcInfo(*info, out);
   return 0;
 }
 

@@ -4,15 +4,16 @@
 #include <filesystem>
 #include <ostream>
 
-#include "jwc/drawing.h"
+#include "app/jwc_info.h"
 
 namespace plovik::cli {
 
 /// Reads the JWC drawing `file` and prints its listing on `out`. Returns the exit status: 0, or
 /// 1 when the reader refuses the file (its message is then on `err`).
-int printJwcInfo(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
+[[nodiscard]] int printJwcInfo(const std::filesystem::path& file, std::ostream& out,
+                               std::ostream& err);
 
 /// The listing of a drawing that has been read.
-void writeJwcInfo(const jwc::JwcDrawing& drawing, std::ostream& out);
+void writeJwcInfo(const app::JwcInfo& info, std::ostream& out);
 
 }  // namespace plovik::cli

@@ -2,22 +2,16 @@
 #include "cli/info_sfc.h"
 
 #include <charconv>
-#include <sstream>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "cli/info_labels.h"
 #include "cli/stream_reporter.h"
-#include "common/messages.h"
 #include "common/sjis.h"
-#include "sxf/keywords.h"
-#include "sxf/sxf_file.h"
 
 namespace plovik::cli {
 
 namespace {
-
-using namespace plovik::sxf;
 
 std::string shortNumber(double value) {
   char buf[32];
@@ -31,113 +25,77 @@ const char* paperName(int type) {
   return type == 9 ? "free" : "?";
 }
 
-// "code name" entries of one table kind on one line.
-template <typename Rec, typename Describe>
-void tableLine(SxfFile& file, int kind, std::ostream& out, Describe describe) {
-  Rec rec;
-  int end = 0;
-  std::vector<std::string> items;
-  for (int id; id = file.SXFread_table(kind, rec, end), !end;) {
-    items.push_back(std::to_string(id) + " " + describe(rec));
+// How the listing names a table entry: its name, its colour or its width.
+std::string describe(app::SfcTableKind kind, const app::SfcTableEntry& e) {
+  switch (kind) {
+    case app::SfcTableKind::kUserColour:
+      return std::to_string(e.rgb[0]) + "_" + std::to_string(e.rgb[1]) + "_" +
+             std::to_string(e.rgb[2]);
+    case app::SfcTableKind::kWidth:
+      return shortNumber(e.widthMm);
+    case app::SfcTableKind::kPreColour:
+    case app::SfcTableKind::kPreLineType:
+      return e.name;  // the predefined names, plain ASCII
+    case app::SfcTableKind::kLayer:
+    case app::SfcTableKind::kUserLineType:
+    case app::SfcTableKind::kFont:
+      break;
   }
-  out << "  " << msg::kInfoSfcTableNames[kind] << ": " << items.size();
-  for (std::size_t i = 0; i < items.size(); ++i) out << (i == 0 ? " (" : ", ") << items[i];
-  out << (items.empty() ? "\n" : ")\n");
-}
-
-template <typename Rec>
-void assemblies(SxfFile& file, int kind, std::ostream& out, SXFsheet_rec* sheet) {
-  const Rec* rec = nullptr;
-  int end = 0;
-  for (int id; id = file.SXFread_assembly_name(kind, rec, end), !end;) {
-    out << "  " << msg::kInfoSfcAssemblyNames[kind] << ' ' << id;
-    if constexpr (std::is_same_v<Rec, SXFsfig_rec>) {
-      out << " \"" << sjis::toUtf8(rec->name) << "\" (" << rec->figureKind << ')';
-    } else if constexpr (std::is_same_v<Rec, SXFsheet_rec>) {
-      out << " \"" << sjis::toUtf8(rec->name) << '"';
-      if (sheet) *sheet = *rec;
-    }
-    file.SXFdelete_assembly(kind, rec);
-    std::string_view keyword;
-    const SXFfeature* feature = nullptr;
-    int featureEnd = 0;
-    std::size_t members = 0;
-    while (file.SXFread_next_feature(keyword, feature, featureEnd) >= 1) {
-      ++members;
-      file.SXFdelete_feature(keyword, feature);
-    }
-    out << ", " << msg::kInfoSfcMembers << members << '\n';
-  }
+  return sjis::toUtf8(e.name);
 }
 
 }  // namespace
 
+void writeSfcInfo(const app::SfcInfo& info, std::ostream& out) {
+  out << kInfoSfcFileName << sjis::toUtf8(info.fileName) << '\n';
+  out << kInfoSfcTimeStamp << sjis::toUtf8(info.timeStamp) << '\n';
+  out << kInfoSfcPreprocessor << sjis::toUtf8(info.preprocessorVersion) << '\n';
+  out << kInfoSfcTranslator << sjis::toUtf8(info.originatingSystem) << '\n';
+  out << kInfoSfcVersion << (info.sxfVersion.empty() ? "?" : info.sxfVersion) << '\n';
+
+  // "code name" entries of one table kind on one line.
+  out << kInfoSfcTables << '\n';
+  for (const app::SfcTable& table : info.tables) {
+    out << "  " << kInfoSfcTableNames[static_cast<int>(table.kind)] << ": " << table.entries.size();
+    for (std::size_t i = 0; i < table.entries.size(); ++i) {
+      out << (i == 0 ? " (" : ", ") << table.entries[i].code << ' '
+          << describe(table.kind, table.entries[i]);
+    }
+    out << (table.entries.empty() ? "\n" : ")\n");
+  }
+
+  out << kInfoSfcAssemblies << '\n';
+  for (const app::SfcAssembly& a : info.assemblies) {
+    out << "  " << kInfoSfcAssemblyNames[static_cast<int>(a.kind)] << ' ' << a.code;
+    if (a.kind == app::SfcAssemblyKind::kFigure) {
+      out << " \"" << sjis::toUtf8(a.name) << "\" (" << a.figureKind << ')';
+    } else if (a.kind == app::SfcAssemblyKind::kSheet) {
+      out << " \"" << sjis::toUtf8(a.name) << '"';
+    }
+    out << ", " << kInfoSfcMembers << a.members << '\n';
+  }
+
+  out << kInfoSfcFeatures << '\n';
+  for (const app::SfcFeatureCount& f : info.features) {
+    out << "  " << f.keyword << ": " << f.count << '\n';
+  }
+  out << kInfoSfcSheet << '"' << sjis::toUtf8(info.sheetName) << "\", "
+      << paperName(info.sheetPaperType) << " (" << info.sheetPaperType << "), "
+      << (info.sheetOrientation == 0 ? kInfoSfcPortrait : kInfoSfcLandscape) << '\n';
+  out << kInfoSfcSkipped << info.skippedBlocks << '\n';
+  out << kInfoSfcUnknown << info.unknownKeywords << '\n';
+  out << kInfoSfcRefused << info.refusedEntries << '\n';
+  if (info.firstError) {
+    out << kInfoSfcFirstError << info.firstError->first << " : " << info.firstError->code << " : "
+        << info.firstError->second << '\n';
+  }
+}
+
 int printSfcInfo(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
-  // The file's own error lines are summed up in the listing, not printed one by one.
-  std::ostringstream lines;
-  SxfFile sfc(lines);
-  if (sfc.SXFopen_part21(file, kModeRead) < 0) {
-    std::string first, second;
-    int code = 0;
-    if (sfc.SXFPopMsg(first, code, second) == 0) {
-      out << first << " : " << code << " : " << second << "\n\n";
-    }
-    StreamReporter reporter(err, file);
-    reporter.report(msg::kFileOpenError);
-    return 1;
-  }
-  const SfcReadSummary summary = sfc.summary();
-  const SfcHeader& h = summary.header;
-  out << msg::kInfoSfcFileName << sjis::toUtf8(h.fileName) << '\n';
-  out << msg::kInfoSfcTimeStamp << sjis::toUtf8(h.timeStamp) << '\n';
-  out << msg::kInfoSfcPreprocessor << sjis::toUtf8(h.preprocessorVersion) << '\n';
-  out << msg::kInfoSfcTranslator << sjis::toUtf8(h.originatingSystem) << '\n';
-  out << msg::kInfoSfcVersion << (h.sxfVersion.empty() ? "?" : h.sxfVersion) << '\n';
-
-  out << msg::kInfoSfcTables << '\n';
-  tableLine<SXFlayer_rec>(sfc, kTableLayer, out,
-                          [](const SXFlayer_rec& r) { return sjis::toUtf8(r.name); });
-  tableLine<SXFpre_colour_rec>(sfc, kTablePreColour, out,
-                               [](const SXFpre_colour_rec& r) { return r.name; });
-  tableLine<SXFuser_colour_rec>(sfc, kTableUserColour, out, [](const SXFuser_colour_rec& r) {
-    return std::to_string(r.red) + "_" + std::to_string(r.green) + "_" + std::to_string(r.blue);
-  });
-  tableLine<SXFpre_linetype_rec>(sfc, kTablePreLineType, out,
-                                 [](const SXFpre_linetype_rec& r) { return r.name; });
-  tableLine<SXFuser_linetype_rec>(sfc, kTableUserLineType, out, [](const SXFuser_linetype_rec& r) {
-    return sjis::toUtf8(r.name);
-  });
-  tableLine<SXFwidth_rec>(sfc, kTableWidth, out,
-                          [](const SXFwidth_rec& r) { return shortNumber(r.width); });
-  tableLine<SXFfont_rec>(sfc, kTableFont, out,
-                         [](const SXFfont_rec& r) { return sjis::toUtf8(r.name); });
-
-  out << msg::kInfoSfcAssemblies << '\n';
-  SXFsheet_rec sheet;
-  assemblies<SXFcurve_rec>(sfc, kAssemblyCurve, out, nullptr);
-  assemblies<SXFsfig_rec>(sfc, kAssemblyFigure, out, nullptr);
-  assemblies<SXFsheet_rec>(sfc, kAssemblySheet, out, &sheet);
-
-  out << msg::kInfoSfcFeatures << '\n';
-  const auto keywords = allKeywords();
-  for (std::size_t k = 0; k < keywords.size(); ++k) {
-    if (summary.keywordCounts[k] == 0 || keywords[k].role == KeywordRole::kTable ||
-        keywords[k].role == KeywordRole::kAssembly) {
-      continue;
-    }
-    out << "  " << keywords[k].fileKeyword << ": " << summary.keywordCounts[k] << '\n';
-  }
-  out << msg::kInfoSfcSheet << '"' << sjis::toUtf8(sheet.name) << "\", "
-      << paperName(sheet.paperType) << " (" << sheet.paperType << "), "
-      << (sheet.orientation == 0 ? msg::kInfoSfcPortrait : msg::kInfoSfcLandscape) << '\n';
-  out << msg::kInfoSfcSkipped << summary.skippedBlocks << '\n';
-  out << msg::kInfoSfcUnknown << summary.unknownKeywords << '\n';
-  out << msg::kInfoSfcRefused << summary.refusedEntries << '\n';
-  if (summary.firstError.code != 0) {
-    out << msg::kInfoSfcFirstError << summary.firstError.first << " : " << summary.firstError.code
-        << " : " << summary.firstError.second << '\n';
-  }
-  sfc.SXFclose_part21();
+  StreamReporter reporter(err, file);
+  const std::optional<app::SfcInfo> info = app::readSfcInfo(file, reporter, out);
+  if (!info) return 1;
+  writeSfcInfo(*info, out);
   return 0;
 }
 

@@ -65,34 +65,6 @@ inline constexpr std::string_view kSxfAfterSheet = "features after the sheet add
 inline constexpr std::string_view kSxfLenient = "accepted leniently";
 inline constexpr std::string_view kSxfMoreMessages = "further messages not shown";
 
-// plovik info: the labels of an SFC file's listing.
-inline constexpr std::string_view kInfoSfcFileName = "file name: ";
-inline constexpr std::string_view kInfoSfcTimeStamp = "time stamp: ";
-inline constexpr std::string_view kInfoSfcPreprocessor = "preprocessor: ";
-inline constexpr std::string_view kInfoSfcTranslator = "translator: ";
-inline constexpr std::string_view kInfoSfcVersion = "SXF version: ";
-inline constexpr std::string_view kInfoSfcTables = "tables:";
-inline constexpr std::string_view kInfoSfcTableNames[8] = {"",
-                                                           "layers",
-                                                           "predefined colours",
-                                                           "user colours",
-                                                           "predefined line types",
-                                                           "user line types",
-                                                           "line widths",
-                                                           "text fonts"};
-inline constexpr std::string_view kInfoSfcAssemblies = "assemblies:";
-inline constexpr std::string_view kInfoSfcAssemblyNames[4] = {"", "sheet", "composite figure",
-                                                              "composite curve"};
-inline constexpr std::string_view kInfoSfcMembers = "members: ";
-inline constexpr std::string_view kInfoSfcFeatures = "features:";
-inline constexpr std::string_view kInfoSfcSheet = "sheet: ";
-inline constexpr std::string_view kInfoSfcPortrait = "portrait";
-inline constexpr std::string_view kInfoSfcLandscape = "landscape";
-inline constexpr std::string_view kInfoSfcSkipped = "skipped or malformed blocks: ";
-inline constexpr std::string_view kInfoSfcUnknown = "unknown keywords skipped: ";
-inline constexpr std::string_view kInfoSfcRefused = "refused entries: ";
-inline constexpr std::string_view kInfoSfcFirstError = "first error: ";
-
 // JWC to SFC: notes on elements the conversion changed or left out, written beside the SXF
 // library's lines as "KEYWORD : element number in the file : text".
 inline constexpr std::string_view kJwcNoteTextCut =
@@ -115,25 +87,6 @@ inline constexpr std::string_view kFillNoteElementLimit =
     "fill skipped: the drawing holds too many elements";
 inline constexpr std::string_view kFillNoteWorkLimit =
     "fill skipped: the fills before it took all the time allowed";
-
-// plovik info: the labels of a drawing's listing.
-inline constexpr std::string_view kInfoTitle = "title: ";
-inline constexpr std::string_view kInfoLayout = "layout: ";
-inline constexpr std::string_view kInfoLayoutNew = "new";
-inline constexpr std::string_view kInfoLayoutOld = "old";
-inline constexpr std::string_view kInfoVersion = "version: ";
-inline constexpr std::string_view kInfoPaper = "paper: ";
-inline constexpr std::string_view kInfoUnitsPerMm = "drawing units per mm: ";
-inline constexpr std::string_view kInfoLines = "lines: ";
-inline constexpr std::string_view kInfoArcs = "arcs: ";
-inline constexpr std::string_view kInfoCircles = "circles ";
-inline constexpr std::string_view kInfoArcsOnly = "arcs ";
-inline constexpr std::string_view kInfoEllipses = "ellipses ";
-inline constexpr std::string_view kInfoTexts = "texts: ";
-inline constexpr std::string_view kInfoPoints = "points: ";
-inline constexpr std::string_view kInfoLayers = "layers in use: ";
-inline constexpr std::string_view kInfoTextKinds =
-    "text kinds (pen, width, height, spacing in 0.1 mm):";
 
 // SFC to JWC: the note on placements the expansion left out, followed by their number.
 inline constexpr std::string_view kSfcNoteSkippedPlacements =

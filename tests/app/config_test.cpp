@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "common/atomic_file.h"
@@ -178,6 +179,52 @@ TEST_F(ConfigFileTest, FailedWriteIsSilent) {
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "PLOVIK.CFG" / "inside"));
   ProgramConfig c;
   EXPECT_EQ(loadConfig(dir_, c), ConfigLoadStatus::kMissing);
+}
+
+// A run outside the desktop follows its configuration where there is one, and is refused only
+// when PLOVIK_DIR names no folder; it never creates the per-user folder.
+TEST_F(ConfigFileTest, RunConfigurationComesFromTheInstallDirectory) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir_ / "saved");
+  RecordingReporter quiet;
+  ASSERT_TRUE(saveConfig(dir_ / "saved", distinctive(), quiet));
+  fs::create_directories(dir_ / "damaged");
+  ASSERT_FALSE(writeFileAtomically(dir_ / "damaged" / "PLOVIK.CFG", "\x01\x02"));
+  using Env = std::map<std::string, std::string>;
+  // clang-format off
+  const struct {
+    const char* what; Env env; bool refused; bool stored; fs::path file; std::string_view message;
+  } rows[] = {
+      {"saved",     {{"PLOVIK_DIR", (dir_ / "saved").string()}},   false, true,
+       dir_ / "saved" / "PLOVIK.CFG", ""},
+      {"damaged",   {{"PLOVIK_DIR", (dir_ / "damaged").string()}}, false, false,
+       dir_ / "damaged" / "PLOVIK.CFG", msg::kDamagedFile},
+      {"no folder", {{"PLOVIK_DIR", (dir_ / "gone").string()}},    true,  false, "",
+       msg::kCannotSetCurrentDir},
+      {"per user",  {{"XDG_CONFIG_HOME", (dir_ / "xdg").string()}}, false, false,
+       dir_ / "xdg" / "plovik" / "PLOVIK.CFG", ""},
+      {"no home",   {{"PLOVIK_DIR", ""}},                        false, false, "", ""},
+  };
+  // clang-format on
+  for (const auto& r : rows) {
+    const Environment env = [&r](std::string_view name) -> std::optional<std::string> {
+      const auto it = r.env.find(std::string(name));
+      if (it == r.env.end()) return std::nullopt;
+      return it->second;
+    };
+    RecordingReporter reporter;
+    const std::optional<RunConfig> run = loadRunConfig(env, reporter);
+    EXPECT_EQ(reporter.messages, r.message.empty()
+                                     ? std::vector<std::string>{}
+                                     : std::vector<std::string>{std::string(r.message)})
+        << r.what;
+    ASSERT_EQ(run.has_value(), !r.refused) << r.what;
+    if (!run) continue;
+    EXPECT_EQ(run->file, r.file) << r.what;
+    expectSameStored(run->config, r.stored ? distinctive() : defaults());
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "xdg"));
+  EXPECT_FALSE(fs::exists(dir_ / "gone"));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 #include <thread>
 
@@ -29,6 +31,9 @@ class RecordingListener final : public DriverListener {
   void message(const WorkItem* item, std::string_view text) override {
     add("message " + (item ? item->sourceName : std::string("-")) + ": " + std::string(text));
   }
+  void notes(const WorkItem& item, std::string_view text) override {
+    add("notes " + item.sourceName + ": " + std::string(text));
+  }
   void fileDone(const WorkItem& item, bool converted) override {
     add("done " + item.sourceName + (converted ? " ok" : " failed"));
   }
@@ -43,15 +48,18 @@ class RecordingListener final : public DriverListener {
 };
 
 // Stands in for a real pipeline: "converts" a file that starts with the JWC magic by writing its
-// bytes behind a marker, refuses anything else with the reader's message. Files whose name
-// starts with "slow" take a while, so in a parallel run later files finish first.
-bool fakeJwcToSfc(const fs::path& in, const fs::path& out, Reporter& reporter) {
+// bytes behind a marker, refuses anything else with the reader's message. A file whose bytes end
+// in "!" first notes its name. Files whose name starts with "slow" take a while, so in a
+// parallel run later files finish first.
+bool fakeJwcToSfc(const fs::path& in, const fs::path& out, Reporter& reporter,
+                  std::ostream& notes) {
   std::string bytes;
   std::error_code ec;
   if (!readWholeFile(in, bytes, ec)) {
     reporter.report(msg::kCannotOpenFile);
     return false;
   }
+  if (bytes.ends_with('!')) notes << "noted " << in.filename().string() << '\n';
   if (in.filename().string().rfind("slow", 0) == 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
@@ -295,12 +303,24 @@ TEST_F(DriverTest, DirectionWithoutAPipelineIsNotRun) {
   EXPECT_TRUE(listener_.events.empty());
 }
 
+TEST_F(DriverTest, NotesFollowTheFilesMessages) {
+  put("a.jwc", "junk!");
+  put("b.jwc", std::string(kMagic) + "!");
+  run(folderRequest());
+  EXPECT_EQ(listener_.events,
+            (Events{"progress 0", "progress 1", msgLine("a.jwc", msg::kNotJwcData),
+                    "notes a.jwc: noted a.jwc\n", "done a.jwc failed", "progress 2",
+                    "converting b.jwc -> b.sfc", "notes b.jwc: noted b.jwc\n", "done b.jwc ok",
+                    "progress 10", kFinal, "progress 0"}));
+}
+
 TEST_F(DriverTest, ParallelRunGivesTheSerialRunsEventsAndFiles) {
   for (int i = 0; i < 24; ++i) {
     const std::string n = std::to_string(10 + i);
-    // Slow files first, so later ones finish earlier; every fifth is no drawing.
+    // Slow files first, so later ones finish earlier; every fifth is no drawing, every third
+    // writes notes.
     const std::string name = (i < 4 ? "slow" : "f") + n + ".jwc";
-    put(name, i % 5 == 2 ? "junk" + n : std::string(kMagic) + n);
+    put(name, (i % 5 == 2 ? "junk" + n : std::string(kMagic) + n) + (i % 3 == 0 ? "!" : ""));
   }
   ConversionRequest request = folderRequest();
   request.jobs = 1;
@@ -324,6 +344,9 @@ TEST_F(DriverTest, ParallelRunGivesTheSerialRunsEventsAndFiles) {
     EXPECT_EQ(files, serialFiles) << jobs;
   }
   EXPECT_EQ(serial.failed, 5u);
+  EXPECT_EQ(std::count_if(serialEvents.begin(), serialEvents.end(),
+                          [](const std::string& e) { return e.rfind("notes ", 0) == 0; }),
+            8);
 }
 
 // "slow.JWC" and "slow.jwc" both write slow.sfc; the later one in the run must be what is left,
@@ -332,10 +355,11 @@ TEST_F(DriverTest, FilesWritingTheSameOutputRunInOrder) {
   put("slow.JWC", std::string(kMagic) + "upper");
   put("slow.jwc", std::string(kMagic) + "lower");
   put("other.jwc", kMagic);
-  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r) {
+  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r,
+                           std::ostream& notes) {
     // The first of the pair is held back long enough for the second to overtake it.
     if (in.filename() == "slow.JWC") std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return fakeJwcToSfc(in, out, r);
+    return fakeJwcToSfc(in, out, r, notes);
   };
   ConversionRequest request = folderRequest();
   request.jobs = 8;
@@ -345,7 +369,7 @@ TEST_F(DriverTest, FilesWritingTheSameOutputRunInOrder) {
 
 TEST_F(DriverTest, AnExceptionInAPipelineReachesTheCaller) {
   for (const char* name : {"a.jwc", "b.jwc", "c.jwc"}) put(name, kMagic);
-  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path&, Reporter&) -> bool {
+  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path&, Reporter&, std::ostream&) -> bool {
     if (in.filename() == "b.jwc") throw std::runtime_error("out of memory");
     return true;
   };

@@ -13,6 +13,7 @@
 #include "common/reporter.h"
 #include "common/sjis.h"
 #include "convert/jwc2sfc/st1.h"
+#include "convert/sfc2jwc/st2.h"
 #include "jwc/writer.h"
 
 namespace plovik {
@@ -149,12 +150,26 @@ TEST_F(PlovikCliTest, RefusedFilesPrintTheReadersMessage) {
 }
 
 TEST_F(PlovikCliTest, UsageErrorsExitWithTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"info"}, {"--no-such-option"}, {"info", "a.jwc", "b.jwc"}, {"frobnicate"}};
-  for (const auto& args : cases) {
-    const Result run = plovik(args);
-    EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args[0]);
-    EXPECT_NE(run.err, "");
+  const std::string help = plovik({"--help"}).out;
+  ASSERT_NE(help, "");
+  const std::string more = "Run with --help for more information.\n";
+  // clang-format off
+  const std::string unexpected = "The following argument was not expected: ";
+  const struct { std::vector<std::string> args; std::string err; } cases[] = {
+      {{},                         help},
+      {{"info"},                   "FILE is required\n" + more},
+      {{"--no-such-option"},       unexpected + "--no-such-option\n" + more},
+      {{"info", "a.jwc", "b.jwc"}, unexpected + "b.jwc\n" + more},
+      {{"frobnicate"},             "plovik: frobnicate: not a .jwc or .sfc file; say which with "
+                                   "--to sfc or --to jwc\n"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    const Result run = plovik(c.args);
+    const std::string what = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(run.status, 2) << what;
+    EXPECT_EQ(run.err, c.err) << what;
+    EXPECT_EQ(run.out, "") << what;
   }
 }
 
@@ -290,7 +305,7 @@ TEST_F(PlovikCliTest, SettingsFileSizesTextsAsAManualRunDoes) {
   values.textHeight.fill(20);
   values.textHeight[2] = 25;  // kind 3, the drawing's one text
   values.textColour.fill(1);
-  ASSERT_FALSE(jwc2sfc::writeSt1File(dir_ / "manual.st1", values));
+  ASSERT_TRUE(jwc2sfc::writeSt1File(dir_ / "manual.st1", values));
 
   ASSERT_EQ(plovik({file.string()}).status, 0);
   const std::string automatic = contents(dir_ / "small.sfc");
@@ -310,21 +325,71 @@ TEST_F(PlovikCliTest, SettingsFileSizesTextsAsAManualRunDoes) {
 
 TEST_F(PlovikCliTest, ConversionUsageErrors) {
   const fs::path file = writeSmallDrawing(dir_ / "small.jwc");
+  const std::string jwc = file.string(), sfc = (dir_ / "small.sfc").string();
   const fs::path other = dir_ / "drawing.dxf";
   ASSERT_FALSE(writeFileAtomically(other, "x"));
-  const std::vector<std::vector<std::string>> cases = {
-      {other.string()},                  // no direction
-      {file.string(), "--suffix", "X"},  // suffix of a file
-      {file.string(), "--st1", (dir_ / "missing.st1").string()},
-      {file.string(), "--other-pen", "3"},  // SFC to JWC only
-      {file.string(), "--to", "dxf"},
+  const fs::path missing = dir_ / "missing.st1", shortSt1 = dir_ / "short.st1";
+  ASSERT_FALSE(writeFileAtomically(shortSt1, std::string(243, '\0')));
+  const std::string more = "Run with --help for more information.\n";
+  const auto says = [](const std::string& about, const std::string& text) {
+    return "plovik: " + about + ": " + text + "\n";
   };
-  for (const auto& args : cases) {
-    const Result run = plovik(args);
-    EXPECT_EQ(run.status, 2) << args[1];
-    EXPECT_NE(run.err, "") << args[1];
+  // clang-format off
+  const struct { const char* what; std::vector<std::string> args; std::string err; } cases[] = {
+      {"no direction", {other.string()},
+       says(other.string(), "not a .jwc or .sfc file; say which with --to sfc or --to jwc")},
+      {"suffix of a file", {jwc, "--suffix", "X"}, says(jwc, "--suffix applies to folders only")},
+      {"missing .st1", {jwc, "--st1", missing.string()},
+       says(missing.string(), "ファイルが開けません。")},
+      {"short .st1", {jwc, "--st1", shortSt1.string()},
+       says(shortSt1.string(), "ファイルが壊れています。")},
+      {".st1 of SFC", {sfc, "--st1", shortSt1.string()},
+       says(shortSt1.string(), "--st1 applies to JWC to SFC conversions only")},
+      {"pen of JWC", {jwc, "--other-pen", "3"},
+       says(jwc, "--st2 and --other-pen apply to SFC to JWC conversions only")},
+      {".st2 of JWC", {jwc, "--st2", missing.string()},
+       says(missing.string(), "--st2 and --other-pen apply to SFC to JWC conversions only")},
+      {"pen 7", {sfc, "--other-pen", "7"}, "--other-pen: Value 7 not in range 1 to 6\n" + more},
+      {"to dxf", {jwc, "--to", "dxf"}, "--to: dxf not in {sfc,jwc}\n" + more},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    const Result run = plovik(c.args);
+    EXPECT_EQ(run.status, 2) << c.what;
+    EXPECT_EQ(run.err, c.err) << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
   }
   EXPECT_FALSE(fs::exists(dir_ / "small.sfc"));
+}
+
+// A short .st2 is said and its values before the end are used; one that cannot be opened
+// refuses the run.
+TEST_F(PlovikCliTest, SettingsFileOfSfcToJwc) {
+  const fs::path jwc = writeSmallDrawing(dir_ / "small.jwc");
+  ASSERT_EQ(plovik({jwc.string()}).status, 0);
+  fs::remove(jwc);
+  const fs::path sfc = dir_ / "small.sfc";
+  sfc2jwc::SfcToJwcSettings tables;
+  tables.lineTypeMap = sfc2jwc::kDefaultLineTypeMap;
+  sfc2jwc::ColourRowPens rows{};
+  const fs::path full = dir_ / "full.st2", shortSt2 = dir_ / "short.st2", none = dir_ / "none.st2";
+  ASSERT_TRUE(sfc2jwc::writeSt2File(full, tables, rows));
+  ASSERT_FALSE(writeFileAtomically(shortSt2, std::string(10, '\0')));
+  // clang-format off
+  const struct { fs::path st2; int status; std::string err; } cases[] = {
+      {full,     0, ""},
+      {shortSt2, 0, "plovik: " + shortSt2.string() + ": ファイルが壊れています。\n"},
+      {none,     2, "plovik: " + none.string() + ": ファイルが開けません。\n"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    fs::remove(jwc);
+    const Result run = plovik({sfc.string(), "--st2", c.st2.string()});
+    EXPECT_EQ(run.status, c.status) << c.st2;
+    EXPECT_EQ(run.err, c.err) << c.st2;
+    EXPECT_EQ(run.out, c.status == 0 ? std::string(kFinished) : "") << c.st2;
+    EXPECT_EQ(fs::exists(jwc), c.status == 0) << c.st2;
+  }
 }
 
 }  // namespace

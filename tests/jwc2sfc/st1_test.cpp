@@ -74,10 +74,10 @@ class St1FileTest : public ::testing::Test {
 
 TEST_F(St1FileTest, WrittenFileReadsBackEveryValue) {
   const fs::path file = dir_ / "plan.st1";
-  ASSERT_FALSE(writeSt1File(file, numbered()));
+  ASSERT_TRUE(writeSt1File(file, numbered()));
   EXPECT_EQ(fs::file_size(file), 244u);
   ManualRunValues back;
-  ASSERT_EQ(readSt1File(file, back), St1ReadStatus::kRead);
+  ASSERT_EQ(readSt1File(file, back), SettingsReadStatus::kRead);
   EXPECT_EQ(back, numbered());
 }
 
@@ -90,20 +90,25 @@ TEST_F(St1FileTest, ShortOrMissingFileLeavesTheValuesAlone) {
     const fs::path file = dir_ / "short.st1";
     ASSERT_FALSE(writeFileAtomically(file, std::string_view(full).substr(0, size)));
     ManualRunValues v = kept;
-    EXPECT_EQ(readSt1File(file, v), St1ReadStatus::kDamaged) << size;
+    EXPECT_EQ(readSt1File(file, v), SettingsReadStatus::kDamaged) << size;
     EXPECT_EQ(v, kept) << size;
   }
   ManualRunValues v = kept;
-  EXPECT_EQ(readSt1File(dir_ / "none.st1", v), St1ReadStatus::kCannotOpen);
-  EXPECT_EQ(readSt1File(dir_, v), St1ReadStatus::kCannotOpen);
+  EXPECT_EQ(readSt1File(dir_ / "none.st1", v), SettingsReadStatus::kCannotOpen);
+  EXPECT_EQ(readSt1File(dir_, v), SettingsReadStatus::kCannotOpen);
   EXPECT_EQ(v, kept);
+}
+
+TEST_F(St1FileTest, UnwritableDestinationLeavesNoFile) {
+  EXPECT_FALSE(writeSt1File(dir_ / "no" / "such" / "plan.st1", numbered()));
+  EXPECT_FALSE(fs::exists(dir_ / "no"));
 }
 
 TEST_F(St1FileTest, BytesAfterTheLastValueAreIgnored) {
   const fs::path file = dir_ / "long.st1";
   ASSERT_FALSE(writeFileAtomically(file, encodeSt1(numbered()) + "trailing"));
   ManualRunValues v;
-  ASSERT_EQ(readSt1File(file, v), St1ReadStatus::kRead);
+  ASSERT_EQ(readSt1File(file, v), SettingsReadStatus::kRead);
   EXPECT_EQ(v, numbered());
 }
 

@@ -283,11 +283,10 @@ TEST(SfcToJwcFileTest, SettingsFileAfterAnalysisConvertsWithExactlyItsValues) {
   rows[0] = 5;
   rows[1] = 1;
   RecordingReporter reporter;
-  ASSERT_TRUE(writeSt2File(dir / "t.st2", loaded, rows, reporter));
+  ASSERT_TRUE(writeSt2File(dir / "t.st2", loaded, rows));
   sfc2jwc::SfcToJwcSettings fromFile;
   sfc2jwc::ColourRowPens rowsFromFile{};
-  ASSERT_EQ(sfc2jwc::readSt2File(dir / "t.st2", fromFile, rowsFromFile, reporter),
-            sfc2jwc::St2ReadResult::kRead);
+  ASSERT_EQ(sfc2jwc::readSt2File(dir / "t.st2", fromFile, rowsFromFile), SettingsReadStatus::kRead);
 
   std::ostringstream notes;
   ASSERT_TRUE(convertSfcFileToJwcWithSettingsFile(in, dir / "out.jwc", fromFile, rowsFromFile,

@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/messages.h"
-
 namespace plovik::sfc2jwc {
 namespace {
 
@@ -43,15 +41,14 @@ TEST_F(St2FileTest, RoundTripRestoresEveryValue) {
   SfcToJwcSettings written;
   ColourRowPens writtenRows{};
   filled(written, writtenRows);
-  RecordingReporter reporter;
-  ASSERT_TRUE(writeSt2File(dir_ / "a.st2", written, writtenRows, reporter));
+  ASSERT_TRUE(writeSt2File(dir_ / "a.st2", written, writtenRows));
   EXPECT_EQ(fs::file_size(dir_ / "a.st2"), 392u);
 
   SfcToJwcSettings read;
   read.otherColourPen = 4;
   read.colourWidthUse[5] = ColourWidthUse{9, 2};
   ColourRowPens readRows{};
-  EXPECT_EQ(readSt2File(dir_ / "a.st2", read, readRows, reporter), St2ReadResult::kRead);
+  EXPECT_EQ(readSt2File(dir_ / "a.st2", read, readRows), SettingsReadStatus::kRead);
   EXPECT_EQ(read.textStyleKind, written.textStyleKind);
   EXPECT_EQ(read.otherTextKind, written.otherTextKind);
   EXPECT_EQ(read.jwcTextKinds, written.jwcTextKinds);
@@ -59,7 +56,6 @@ TEST_F(St2FileTest, RoundTripRestoresEveryValue) {
   EXPECT_EQ(read.lineTypeMap, written.lineTypeMap);
   EXPECT_EQ(read.otherColourPen, 4);  // not part of the file
   EXPECT_EQ(read.colourWidthUse[5], (ColourWidthUse{9, 2}));
-  EXPECT_TRUE(reporter.messages.empty());
 }
 
 TEST_F(St2FileTest, ValuesLieInFileOrderLittleEndian) {
@@ -93,24 +89,21 @@ TEST_F(St2FileTest, ShortFileChangesOnlyTheValuesBeforeItsEnd) {
   s.lineTypeMap = kDefaultLineTypeMap;
   ColourRowPens rows{};
   rows.fill(2);
-  RecordingReporter reporter;
-  EXPECT_EQ(readSt2File(dir_ / "short.st2", s, rows, reporter), St2ReadResult::kTooShort);
+  EXPECT_EQ(readSt2File(dir_ / "short.st2", s, rows), SettingsReadStatus::kDamaged);
   EXPECT_EQ(s.textStyleKind, full.textStyleKind);
   EXPECT_EQ(s.otherTextKind, full.otherTextKind);
   EXPECT_EQ(s.jwcTextKinds[0].width, 123);
   EXPECT_EQ(s.lineTypeMap, kDefaultLineTypeMap);
   EXPECT_EQ(rows[15], 2);
-  EXPECT_EQ(reporter.messages, (std::vector<std::string>{std::string(msg::kDamagedFile)}));
 }
 
-TEST_F(St2FileTest, MissingFileChangesNothingAndSaysNothing) {
+TEST_F(St2FileTest, MissingFileChangesNothing) {
   SfcToJwcSettings s;
   s.otherTextKind = 3;
   ColourRowPens rows{};
-  RecordingReporter reporter;
-  EXPECT_EQ(readSt2File(dir_ / "none.st2", s, rows, reporter), St2ReadResult::kCannotOpen);
+  EXPECT_EQ(readSt2File(dir_ / "none.st2", s, rows), SettingsReadStatus::kCannotOpen);
+  EXPECT_EQ(readSt2File(dir_, s, rows), SettingsReadStatus::kCannotOpen);
   EXPECT_EQ(s.otherTextKind, 3);
-  EXPECT_TRUE(reporter.messages.empty());
 }
 
 TEST_F(St2FileTest, LongerFileIsReadUpToItsNinetyEighthValue) {
@@ -120,17 +113,14 @@ TEST_F(St2FileTest, LongerFileIsReadUpToItsNinetyEighthValue) {
   writeBytes(dir_ / "long.st2", encodeSt2(full, fullRows) + "trailing");
   SfcToJwcSettings s;
   ColourRowPens rows{};
-  RecordingReporter reporter;
-  EXPECT_EQ(readSt2File(dir_ / "long.st2", s, rows, reporter), St2ReadResult::kRead);
+  EXPECT_EQ(readSt2File(dir_ / "long.st2", s, rows), SettingsReadStatus::kRead);
   EXPECT_EQ(s.lineTypeMap, full.lineTypeMap);
 }
 
-TEST_F(St2FileTest, UnwritableDestinationIsReportedAndLeavesNoFile) {
+TEST_F(St2FileTest, UnwritableDestinationLeavesNoFile) {
   SfcToJwcSettings s;
   ColourRowPens rows{};
-  RecordingReporter reporter;
-  EXPECT_FALSE(writeSt2File(dir_ / "no" / "such" / "a.st2", s, rows, reporter));
-  EXPECT_EQ(reporter.messages, (std::vector<std::string>{std::string(msg::kCannotOpenFile)}));
+  EXPECT_FALSE(writeSt2File(dir_ / "no" / "such" / "a.st2", s, rows));
   EXPECT_FALSE(fs::exists(dir_ / "no"));
 }
 

@@ -2,6 +2,7 @@
 #include "convert/jwc2sfc/st1.h"
 
 #include <cstdint>
+#include <system_error>
 
 #include "common/atomic_file.h"
 
@@ -52,15 +53,15 @@ bool decodeSt1(std::string_view bytes, ManualRunValues& values) {
   return true;
 }
 
-St1ReadStatus readSt1File(const std::filesystem::path& path, ManualRunValues& values) {
+SettingsReadStatus readSt1File(const std::filesystem::path& path, ManualRunValues& values) {
   std::string bytes;
   std::error_code ec;
-  if (!readWholeFile(path, bytes, ec)) return St1ReadStatus::kCannotOpen;
-  return decodeSt1(bytes, values) ? St1ReadStatus::kRead : St1ReadStatus::kDamaged;
+  if (!readWholeFile(path, bytes, ec)) return SettingsReadStatus::kCannotOpen;
+  return decodeSt1(bytes, values) ? SettingsReadStatus::kRead : SettingsReadStatus::kDamaged;
 }
 
-std::error_code writeSt1File(const std::filesystem::path& path, const ManualRunValues& values) {
-  return writeFileAtomically(path, encodeSt1(values));
+bool writeSt1File(const std::filesystem::path& path, const ManualRunValues& values) {
+  return !writeFileAtomically(path, encodeSt1(values));
 }
 
 }  // namespace plovik::jwc2sfc

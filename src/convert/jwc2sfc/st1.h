@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
+#include "common/settings_file.h"
 #include "convert/jwc2sfc/settings.h"
 
 namespace plovik::jwc2sfc {
@@ -20,18 +20,14 @@ std::string encodeSt1(const ManualRunValues& values);
 
 /// Reads the 61 values from the start of `bytes`. Fewer than 244 bytes is a damaged file: false,
 /// and `values` is left as it was. Bytes after the 61st value are ignored.
-bool decodeSt1(std::string_view bytes, ManualRunValues& values);
+[[nodiscard]] bool decodeSt1(std::string_view bytes, ManualRunValues& values);
 
-enum class St1ReadStatus {
-  kRead,
-  kCannotOpen,  ///< missing or unreadable; the manual dialog shows nothing for this
-  kDamaged,     ///< shorter than 244 bytes; report msg::kDamagedFile
-};
+/// Reads a settings file; reports nothing. Only kRead changes `values`: a file shorter than 244
+/// bytes is kDamaged and refused whole, since half of it would mix two settings.
+[[nodiscard]] SettingsReadStatus readSt1File(const std::filesystem::path& path,
+                                             ManualRunValues& values);
 
-/// Reads a settings file. Only kRead changes `values`.
-St1ReadStatus readSt1File(const std::filesystem::path& path, ManualRunValues& values);
-
-/// Writes a settings file whole or not at all; an empty error_code means success.
-std::error_code writeSt1File(const std::filesystem::path& path, const ManualRunValues& values);
+/// Writes a settings file whole or not at all. False when it cannot be written; reports nothing.
+[[nodiscard]] bool writeSt1File(const std::filesystem::path& path, const ManualRunValues& values);
 
 }  // namespace plovik::jwc2sfc

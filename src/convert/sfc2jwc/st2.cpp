@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "common/atomic_file.h"
-#include "common/messages.h"
 
 namespace plovik::sfc2jwc {
 namespace {
@@ -59,23 +58,18 @@ bool decodeSt2(std::string_view bytes, SfcToJwcSettings& settings, ColourRowPens
   return whole == kSt2ValueCount;
 }
 
-St2ReadResult readSt2File(const std::filesystem::path& path, SfcToJwcSettings& settings,
-                          ColourRowPens& colourRowPens, Reporter& reporter) {
+SettingsReadStatus readSt2File(const std::filesystem::path& path, SfcToJwcSettings& settings,
+                               ColourRowPens& colourRowPens) {
   std::string bytes;
   std::error_code ec;
-  if (!readWholeFile(path, bytes, ec)) return St2ReadResult::kCannotOpen;
-  if (decodeSt2(bytes, settings, colourRowPens)) return St2ReadResult::kRead;
-  reporter.report(msg::kDamagedFile);
-  return St2ReadResult::kTooShort;
+  if (!readWholeFile(path, bytes, ec)) return SettingsReadStatus::kCannotOpen;
+  return decodeSt2(bytes, settings, colourRowPens) ? SettingsReadStatus::kRead
+                                                   : SettingsReadStatus::kDamaged;
 }
 
 bool writeSt2File(const std::filesystem::path& path, const SfcToJwcSettings& settings,
-                  const ColourRowPens& colourRowPens, Reporter& reporter) {
-  if (writeFileAtomically(path, encodeSt2(settings, colourRowPens))) {
-    reporter.report(msg::kCannotOpenFile);
-    return false;
-  }
-  return true;
+                  const ColourRowPens& colourRowPens) {
+  return !writeFileAtomically(path, encodeSt2(settings, colourRowPens));
 }
 
 }  // namespace plovik::sfc2jwc

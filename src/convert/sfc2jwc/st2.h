@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/reporter.h"
+#include "common/settings_file.h"
 #include "convert/sfc2jwc/settings.h"
 
 namespace plovik::sfc2jwc {
@@ -15,29 +15,25 @@ namespace plovik::sfc2jwc {
 inline constexpr std::size_t kSt2ValueCount = 98;
 inline constexpr std::size_t kSt2FileSize = kSt2ValueCount * 4;
 
-enum class St2ReadResult {
-  kRead,        ///< all 98 values taken
-  kCannotOpen,  ///< nothing changed, nothing reported
-  kTooShort,    ///< the values before the end were taken, the rest kept; reported
-};
-
 /// The 98 values in file order.
 std::string encodeSt2(const SfcToJwcSettings& settings, const ColourRowPens& colourRowPens);
 
 /// Takes values from `bytes` in file order, as many as it holds whole; no value is validated.
 /// Returns whether all 98 were there. Bytes beyond the 98th value are ignored.
-bool decodeSt2(std::string_view bytes, SfcToJwcSettings& settings, ColourRowPens& colourRowPens);
+[[nodiscard]] bool decodeSt2(std::string_view bytes, SfcToJwcSettings& settings,
+                             ColourRowPens& colourRowPens);
 
 /// Reads a settings file into `textStyleKind`, `otherTextKind`, `jwcTextKinds`, `colourRowPens`
-/// and `lineTypeMap`; `colourWidthUse` and `otherColourPen` are not touched. A file that cannot
-/// be opened changes nothing and reports nothing. A file shorter than 392 bytes changes the
-/// values before its end and reports "ファイルが壊れています。".
-St2ReadResult readSt2File(const std::filesystem::path& path, SfcToJwcSettings& settings,
-                          ColourRowPens& colourRowPens, Reporter& reporter);
+/// and `lineTypeMap`; `colourWidthUse` and `otherColourPen` are not touched. Reports nothing. A
+/// file that cannot be opened changes nothing (kCannotOpen); a file shorter than 392 bytes
+/// changes the values before its end and keeps the others (kDamaged).
+[[nodiscard]] SettingsReadStatus readSt2File(const std::filesystem::path& path,
+                                             SfcToJwcSettings& settings,
+                                             ColourRowPens& colourRowPens);
 
-/// Writes the 98 values atomically over `path`. Returns false, having reported
-/// "ファイルが開けません。", when the file cannot be written.
-bool writeSt2File(const std::filesystem::path& path, const SfcToJwcSettings& settings,
-                  const ColourRowPens& colourRowPens, Reporter& reporter);
+/// Writes the 98 values whole or not at all. False when the file cannot be written; reports
+/// nothing.
+[[nodiscard]] bool writeSt2File(const std::filesystem::path& path, const SfcToJwcSettings& settings,
+                                const ColourRowPens& colourRowPens);
 
 }  // namespace plovik::sfc2jwc

@@ -1,0 +1,92 @@
+// The settings of a run and the per-file pipelines bound to them.
+#include "app/conversion_job.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "app/pipeline_jwc2sfc.h"
+#include "app/pipeline_sfc2jwc.h"
+#include "convert/jwc2sfc/st1.h"
+#include "convert/sfc2jwc/st2.h"
+#include "convert/sfc2jwc/text_styles.h"
+
+namespace plovik::app {
+
+namespace fs = std::filesystem;
+
+ConversionJob::ConversionJob(const ProgramConfig& config) {
+  settings_.jwcToSfc = config.jwcToSfc;
+  settings_.otherColourPen = config.otherColourPen;
+}
+
+void ConversionJob::useManualValues(const jwc2sfc::ManualRunValues& values) {
+  settings_.jwcToSfc.applyManualRun(values);
+  settings_.manualJwcToSfc = true;
+}
+
+void ConversionJob::useManualTables(const SfcToJwcManualTables& tables) {
+  settings_.sfcToJwcTables = tables;
+}
+
+SettingsReadStatus ConversionJob::useSt1File(const fs::path& path) {
+  jwc2sfc::ManualRunValues values;
+  const SettingsReadStatus status = jwc2sfc::readSt1File(path, values);
+  if (status == SettingsReadStatus::kRead) useManualValues(values);
+  return status;
+}
+
+SettingsReadStatus ConversionJob::useSt2File(const fs::path& path) {
+  SfcToJwcManualTables loaded;
+  const SettingsReadStatus status = sfc2jwc::readSt2File(path, loaded.tables, loaded.colourRows);
+  if (status != SettingsReadStatus::kCannotOpen) useManualTables(loaded);
+  return status;
+}
+
+Pipelines ConversionJob::pipelines() const {
+  Pipelines pipelines;
+  pipelines.jwcToSfc = [settings = settings_.jwcToSfc, manual = settings_.manualJwcToSfc,
+                        clock = settings_.clock](const fs::path& in, const fs::path& out,
+                                                 Reporter& reporter, std::ostream& notes) {
+    jwc2sfc::SfcOutputOptions options;
+    options.notes = &notes;
+    options.clock = clock;
+    return convertJwcFileToSfc(in, out, settings, manual, reporter, options);
+  };
+  if (settings_.sfcToJwcTables) {
+    sfc2jwc::SfcToJwcSettings loaded = settings_.sfcToJwcTables->tables;
+    loaded.otherColourPen = settings_.otherColourPen;
+    pipelines.sfcToJwc = [loaded, rows = settings_.sfcToJwcTables->colourRows](
+                             const fs::path& in, const fs::path& out, Reporter& reporter,
+                             std::ostream& notes) {
+      return convertSfcFileToJwcWithSettingsFile(in, out, loaded, rows, reporter, notes);
+    };
+  } else {
+    sfc2jwc::SfcToJwcSettings automatic;
+    automatic.otherColourPen = settings_.otherColourPen;
+    pipelines.sfcToJwc = [automatic](const fs::path& in, const fs::path& out, Reporter& reporter,
+                                     std::ostream& notes) {
+      const sfc2jwc::TextStyleTable noStyles;
+      return convertSfcFileToJwc(in, out, automatic, false, noStyles, reporter, notes);
+    };
+  }
+  return pipelines;
+}
+
+sxf::SxfClock clockFromEnvironment(const Environment& environment) {
+  const std::optional<std::string> epoch = environment("SOURCE_DATE_EPOCH");
+  if (!epoch || epoch->empty()) return {};
+  char* end = nullptr;
+  const long long seconds = std::strtoll(epoch->c_str(), &end, 10);
+  if (end == epoch->c_str() || *end != '\0' || seconds < 0) return {};
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  if (gmtime_r(&t, &utc) == nullptr) return {};
+  const sxf::SxfTimeStamp stamp{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                                utc.tm_hour,        utc.tm_min,     utc.tm_sec};
+  return [stamp] { return stamp; };
+}
+
+}  // namespace plovik::app
