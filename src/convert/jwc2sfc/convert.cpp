@@ -239,7 +239,7 @@ class Converter {
     a.layer = layerIds_[layer];
     a.colour = penColourId(pen);
     a.lineType = lineTypeId(lineType);
-    a.lineWidth = widthIds_[static_cast<std::size_t>(penSlot(pen))];
+    a.lineWidth = widthIds_[penSlot(pen)];
     return a;
   }
   std::int32_t colourId(int code) const { return colourIds_[static_cast<std::size_t>(code - 1)]; }
@@ -250,8 +250,6 @@ class Converter {
     }
     return continuousId_;
   }
-  // Pens without a table entry are drawn like pen 1.
-  static int penSlot(int pen) { return (pen >= 1 && pen <= kJwcPenCount) ? pen - 1 : 0; }
 
   const bool manual_;
   const JwcDrawing& drawing_;

@@ -183,7 +183,7 @@ class FeatureStorer {
     if (inCurve_) return;
     ImportedSolidFill f;
     f.layer = map_.layerOf(r.layer);
-    f.pen = r.colour;
+    f.colour = r.colour;
     f.outerCurveId = r.outerCurveId;
     store_.addSolidFill(f, islands(r.islandCount, r.islandCurveIds));
   }
@@ -192,7 +192,7 @@ class FeatureStorer {
     if (inCurve_) return;
     ImportedTileFill f;
     f.layer = map_.layerOf(r.layer);
-    f.pen = r.colour;
+    f.colour = r.colour;
     f.patternX = r.patternX;
     f.patternY = r.patternY;
     f.vector1 = r.vector1;
