@@ -27,8 +27,6 @@ inline constexpr int kJwcLineTypeCount = 9;
 /// Line types 1 to 8 have a table entry; 9, the auxiliary line, always gets its own user line type.
 inline constexpr int kJwcMappedLineTypeCount = 8;
 inline constexpr int kJwcAuxiliaryLineType = 9;
-/// Name of the auxiliary line's user line type in an SFC file: "補助線" in Shift_JIS.
-inline constexpr std::string_view kAuxiliaryLineTypeName = "\x95\xe2\x8f\x95\x90\xfc";
 /// Text kinds 1 to 10 have manual values.
 inline constexpr int kJwcTextKindCount = 10;
 

@@ -221,8 +221,9 @@ void FillDrawer::drawHatching(const ImportedHatching& fill, const PlacementFrame
                               std::vector<FillNote>* notes) {
   if (!roomFor(FillKind::kHatching, fill.outerCurveId, notes)) return;
   gatherFillBoundary(fill.outerCurveId, fill.islandIds, lowByte(fill.layer), frame);
-  const auto count = static_cast<std::size_t>(std::clamp(fill.patternCount, 0, kMaxHatchPatterns));
-  std::array<fillgeom::HatchFamily, kMaxHatchPatterns> patterns;
+  const auto count =
+      static_cast<std::size_t>(std::clamp(fill.patternCount, 0, fillgeom::kMaxHatchPatterns));
+  std::array<fillgeom::HatchFamily, fillgeom::kMaxHatchPatterns> patterns;
   for (std::size_t i = 0; i < count; ++i) {
     patterns[i] = {fill.angle[i], fill.spacing[i], {fill.startX[i], fill.startY[i]}};
   }

@@ -10,15 +10,13 @@
 #include <variant>
 
 #include "common/messages.h"
+#include "common/own_strings.h"
 #include "common/sjis.h"
 #include "convert/sfc2jwc/dimensions.h"
 #include "convert/sfc2jwc/text_anchor.h"
 
 namespace plovik::sfc2jwc {
 namespace {
-
-// "補助線" in Shift_JIS: a user line type of this name is the JWC auxiliary line.
-constexpr std::string_view kAuxiliaryLineName = "\x95\xE2\x8F\x95\x90\xFC";
 
 constexpr int kMaxLayerId = 256;
 constexpr std::size_t kBezierSteps = 7;
@@ -156,7 +154,7 @@ class FeatureStorer {
     if (inCurve_) return;
     ImportedHatching h;
     h.layer = map_.layerOf(r.layer);
-    h.patternCount = std::clamp(r.patternCount, 0, kMaxHatchPatterns);
+    h.patternCount = std::clamp(r.patternCount, 0, fillgeom::kMaxHatchPatterns);
     for (std::size_t i = 0; i < static_cast<std::size_t>(h.patternCount); ++i) {
       map_.count(r.colour[i], r.lineWidth[i]);
       h.pen[i] = map_.penOf(r.colour[i], r.lineWidth[i]);
@@ -292,7 +290,7 @@ void readUserLineTypes(sxf::SxfFile& file, FeatureMapper& map) {
   sxf::SXFuser_linetype_rec type;
   int end = 0;
   for (int id; id = file.SXFread_table(sxf::kTableUserLineType, type, end), end == 0;) {
-    if (id > 0 && sjis::containsWord(type.name, kAuxiliaryLineName)) map.markAuxiliary(id);
+    if (id > 0 && sjis::containsWord(type.name, sjis::kAuxiliaryLineName)) map.markAuxiliary(id);
   }
 }
 
@@ -372,8 +370,8 @@ int sheetPaperCode(std::int32_t paperType, std::int32_t orientation, std::int32_
   constexpr int kUnknownPaper = 20;
   if (paperType == 9) {
     const std::int32_t longSide = std::max(widthMm, heightMm);
-    for (int code : {0, 1, 2, 3, 4, 8, 9, 10, 11, 12, 13, 14}) {
-      if (jwc::paperLongSideMm(code) == longSide) return code;
+    for (const jwc::PaperSize& paper : jwc::kPaperSizes) {
+      if (paper.longSideMm == longSide) return paper.code;
     }
     return kUnknownPaper;
   }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/sfc2jwc/fillgeom/hatch.h"
+
 namespace plovik::sfc2jwc {
 
 /// The members of a definition or a composite curve in one record list: the records at positions
@@ -77,18 +79,16 @@ struct ImportedTerminator {
   std::int32_t lineType = 0, pen = 0, layer = 0;
 };
 
-inline constexpr int kMaxHatchPatterns = 4;
-
 struct ImportedHatching {
   std::int32_t layer = 0;
   std::int32_t patternCount = 0;  ///< 1 to 4
-  std::array<std::int32_t, kMaxHatchPatterns> pen{};
-  std::array<std::int32_t, kMaxHatchPatterns> lineType{};
-  std::array<std::int32_t, kMaxHatchPatterns> width{};  ///< the SXF width code, unmapped
-  std::array<double, kMaxHatchPatterns> startX{};
-  std::array<double, kMaxHatchPatterns> startY{};
-  std::array<double, kMaxHatchPatterns> spacing{};
-  std::array<double, kMaxHatchPatterns> angle{};
+  std::array<std::int32_t, fillgeom::kMaxHatchPatterns> pen{};
+  std::array<std::int32_t, fillgeom::kMaxHatchPatterns> lineType{};
+  std::array<std::int32_t, fillgeom::kMaxHatchPatterns> width{};  ///< the SXF width code, unmapped
+  std::array<double, fillgeom::kMaxHatchPatterns> startX{};
+  std::array<double, fillgeom::kMaxHatchPatterns> startY{};
+  std::array<double, fillgeom::kMaxHatchPatterns> spacing{};
+  std::array<double, fillgeom::kMaxHatchPatterns> angle{};
   std::int32_t outerCurveId = 0;
   PoolRef islandIds;  ///< `islandIds.length` is the island count
 };
