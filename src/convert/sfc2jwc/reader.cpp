@@ -13,14 +13,13 @@
 #include "common/own_strings.h"
 #include "common/sjis.h"
 #include "convert/sfc2jwc/dimensions.h"
+#include "convert/sfc2jwc/fillgeom/bezier.h"
 #include "convert/sfc2jwc/text_anchor.h"
 
 namespace plovik::sfc2jwc {
 namespace {
 
 constexpr int kMaxLayerId = 256;
-constexpr std::size_t kBezierSteps = 7;
-constexpr double kBezierStep = 0.14285714285714285;
 
 std::uint8_t lowByte(std::int32_t value) {
   return static_cast<std::uint8_t>(value & 0xFF);
@@ -343,26 +342,6 @@ void readSheets(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& drawing
   }
 }
 
-// One cubic Bézier piece from p[0..3], as seven chords ending at p[3] itself.
-void bezierPiece(const double* px, const double* py, std::vector<double>& out) {
-  double lastX = px[0];
-  double lastY = py[0];
-  for (std::size_t k = 1; k <= kBezierSteps; ++k) {
-    double x = px[3];
-    double y = py[3];
-    if (k < kBezierSteps) {
-      const double t = static_cast<double>(k) * kBezierStep;
-      const double u = 1.0 - t;
-      const double b0 = u * u * u, b1 = 3.0 * t * u * u, b2 = 3.0 * t * t * u, b3 = t * t * t;
-      x = b0 * px[0] + b1 * px[1] + b2 * px[2] + b3 * px[3];
-      y = b0 * py[0] + b1 * py[1] + b2 * py[2] + b3 * py[3];
-    }
-    out.insert(out.end(), {lastX, lastY, x, y});
-    lastX = x;
-    lastY = y;
-  }
-}
-
 }  // namespace
 
 int sheetPaperCode(std::int32_t paperType, std::int32_t orientation, std::int32_t widthMm,
@@ -391,7 +370,8 @@ void splineSegments(std::span<const double> xs, std::span<const double> ys,
   std::vector<double> px(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(n));
   std::vector<double> py(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(n));
   // Bring the points to 3k + 1 by splitting the last three segments: each added point copies
-  // the last one, which with the two before it moves halfway back, all from the old values.
+  // the last one, which with the two before it moves halfway back, all three computed from the
+  // values before the split.
   while (px.size() % 3 != 1) {
     const std::size_t last = px.size() - 1;
     px.push_back(px[last]);
@@ -404,8 +384,15 @@ void splineSegments(std::span<const double> xs, std::span<const double> ys,
       v[last - 2] = (a + b) / 2;
     }
   }
-  out.reserve(out.size() + (px.size() - 1) / 3 * kBezierSteps * 4);
-  for (std::size_t j = 0; j + 3 < px.size(); j += 3) bezierPiece(&px[j], &py[j], out);
+  constexpr auto kLines = static_cast<std::size_t>(fillgeom::kBezierLinesPerSegment);
+  out.reserve(out.size() + (px.size() - 1) / 3 * kLines * 4);
+  for (std::size_t j = 0; j + 3 < px.size(); j += 3) {
+    const auto points = fillgeom::bezierSegmentPoints(
+        {px[j], py[j]}, {px[j + 1], py[j + 1]}, {px[j + 2], py[j + 2]}, {px[j + 3], py[j + 3]});
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      out.insert(out.end(), {points[i - 1].x, points[i - 1].y, points[i].x, points[i].y});
+    }
+  }
 }
 
 void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& drawing,
