@@ -173,6 +173,11 @@ struct JwcDrawing {
 
   std::size_t textPoolSize() const { return textPool.size(); }
 
+  /// Elements in the four write lists together.
+  std::size_t writeElementCount() const {
+    return writeLines.size() + writeArcs.size() + writeTexts.size() + writePoints.size();
+  }
+
   /// The new-drawing state of the header tables (header values, tables, text kinds, scales,
   /// flags, group layers, layer names, trailer); empties every list and the text pool. Leaves
   /// `title`, `paperCode`, `poolStart`, `poolEnd` and `oldLayout` alone.

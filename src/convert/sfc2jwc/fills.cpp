@@ -137,7 +137,7 @@ void FillDrawer::gatherBoundary(std::int32_t curveId, std::uint8_t layer,
   // Composite curves are drawn only here, once for every fill that names them. A fill naming
   // one curve over and over as its islands stops drawing it at the element limit.
   for (const std::uint32_t c : named) {
-    if (held() >= maxElements_) break;
+    if (out_.writeElementCount() >= maxElements_) break;
     const ImportedCurve& curve = curves[c];
     if (curve.visible != 1) continue;
     // The curve's SXF colour and line type codes serve as pen and line type: no rule maps them.
@@ -161,11 +161,6 @@ void FillDrawer::gatherFillBoundary(std::int32_t outerCurveId, PoolRef islandIds
   }
 }
 
-std::size_t FillDrawer::held() const {
-  return out_.writeLines.size() + out_.writeArcs.size() + out_.writeTexts.size() +
-         out_.writePoints.size();
-}
-
 void FillDrawer::addNote(std::vector<FillNote>* notes, const FillNote& note) {
   if (!notes || notesAdded_ >= kMaxFillNotes) return;
   // Once a limit of the whole drawing is reached every later fill is skipped for it; the first
@@ -182,7 +177,7 @@ void FillDrawer::addNote(std::vector<FillNote>* notes, const FillNote& note) {
 
 bool FillDrawer::roomFor(FillKind kind, std::int32_t outerCurveId, std::vector<FillNote>* notes) {
   FillSkipReason reason = FillSkipReason::kElementLimit;
-  if (held() < maxElements_) {
+  if (out_.writeElementCount() < maxElements_) {
     if (workLeft_ > 0.0) return true;
     reason = FillSkipReason::kWorkLimit;
   }

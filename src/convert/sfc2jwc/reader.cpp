@@ -21,10 +21,6 @@ namespace {
 
 constexpr int kMaxLayerId = 256;
 
-std::uint8_t lowByte(std::int32_t value) {
-  return static_cast<std::uint8_t>(value & 0xFF);
-}
-
 // Pens, line types and layers of one file's features, and the counting of an analysis run.
 class FeatureMapper {
  public:

@@ -33,6 +33,11 @@ struct PoolRef {
   std::uint32_t length = 0;
 };
 
+/// The low byte of an attribute, as the JWC records keep it.
+inline std::uint8_t lowByte(std::int32_t value) {
+  return static_cast<std::uint8_t>(value & 0xFF);
+}
+
 // Coordinates, lengths and angles below are those of the SFC file: sheet millimetres and degrees,
 // unscaled. Pens, line types and layers are already JWC values unless a field says otherwise.
 
