@@ -25,8 +25,8 @@ int readJwcFile(JwcDrawing& drawing, const std::filesystem::path& path, Reporter
 /// `paperCode` and, in the old layout, `groupScales` are not touched.
 int readJwcBytes(JwcDrawing& drawing, std::string_view bytes, Reporter& reporter);
 
-/// The offset part of a text pool pointer ("ssss:oooo", or the shorter "s:oooo" of older
-/// programs): up to four hexadecimal digits after the colon, read up to the first character that
+/// The offset part of a text pool pointer ("ssss:oooo", or the shorter "s:oooo" some files hold):
+/// up to four hexadecimal digits after the colon, read up to the first character that
 /// is not one. A pointer without a colon is read from its sixth character, where the colon-less
 /// nine-character form has its offset. No digits give 0.
 int parsePoolOffset(std::string_view pointer);

@@ -8,18 +8,18 @@
 #include "common/messages.h"
 #include "common/number_text.h"
 #include "common/sjis.h"
+#include "jwc/file_layout.h"
 #include "jwc/little_endian.h"
 
 namespace plovik::jwc {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 200;
-constexpr std::size_t kTitlePos = 40;
-constexpr std::size_t kElementsPos = 2421;
 constexpr std::string_view kBlock1Template = "jw_cad(c)data.......a.f.m...............";
-static_assert(kBlock1Template.size() == kTitlePos && kBlock1Template[20] == 'a' &&
-              kBlock1Template[22] == 'f' && kBlock1Template[24] == 'm');
+static_assert(kBlock1Template.size() == kTitlePos && kBlock1Template.starts_with(kMagic) &&
+              kBlock1Template[20] == 'a' && kBlock1Template[kLayoutLetterPos] == kNewLayoutLetter &&
+              kBlock1Template[kVersionLetterPos] == kVersionLetter);
+constexpr std::size_t kElementsPos = elementsPos(false);
 
 // Which header values are written in the real (5-digit) form; all others are integers.
 constexpr std::array<bool, kHeaderValueCount> makeRealForms() {
@@ -114,27 +114,28 @@ std::string serializeJwc(const JwcDrawing& drawing) {
   std::memcpy(base + kTitlePos, title.data(), title.size());
   base[kBlockSize - 1] = '\n';
 
-  BlockWriter block2(base + kBlockSize);
-  for (std::size_t i = 1; i <= 32; ++i) block2.addValue(drawing, i);
-  block2.finish();
-  BlockWriter block3(base + 2 * kBlockSize);
-  for (std::size_t i = 34; i <= 61; ++i) block3.addValue(drawing, i);
-  block3.finish();
-  BlockWriter block4(base + 3 * kBlockSize);
+  for (const HeaderBlock& b : {kHeaderBlock2, kHeaderBlock3}) {
+    BlockWriter block(base + b.block * kBlockSize);
+    for (std::size_t i = b.firstIndex; i <= b.lastIndex(); ++i) block.addValue(drawing, i);
+    block.finish();
+  }
+  // The pool pointers take the place of the first two items.
+  BlockWriter block4(base + kHeaderBlock4.block * kBlockSize);
   block4.add(std::string_view(drawing.poolStart).substr(0, kPoolPointerSize));
   block4.add(std::string_view(drawing.poolEnd).substr(0, kPoolPointerSize));
-  for (std::size_t i = 65; i <= 86; ++i) block4.addValue(drawing, i);
+  for (std::size_t i = kHeaderBlock4.firstIndex + 2; i <= kHeaderBlock4.lastIndex(); ++i) {
+    block4.addValue(drawing, i);
+  }
   block4.finish();
 
-  char* p = base + 4 * kBlockSize;
+  char* p = base + kTableAPos;
   for (std::int32_t v : drawing.tableA) le::putI32(p, v), p += 4;
   for (std::int32_t v : drawing.tableB) le::putI32(p, v), p += 4;
   p = writeBytes(p, drawing.tableC);
-  writeInt16Column(p, &JwcTextKind::pen, drawing);
-  writeInt16Column(p + 22, &JwcTextKind::width, drawing);
-  writeInt16Column(p + 44, &JwcTextKind::height, drawing);
-  writeInt16Column(p + 66, &JwcTextKind::spacing, drawing);
-  p += 88;
+  for (const auto column : kTextKindColumns) {
+    writeInt16Column(p, column, drawing);
+    p += kTextKindColumnSize;
+  }
   for (float v : drawing.groupScales) le::putF32(p, v), p += 4;
   p = writeBytes(p, drawing.groupFlagsA);
   p = writeBytes(p, drawing.layerFlagsA);
