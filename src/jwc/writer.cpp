@@ -1,6 +1,7 @@
 // The JWC file writer: header blocks from templates and number text, then the element sections.
 #include "jwc/writer.h"
 
+#include <cassert>
 #include <cstring>
 #include <string_view>
 
@@ -93,42 +94,32 @@ char* writeBytes(char* p, const std::array<std::uint8_t, N>& bytes) {
   return p + N;
 }
 
-}  // namespace
-
-std::string serializeJwc(const JwcDrawing& drawing) {
-  std::size_t poolSize = 0;
-  for (const JwcTextNode& text : drawing.writeTexts) poolSize += text.text.size() + 1;
-  const std::size_t total = kElementsPos + drawing.writeLines.size() * kLineRecordSize +
-                            drawing.writeArcs.size() * kArcRecordSize +
-                            drawing.writeTexts.size() * kTextRecordSize + poolSize +
-                            drawing.writePoints.size() * kPointRecordSize +
-                            kLayerCount * kLayerNameSize + kTrailerSize;
-  std::string out(total, '\0');
-  char* const base = out.data();
-
-  // Block 1: the template, the NUL-padded title, spaces, a line feed.
-  std::memset(base, ' ', kBlockSize);
-  std::memcpy(base, kBlock1Template.data(), kBlock1Template.size());
-  std::memset(base + kTitlePos, '\0', kTitleSize);
+// Header block 1: the template, the NUL-padded title, spaces, a line feed; then blocks 2 to 4.
+void writeHeaderBlocks(char* file, const JwcDrawing& drawing) {
+  std::memset(file, ' ', kBlockSize);
+  std::memcpy(file, kBlock1Template.data(), kBlock1Template.size());
+  std::memset(file + kTitlePos, '\0', kTitleSize);
   const std::string_view title = sjis::cutToBytes(drawing.title, kTitleSize);
-  std::memcpy(base + kTitlePos, title.data(), title.size());
-  base[kBlockSize - 1] = '\n';
+  std::memcpy(file + kTitlePos, title.data(), title.size());
+  file[kBlockSize - 1] = '\n';
 
   for (const HeaderBlock& b : {kHeaderBlock2, kHeaderBlock3}) {
-    BlockWriter block(base + b.block * kBlockSize);
+    BlockWriter block(file + b.block * kBlockSize);
     for (std::size_t i = b.firstIndex; i <= b.lastIndex(); ++i) block.addValue(drawing, i);
     block.finish();
   }
   // The pool pointers take the place of the first two items.
-  BlockWriter block4(base + kHeaderBlock4.block * kBlockSize);
+  BlockWriter block4(file + kHeaderBlock4.block * kBlockSize);
   block4.add(std::string_view(drawing.poolStart).substr(0, kPoolPointerSize));
   block4.add(std::string_view(drawing.poolEnd).substr(0, kPoolPointerSize));
   for (std::size_t i = kHeaderBlock4.firstIndex + 2; i <= kHeaderBlock4.lastIndex(); ++i) {
     block4.addValue(drawing, i);
   }
   block4.finish();
+}
 
-  char* p = base + kTableAPos;
+// The fixed tables in the new layout; returns the end, where the elements begin.
+char* writeFixedTables(char* p, const JwcDrawing& drawing) {
   for (std::int32_t v : drawing.tableA) le::putI32(p, v), p += 4;
   for (std::int32_t v : drawing.tableB) le::putI32(p, v), p += 4;
   p = writeBytes(p, drawing.tableC);
@@ -141,8 +132,11 @@ std::string serializeJwc(const JwcDrawing& drawing) {
   p = writeBytes(p, drawing.layerFlagsA);
   p = writeBytes(p, drawing.groupFlagsB);
   p = writeBytes(p, drawing.layerFlagsB);
-  p = writeBytes(p, drawing.groupLayer);
+  return writeBytes(p, drawing.groupLayer);
+}
 
+// The write lists, the texts' strings as the pool, the layer names and the trailer.
+void writeSections(char* p, const JwcDrawing& drawing) {
   p = writeSection(p, drawing.writeLines, kLineRecordSize, encodeLine);
   p = writeSection(p, drawing.writeArcs, kArcRecordSize, encodeArc);
   std::uint32_t offset = 0;
@@ -170,6 +164,22 @@ std::string serializeJwc(const JwcDrawing& drawing) {
     p += kLayerNameSize;
   }
   writeBytes(p, drawing.trailer);
+}
+
+}  // namespace
+
+std::string serializeJwc(const JwcDrawing& drawing) {
+  std::size_t poolSize = 0;
+  for (const JwcTextNode& text : drawing.writeTexts) poolSize += text.text.size() + 1;
+  const std::size_t total =
+      kElementsPos + drawing.writeLines.size() * kLineRecordSize +
+      drawing.writeArcs.size() * kArcRecordSize + drawing.writeTexts.size() * kTextRecordSize +
+      poolSize + drawing.writePoints.size() * kPointRecordSize + kLayerNamesSize + kTrailerSize;
+  std::string out(total, '\0');
+  writeHeaderBlocks(out.data(), drawing);
+  char* const elements = writeFixedTables(out.data() + kTableAPos, drawing);
+  assert(elements == out.data() + kElementsPos);
+  writeSections(elements, drawing);
   return out;
 }
 
