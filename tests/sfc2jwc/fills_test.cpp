@@ -112,7 +112,8 @@ class FillScene {
   jwc::JwcDrawing expand(const ExpansionLimits& limits = {}) {
     jwc::JwcDrawing out;
     notes.clear();
-    expandDrawing(store, out, limits, &notes);
+    // The fill limits skip fills, never placements.
+    EXPECT_EQ(expandDrawing(store, out, limits, &notes), 0u);
     return out;
   }
 

@@ -254,7 +254,8 @@ void readFeatures(sxf::SxfFile& file, FeatureStorer& storer) {
   int end = 0;
   while (file.SXFread_next_feature(keyword, feature, end) >= 1 && end == 0) {
     if (feature != nullptr) std::visit(storer, *feature);
-    file.SXFdelete_feature(keyword, feature);
+    // Records are given back as they come; a refusal has written its error line already.
+    static_cast<void>(file.SXFdelete_feature(keyword, feature));
   }
 }
 
@@ -263,7 +264,7 @@ template <typename Record>
 void skipTable(sxf::SxfFile& file, int kind) {
   Record record;
   int end = 0;
-  while (file.SXFread_table(kind, record, end), end == 0) {
+  while (file.SXFread_table(kind, record, end) >= 0 && end == 0) {
   }
 }
 
@@ -296,7 +297,8 @@ void readCurves(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& st
   for (int id; id = file.SXFread_assembly_name(sxf::kAssemblyCurve, curve, end), end == 0;) {
     if (id < 0 || curve == nullptr) continue;
     const sxf::SXFcurve_rec attr = *curve;
-    file.SXFdelete_assembly(sxf::kAssemblyCurve, curve);
+    static_cast<void>(
+        file.SXFdelete_assembly(sxf::kAssemblyCurve, curve));  // a refusal has written its line
     const StoreMark begin = store.mark();
     readFeatures(file, storer);
     store.addCurve(id, lowByte(attr.colour), lowByte(attr.lineType), lowByte(attr.lineWidth),
@@ -313,7 +315,8 @@ void readFigures(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& s
     if (id < 0 || figure == nullptr) continue;
     const std::string name = figure->name;
     const std::int32_t kind = figure->figureKind;
-    file.SXFdelete_assembly(sxf::kAssemblyFigure, figure);
+    static_cast<void>(
+        file.SXFdelete_assembly(sxf::kAssemblyFigure, figure));  // a refusal has written its line
     const StoreMark begin = store.mark();
     readFeatures(file, storer);
     store.addDefinition(name, kind, store.definitionRangesSince(begin));
@@ -331,7 +334,8 @@ void readSheets(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& drawing
     drawing.title = sjis::cutToBytes(sheet->name, jwc::kTitleSize);
     drawing.paperCode =
         sheetPaperCode(sheet->paperType, sheet->orientation, sheet->spare1, sheet->spare2);
-    file.SXFdelete_assembly(sxf::kAssemblySheet, sheet);
+    static_cast<void>(
+        file.SXFdelete_assembly(sxf::kAssemblySheet, sheet));  // a refusal has written its line
     const StoreMark begin = store.mark();
     readFeatures(file, storer);
     store.addSheet(store.definitionRangesSince(begin));
@@ -405,7 +409,7 @@ void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& draw
   readFigures(file, map, store);
   readSheets(file, map, drawing, store);
   // A failed close has written its line; what was read stays.
-  file.SXFclose_part21();
+  static_cast<void>(file.SXFclose_part21());
 }
 
 bool readSfcFile(SfcReadMode mode, jwc::JwcDrawing& drawing, SfcToJwcSettings& settings,

@@ -34,9 +34,10 @@ struct SfcReadMode {
 /// The SXF library's error lines go to `libraryLines`. Returns false, having reported
 /// "ファイルオープンエラー。", when the file cannot be opened or is no SFC file; the store, the
 /// title and the paper code are then left as they were.
-bool readSfcFile(SfcReadMode mode, jwc::JwcDrawing& drawing, SfcToJwcSettings& settings,
-                 ImportedElementStore& store, const std::filesystem::path& inputPath,
-                 Reporter& reporter, std::ostream& libraryLines);
+[[nodiscard]] bool readSfcFile(SfcReadMode mode, jwc::JwcDrawing& drawing,
+                               SfcToJwcSettings& settings, ImportedElementStore& store,
+                               const std::filesystem::path& inputPath, Reporter& reporter,
+                               std::ostream& libraryLines);
 
 /// As above for a file already opened for reading (from a path or from bytes); closes it.
 void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& drawing,
