@@ -113,7 +113,7 @@ const PaperSize& paperSize(int paperCode) {
 }
 
 std::uint32_t normalizedAngleUnits(std::uint32_t angleField) {
-  // Older programs store negative angles and angles of more than a turn in the same field.
+  // Files hold negative angles and angles of more than a turn in the same field.
   const auto signedUnits = static_cast<std::int64_t>(static_cast<std::int32_t>(angleField));
   std::int64_t units = signedUnits % static_cast<std::int64_t>(kFullTurnUnits);
   if (units < 0) units += kFullTurnUnits;

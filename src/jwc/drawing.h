@@ -44,8 +44,8 @@ struct JwcArc {
   float cx = 0, cy = 0;
   float radius = 0;  ///< of the major axis for an ellipse
   std::uint16_t flatness = kCircleFlatness;
-  // Angles in 1/65536 degree, kept as the 32 bits read; older programs store signed values and
-  // values beyond a full turn, so interpret them with `angleDeg`.
+  // Angles in 1/65536 degree, kept as the 32 bits read; files hold signed values and values
+  // beyond a full turn too, so interpret them with `angleDeg`.
   std::uint32_t startAngle = 0;
   std::uint32_t endAngle = 0;
   std::uint32_t tiltAngle = 0;

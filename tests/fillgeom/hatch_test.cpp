@@ -251,7 +251,7 @@ TEST(ArcChordTest, CircleOfRadiusTenHasChordsOfArcLengthTwo) {
   EXPECT_NEAR(chords.back().y2, 10 * std::sin(360 * kDegToRad), kExact);
 }
 
-// Beyond the original fixed storage: 2000 boundary segments, 100 or 200 crossings per line.
+// Large boundaries: more than 2000 segments, and hundreds of crossings on one hatch line.
 TEST(HatchCapacityTest, CircleOfRadius637IsHatchedCompletely) {
   SegmentStore store;
   appendArcChords({0, 0, 637, 1, 0, 0, 0, false}, store);
@@ -268,7 +268,7 @@ TEST(HatchCapacityTest, CircleOfRadius637IsHatchedCompletely) {
   }
 }
 
-TEST(HatchCapacityTest, LineWithMoreCrossingsThanTheOldCapacity) {
+TEST(HatchCapacityTest, LineWithSixHundredCrossingsGivesEveryPiece) {
   // A comb of 300 teeth: the line y = 7.5 crosses 600 tooth sides.
   std::vector<Point> comb = {{300, 0}, {0, 0}};
   for (int i = 0; i < 300; ++i) {

@@ -280,7 +280,7 @@ TEST(SfcReaderTest, SplineIsDrawnAsSevenChordsPerPiece) {
 
 TEST(SfcReaderTest, SplineOfSixPointsSplitsItsLastSegments) {
   // P0..P5 at x = 0, 10, … 50 on y = x: one point is added, a copy of P5, and P5, P4, P3 move
-  // halfway back from their old values, so the first piece ends at (25, 25).
+  // halfway back from their values before the split, so the first piece ends at (25, 25).
   const std::vector<double> xs = {0, 10, 20, 30, 40, 50};
   std::vector<double> out;
   splineSegments(xs, xs, out);

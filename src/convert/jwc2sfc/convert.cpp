@@ -126,9 +126,9 @@ std::string_view dropDanglingLead(std::string_view s) {
 }
 
 // The layer names an SFC file receives for the used layers. Each name is the layer's own name
-// (up to 8 bytes) with the counter appended once for every earlier layer of the same name, so
-// names stay the ones that earlier versions of the program wrote; the counter is appended
-// further while the result repeats a name already given, since a repeated layer name is refused.
+// (up to 8 bytes) with the counter appended once for every earlier layer of the same name; the
+// counter is appended further while the result repeats a name already given, since a repeated
+// layer name is refused.
 std::array<std::string, jwc::kLayerCount> layerNamesFor(
     const JwcDrawing& drawing, const std::array<bool, jwc::kLayerCount>& used) {
   std::array<std::string, jwc::kLayerCount> names;

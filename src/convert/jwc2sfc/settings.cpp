@@ -9,7 +9,7 @@ namespace plovik::jwc2sfc {
 
 namespace {
 
-// Manual values arrive as 32-bit numbers; the tables keep the low 16 bits, as they always have.
+// Manual values arrive as 32-bit numbers; the tables keep their low 16 bits.
 std::int16_t truncate16(std::int32_t value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
 }
