@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -63,7 +64,8 @@ const fs::path& sourceFolder() {
       std::string name = "d";
       name += std::to_string(f);
       name += ".jwc";
-      jwc::writeJwcFile(d, dir / "in" / name, quiet);
+      // A folder short of a drawing would measure another run.
+      if (jwc::writeJwcFile(d, dir / "in" / name, quiet) != 1) std::abort();
     }
     return dir;
   }()};

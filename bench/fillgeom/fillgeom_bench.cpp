@@ -41,7 +41,9 @@ void BM_HatchBoundaryOf2000Segments(benchmark::State& state) {
   std::int64_t pieces = 0;
   for (auto _ : state) {
     CountingSink sink;
-    fillgeom::drawUserHatching({&family, 1}, store, sink);
+    if (fillgeom::drawUserHatching({&family, 1}, store, sink) != fillgeom::FillStatus::kDrawn) {
+      state.SkipWithError("not drawn");
+    }
     pieces = sink.lines;
     benchmark::DoNotOptimize(pieces);
   }
@@ -60,7 +62,10 @@ void BM_TileFillSheet(benchmark::State& state) {
   std::int64_t pieces = 0;
   for (auto _ : state) {
     CountingSink sink;
-    fillgeom::drawTileFill(fillgeom::tileSymbolRows("sxf_hatch_style_7_symbol"), fill, store, sink);
+    if (fillgeom::drawTileFill(fillgeom::tileSymbolRows("sxf_hatch_style_7_symbol"), fill, store,
+                               sink) != fillgeom::FillStatus::kDrawn) {
+      state.SkipWithError("not drawn");
+    }
     pieces = sink.lines;
   }
   state.counters["pieces"] = static_cast<double>(pieces);
@@ -77,7 +82,9 @@ void BM_OpenBoundaryWorstCase(benchmark::State& state) {
   const fillgeom::HatchFamily family{0.0, 1000.0 / 1e4, {0.0, 0.05}};
   for (auto _ : state) {
     CountingSink sink;
-    fillgeom::drawUserHatching({&family, 1}, store, sink);
+    if (fillgeom::drawUserHatching({&family, 1}, store, sink) != fillgeom::FillStatus::kDrawn) {
+      state.SkipWithError("not drawn");
+    }
     benchmark::DoNotOptimize(sink.lines);
   }
 }

@@ -50,7 +50,7 @@ void BM_ExpandHatchOf2000Segments(benchmark::State& state) {
   std::size_t lines = 0;
   for (auto _ : state) {
     jwc::JwcDrawing out;
-    expandDrawing(store, out);
+    if (expandDrawing(store, out) != 0) state.SkipWithError("placements skipped");
     lines = out.writeLines.size();
     benchmark::DoNotOptimize(lines);
   }
@@ -74,7 +74,7 @@ void BM_ExpandTerminatorsOf10000Dimensions(benchmark::State& state) {
   std::size_t lines = 0;
   for (auto _ : state) {
     jwc::JwcDrawing out;
-    expandDrawing(store, out);
+    if (expandDrawing(store, out) != 0) state.SkipWithError("placements skipped");
     lines = out.writeLines.size();
     benchmark::DoNotOptimize(lines);
   }

@@ -24,7 +24,8 @@ const std::string& benchFile() {
 std::filesystem::path benchPath() {
   static const std::filesystem::path path = [] {
     const auto p = std::filesystem::temp_directory_path() / "plovik_bench_50mb.sfc";
-    plovik::writeFileAtomically(p, benchFile());
+    // The reading benchmarks need the file whole.
+    if (plovik::writeFileAtomically(p, benchFile())) std::abort();
     return p;
   }();
   return path;

@@ -42,7 +42,9 @@ bool convertOnce(const std::string& bytes, bool manual, SfcToJwcSettings& settin
   ExpansionLimits limits;
   limits.maxElements = std::size_t{1} << 18;
   std::vector<FillNote> notes;
-  expandDrawing(store, drawing, limits, &notes);
+  // Placements a damaged file makes the expansion skip are no fault; what was drawn must still
+  // survive the round trip below.
+  static_cast<void>(expandDrawing(store, drawing, limits, &notes));
   collectTextStyles(styles, drawing, manual, false, settings.otherColourPen);
   assembleDrawing(drawing, styles, settings, manual);
   const std::string jwcBytes = jwc::serializeJwc(drawing);

@@ -13,8 +13,8 @@ namespace plovik {
 /// it over `destination`. On any failure the temporary file is removed, `destination` is left as
 /// it was, and the error is returned; an empty error_code means success. An existing
 /// destination's permission bits are kept.
-std::error_code writeFileAtomically(const std::filesystem::path& destination,
-                                    std::string_view bytes);
+[[nodiscard]] std::error_code writeFileAtomically(const std::filesystem::path& destination,
+                                                  std::string_view bytes);
 
 /// The steps of writeFileAtomically for output that comes piece by piece, so it never has to be
 /// in memory whole: `open` creates the temporary file, `append` writes to it (and starts the
@@ -28,9 +28,9 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  std::error_code open();
-  std::error_code append(std::string_view bytes);
-  std::error_code commit();
+  [[nodiscard]] std::error_code open();
+  [[nodiscard]] std::error_code append(std::string_view bytes);
+  [[nodiscard]] std::error_code commit();
 
  private:
   void discard();
@@ -60,7 +60,7 @@ class FileBytes {
 
  private:
   friend bool readWholeFile(const std::filesystem::path& path, FileBytes& out, std::error_code& ec);
-  bool grow(std::size_t capacity);  // keeps the bytes read so far
+  [[nodiscard]] bool grow(std::size_t capacity);  // keeps the bytes read so far
   void release();
 
   char* data_ = nullptr;
@@ -71,7 +71,9 @@ class FileBytes {
 
 /// Reads a whole file with one read call. Returns false (and leaves `out` empty) when the file
 /// cannot be opened or read.
-bool readWholeFile(const std::filesystem::path& path, std::string& out, std::error_code& ec);
-bool readWholeFile(const std::filesystem::path& path, FileBytes& out, std::error_code& ec);
+[[nodiscard]] bool readWholeFile(const std::filesystem::path& path, std::string& out,
+                                 std::error_code& ec);
+[[nodiscard]] bool readWholeFile(const std::filesystem::path& path, FileBytes& out,
+                                 std::error_code& ec);
 
 }  // namespace plovik

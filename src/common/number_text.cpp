@@ -17,6 +17,34 @@ constexpr bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// The magnitude of an unsigned number text [first, last) that no double holds, as strtod gives
+// it: infinity on overflow, zero on underflow. Which one follows from the sign of the decimal
+// magnitude: integer digits (or leading fraction zeros) plus the written exponent.
+double outOfRangeMagnitude(const char* first, const char* last) {
+  long magnitude = 0;
+  const char* p = first;
+  while (p < last && *p == '0') ++p;
+  if (p < last && isDigit(*p)) {
+    while (p < last && isDigit(*p)) ++p, ++magnitude;
+  }
+  if (p < last && *p == '.') {
+    ++p;
+    if (magnitude == 0) {
+      while (p < last && *p == '0') ++p, --magnitude;
+    }
+    while (p < last && isDigit(*p)) ++p;
+  }
+  if (p < last && (*p == 'e' || *p == 'E')) {
+    long written = 0;
+    ++p;
+    bool negativeExponent = p < last && *p == '-';
+    if (p < last && (*p == '+' || *p == '-')) ++p;
+    for (; p < last && written < 100000; ++p) written = written * 10 + (*p - '0');
+    magnitude += negativeExponent ? -written : written;
+  }
+  return magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
 }  // namespace
 
 double parseAtof(std::string_view text, std::size_t* used) {
@@ -54,30 +82,7 @@ double parseAtof(std::string_view text, std::size_t* used) {
   const char* last = text.data() + end;
   auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
-    // Like strtod: overflow gives infinity, underflow zero. Which one follows from the sign of the
-    // decimal magnitude: integer digits (or leading fraction zeros) plus the written exponent.
-    long magnitude = 0;
-    const char* p = first;
-    while (p < last && *p == '0') ++p;
-    if (p < last && isDigit(*p)) {
-      while (p < last && isDigit(*p)) ++p, ++magnitude;
-    }
-    if (p < last && *p == '.') {
-      ++p;
-      if (magnitude == 0) {
-        while (p < last && *p == '0') ++p, --magnitude;
-      }
-      while (p < last && isDigit(*p)) ++p;
-    }
-    if (p < last && (*p == 'e' || *p == 'E')) {
-      long written = 0;
-      ++p;
-      bool negativeExponent = p < last && *p == '-';
-      if (p < last && (*p == '+' || *p == '-')) ++p;
-      for (; p < last && written < 100000; ++p) written = written * 10 + (*p - '0');
-      magnitude += negativeExponent ? -written : written;
-    }
-    value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    value = outOfRangeMagnitude(first, last);
   } else if (ec != std::errc()) {
     value = 0.0;
   }

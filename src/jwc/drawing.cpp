@@ -105,39 +105,15 @@ const std::array<JwcTextKind, kTextKindCount>& newDrawingTextKinds() {
   return kNewTextKinds;
 }
 
-int paperLongSideMm(int paperCode) {
-  switch (paperCode) {
-    case 0:
-      return 1189;
-    case 1:
-      return 841;
-    case 2:
-      return 594;
-    case 3:
-      return 420;
-    case 4:
-      return 297;
-    case 8:
-      return 1682;  // 2A
-    case 9:
-      return 2378;  // 3A
-    case 10:
-      return 3364;  // 4A
-    case 11:
-      return 4756;  // 5A
-    case 12:
-      return 10000;  // full size, 10 m
-    case 13:
-      return 50000;  // 50 m
-    case 14:
-      return 100000;  // 100 m
-    default:
-      return 1189;
+const PaperSize& paperSize(int paperCode) {
+  for (const PaperSize& paper : kPaperSizes) {
+    if (paper.code == paperCode) return paper;
   }
+  return kPaperSizes.front();
 }
 
 std::uint32_t normalizedAngleUnits(std::uint32_t angleField) {
-  // Older programs store negative angles and angles of more than a turn in the same field.
+  // Files hold negative angles and angles of more than a turn in the same field.
   const auto signedUnits = static_cast<std::int64_t>(static_cast<std::int32_t>(angleField));
   std::int64_t units = signedUnits % static_cast<std::int64_t>(kFullTurnUnits);
   if (units < 0) units += kFullTurnUnits;

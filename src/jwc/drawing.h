@@ -44,8 +44,8 @@ struct JwcArc {
   float cx = 0, cy = 0;
   float radius = 0;  ///< of the major axis for an ellipse
   std::uint16_t flatness = kCircleFlatness;
-  // Angles in 1/65536 degree, kept as the 32 bits read; older programs store signed values and
-  // values beyond a full turn, so interpret them with `angleDeg`.
+  // Angles in 1/65536 degree, kept as the 32 bits read; files hold signed values and values
+  // beyond a full turn too, so interpret them with `angleDeg`.
   std::uint32_t startAngle = 0;
   std::uint32_t endAngle = 0;
   std::uint32_t tiltAngle = 0;
@@ -173,6 +173,11 @@ struct JwcDrawing {
 
   std::size_t textPoolSize() const { return textPool.size(); }
 
+  /// Elements in the four write lists together.
+  std::size_t writeElementCount() const {
+    return writeLines.size() + writeArcs.size() + writeTexts.size() + writePoints.size();
+  }
+
   /// The new-drawing state of the header tables (header values, tables, text kinds, scales,
   /// flags, group layers, layer names, trailer); empties every list and the text pool. Leaves
   /// `title`, `paperCode`, `poolStart`, `poolEnd` and `oldLayout` alone.
@@ -195,9 +200,31 @@ const std::array<double, kHeaderValueCount>& newDrawingHeaderValues();
 /// The text kinds of a new drawing.
 const std::array<JwcTextKind, kTextKindCount>& newDrawingTextKinds();
 
-/// Long side of the paper in millimetres for a paper code: 0..4 are A0..A4, 8..11 are 2A..5A,
-/// 12..14 full-size 10 m, 50 m and 100 m; any other code counts as A0 (1189).
-int paperLongSideMm(int paperCode);
+/// A paper of the paper code (`headerValues`[12]) with its sides in millimetres.
+struct PaperSize {
+  int code = 0;
+  int longSideMm = 0;
+  int shortSideMm = 0;
+};
+
+/// The papers both conversions know: A0..A4 (codes 0..4), 2A..5A (8..11), whose short side is
+/// the long side of the next smaller size, and the full-size rolls of 10 m, 50 m and 100 m
+/// (12..14), whose short side keeps the ratio 1 : √2 of the A series, rounded to whole mm.
+// clang-format off
+inline constexpr std::array<PaperSize, 12> kPaperSizes = {{
+    {0, 1189, 841},    {1, 841, 594},      {2, 594, 420},       {3, 420, 297}, {4, 297, 210},
+    {8, 1682, 1189},   {9, 2378, 1682},    {10, 3364, 2378},    {11, 4756, 3364},
+    {12, 10000, 7071}, {13, 50000, 35355}, {14, 100000, 70711},
+}};
+// clang-format on
+
+/// The paper of `paperCode`; any other code counts as A0.
+const PaperSize& paperSize(int paperCode);
+
+/// Long side of the paper of `paperCode` in millimetres (1189, A0, for a code of no paper).
+inline int paperLongSideMm(int paperCode) {
+  return paperSize(paperCode).longSideMm;
+}
 
 /// An angle field as a signed count of 1/65536 degree brought into [0, 360 x 65536).
 std::uint32_t normalizedAngleUnits(std::uint32_t angleField);

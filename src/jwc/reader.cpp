@@ -3,53 +3,46 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
 #include "common/number_text.h"
 #include "common/sjis.h"
+#include "jwc/file_layout.h"
 #include "jwc/little_endian.h"
 
 namespace plovik::jwc {
 
 namespace {
 
-constexpr std::string_view kMagic = "jw_cad(c)data";
-constexpr std::size_t kBlockSize = 200;
-constexpr std::size_t kLayoutLetterPos = 22;
-constexpr std::size_t kVersionLetterPos = 24;
-constexpr std::size_t kTitlePos = 40;
-constexpr std::size_t kHeaderEnd = 4 * kBlockSize;
-constexpr std::size_t kScalesPos = 1797;
-constexpr std::size_t kNewScalesSize = 64;
-constexpr std::size_t kOldScalesSize = 32;
-constexpr std::size_t kFlagsAndGroupsSize = 16 + 256 + 16 + 256 + 16;
-constexpr std::size_t kLayerNamesSize = kLayerCount * kLayerNameSize;
 constexpr std::size_t kMaxPoolDigits = 4;
 
 // A header text block: text up to the first NUL, or all 200 bytes when there is none.
-std::string_view blockText(std::string_view bytes, std::size_t block) {
-  std::string_view text = bytes.substr(block * kBlockSize, kBlockSize);
+std::string_view blockText(std::string_view bytes, const HeaderBlock& block) {
+  std::string_view text = bytes.substr(block.block * kBlockSize, kBlockSize);
   const std::size_t nul = text.find('\0');
   return nul == std::string_view::npos ? text : text.substr(0, nul);
 }
 
-// Parses the comma-separated items of a block into headerValues[first + k - 1] for item k, and
-// calls `onItem(k, text)` for each. Returns false when the block holds more than `maxItems`.
+// Parses the comma-separated items of a block into headerValues[block.firstIndex + k - 1] for
+// item k, and calls `onItem(k, text)` for each. Returns false when the block holds more than
+// `block.maxItems`.
 template <typename OnItem>
-bool parseBlock(std::string_view text, std::size_t maxItems, JwcDrawing& drawing, std::size_t first,
+bool parseBlock(std::string_view bytes, const HeaderBlock& block, JwcDrawing& drawing,
                 OnItem onItem) {
+  const std::string_view text = blockText(bytes, block);
   std::size_t item = 1;
   std::size_t start = 0;
   while (true) {
     const std::size_t comma = text.find(',', start);
     const std::string_view value = text.substr(
         start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    drawing.headerValues[first + item - 1] = numtext::parseAtof(value);
+    drawing.headerValues[block.firstIndex + item - 1] = numtext::parseAtof(value);
     onItem(item, value);
     if (comma == std::string_view::npos) return true;
-    if (item == maxItems) return false;
+    if (item == block.maxItems) return false;
     ++item;
     start = comma + 1;
   }
@@ -92,6 +85,117 @@ void readBytes(const char* p, std::array<std::uint8_t, N>& out) {
   for (std::size_t i = 0; i < N; ++i) out[i] = le::getU8(p + i);
 }
 
+// Why header block 1 cannot be read on, if it cannot: no JWC drawing, a version that is not
+// read, or a file that ends inside its header blocks.
+std::optional<std::string_view> firstBlockRefusal(std::string_view bytes) {
+  if (bytes.size() < kMagic.size() || bytes.substr(0, kMagic.size()) != kMagic) {
+    return msg::kNotJwcData;
+  }
+  if (bytes.size() > kVersionLetterPos && bytes[kVersionLetterPos] != kVersionLetter) {
+    return msg::kVersionTooOld;
+  }
+  if (bytes.size() < kHeaderEnd) return msg::kDamagedFile;
+  return std::nullopt;
+}
+
+// Reads header blocks 2 to 4 into the header values and the pool pointers; the message of the
+// first block that holds too many items, if one does.
+std::optional<std::string_view> readHeaderBlocks(std::string_view bytes, JwcDrawing& drawing) {
+  // Items a block does not hold must not keep the values of the previous file.
+  drawing.headerValues = newDrawingHeaderValues();
+  auto noItem = [](std::size_t, std::string_view) {};
+  if (!parseBlock(bytes, kHeaderBlock2, drawing, noItem)) return msg::kHeader2Error;
+  if (!parseBlock(bytes, kHeaderBlock3, drawing, noItem)) return msg::kHeader3Error;
+  // The pool pointers are the first two items, whatever their length: some files hold shorter
+  // ones such as "0:10ea".
+  std::string_view poolStartItem, poolEndItem;
+  auto pointers = [&](std::size_t item, std::string_view text) {
+    if (item == 1) poolStartItem = text;
+    if (item == 2) poolEndItem = text;
+  };
+  if (!parseBlock(bytes, kHeaderBlock4, drawing, pointers)) return msg::kHeader4Error;
+  drawing.poolStart = std::string(poolStartItem.substr(0, kPoolPointerSize));
+  drawing.poolEnd = std::string(poolEndItem.substr(0, kPoolPointerSize));
+  return std::nullopt;
+}
+
+// The element sections as the header declares them.
+struct Sections {
+  std::size_t elementsPos = 0;
+  std::int64_t lines = 0, arcs = 0, texts = 0, poolSize = 0, points = 0;
+};
+
+// The sections of a drawing whose header has been read, when the file holds them and the layer
+// names behind them; nothing for a negative count or pool size, or sections that run past the
+// end of the file.
+std::optional<Sections> declaredSections(const JwcDrawing& drawing, std::size_t fileSize) {
+  Sections s;
+  s.elementsPos = elementsPos(drawing.oldLayout != 0);
+  s.lines = elementCount(drawing.headerValues[kLineCountIndex]);
+  s.arcs = elementCount(drawing.headerValues[kArcCountIndex]);
+  s.texts = elementCount(drawing.headerValues[kTextCountIndex]);
+  s.points = elementCount(drawing.headerValues[kPointCountIndex]);
+  s.poolSize = std::int64_t{parsePoolOffset(drawing.poolEnd)} - parsePoolOffset(drawing.poolStart);
+  if (s.lines < 0 || s.arcs < 0 || s.texts < 0 || s.points < 0 || s.poolSize < 0) {
+    return std::nullopt;
+  }
+  const std::int64_t layerNamesPos =
+      static_cast<std::int64_t>(s.elementsPos) + s.lines * std::int64_t{kLineRecordSize} +
+      s.arcs * std::int64_t{kArcRecordSize} + s.texts * std::int64_t{kTextRecordSize} + s.poolSize +
+      s.points * std::int64_t{kPointRecordSize};
+  if (layerNamesPos + std::int64_t{kLayerNamesSize} > static_cast<std::int64_t>(fileSize)) {
+    return std::nullopt;
+  }
+  return s;
+}
+
+// The tables between the header blocks and the element sections, in the drawing's layout.
+void readFixedTables(const char* file, JwcDrawing& drawing) {
+  for (std::size_t i = 0; i < kTableSize; ++i) {
+    drawing.tableA[i] = le::getI32(file + kTableAPos + 4 * i);
+    drawing.tableB[i] = le::getI32(file + kTableBPos + 4 * i);
+  }
+  readBytes(file + kTableCPos, drawing.tableC);
+  for (std::size_t c = 0; c < kTextKindColumns.size(); ++c) {
+    readInt16Column(file + kTextKindsPos + c * kTextKindColumnSize, kTextKindColumns[c], drawing);
+  }
+  const char* scales = file + kScalesPos;
+  if (drawing.oldLayout) {
+    for (std::size_t g = 0; g < kLayerGroupCount; ++g)
+      drawing.groupScalesOld[g] = le::getI16(scales + 2 * g);
+  } else {
+    for (std::size_t g = 0; g < kLayerGroupCount; ++g)
+      drawing.groupScales[g] = le::getF32(scales + 4 * g);
+  }
+  const char* flags = scales + scalesSize(drawing.oldLayout != 0);
+  readBytes(flags + kGroupFlagsAOffset, drawing.groupFlagsA);
+  readBytes(flags + kLayerFlagsAOffset, drawing.layerFlagsA);
+  readBytes(flags + kGroupFlagsBOffset, drawing.groupFlagsB);
+  readBytes(flags + kLayerFlagsBOffset, drawing.layerFlagsB);
+  readBytes(flags + kGroupLayerOffset, drawing.groupLayer);
+}
+
+// The element sections, the text pool, the layer names and the trailer.
+void readSections(std::string_view bytes, const Sections& s, JwcDrawing& drawing) {
+  std::size_t pos = s.elementsPos;
+  readSection(bytes, pos, s.lines, kLineRecordSize, decodeLine, drawing.readLines);
+  readSection(bytes, pos, s.arcs, kArcRecordSize, decodeArc, drawing.readArcs);
+  readSection(bytes, pos, s.texts, kTextRecordSize, decodeText, drawing.readTexts);
+  drawing.textPool.assign(bytes.substr(pos, static_cast<std::size_t>(s.poolSize)));
+  pos += static_cast<std::size_t>(s.poolSize);
+  readSection(bytes, pos, s.points, kPointRecordSize, decodePoint, drawing.readPoints);
+
+  for (std::size_t layer = 0; layer < kLayerCount; ++layer, pos += kLayerNameSize) {
+    std::memcpy(drawing.layerNames[layer].data(), bytes.data() + pos, kLayerNameSize);
+  }
+  // Nothing interprets the final block, so a file cut short inside it is still read; the missing
+  // bytes read as zeros.
+  drawing.trailer.fill(0);
+  const std::string_view trailer = bytes.substr(pos, kTrailerSize);
+  for (std::size_t i = 0; i < trailer.size(); ++i)
+    drawing.trailer[i] = le::getU8(trailer.data() + i);
+}
+
 }  // namespace
 
 int parsePoolOffset(std::string_view pointer) {
@@ -120,103 +224,15 @@ int readJwcBytes(JwcDrawing& drawing, std::string_view bytes, Reporter& reporter
     reporter.report(message);
     return 0;
   };
-
-  if (bytes.size() < kMagic.size() || bytes.substr(0, kMagic.size()) != kMagic) {
-    return refuse(msg::kNotJwcData);
-  }
-  if (bytes.size() > kVersionLetterPos && bytes[kVersionLetterPos] != 'm') {
-    return refuse(msg::kVersionTooOld);
-  }
-  if (bytes.size() < kHeaderEnd) return refuse(msg::kDamagedFile);
-
-  drawing.oldLayout = bytes[kLayoutLetterPos] != 'f' ? 1 : 0;
+  if (const auto refusal = firstBlockRefusal(bytes)) return refuse(*refusal);
+  drawing.oldLayout = bytes[kLayoutLetterPos] != kNewLayoutLetter ? 1 : 0;
   drawing.title = std::string(sjis::untilNul(bytes.substr(kTitlePos, kTitleSize)));
-
-  // Items a block does not hold must not keep the values of the previous file.
-  drawing.headerValues = newDrawingHeaderValues();
-  auto noItem = [](std::size_t, std::string_view) {};
-  if (!parseBlock(blockText(bytes, 1), 32, drawing, 1, noItem)) {
-    return refuse(msg::kHeader2Error);
-  }
-  if (!parseBlock(blockText(bytes, 2), 28, drawing, 34, noItem)) {
-    return refuse(msg::kHeader3Error);
-  }
-  // The pool pointers are the first two items, whatever their length: older programs wrote
-  // shorter ones such as "0:10ea".
-  std::string_view poolStartItem, poolEndItem;
-  auto pointers = [&](std::size_t item, std::string_view text) {
-    if (item == 1) poolStartItem = text;
-    if (item == 2) poolEndItem = text;
-  };
-  if (!parseBlock(blockText(bytes, 3), 24, drawing, 63, pointers)) {
-    return refuse(msg::kHeader4Error);
-  }
-  drawing.poolStart = std::string(poolStartItem.substr(0, kPoolPointerSize));
-  drawing.poolEnd = std::string(poolEndItem.substr(0, kPoolPointerSize));
-  const std::int64_t poolSize =
-      std::int64_t{parsePoolOffset(drawing.poolEnd)} - parsePoolOffset(drawing.poolStart);
-
-  // Check every size the header declares against the file before anything else is changed.
-  const std::size_t scalesSize = drawing.oldLayout ? kOldScalesSize : kNewScalesSize;
-  const std::size_t elementsPos = kScalesPos + scalesSize + kFlagsAndGroupsSize;
-  const std::int64_t lines = elementCount(drawing.headerValues[kLineCountIndex]);
-  const std::int64_t arcs = elementCount(drawing.headerValues[kArcCountIndex]);
-  const std::int64_t texts = elementCount(drawing.headerValues[kTextCountIndex]);
-  const std::int64_t points = elementCount(drawing.headerValues[kPointCountIndex]);
-  if (lines < 0 || arcs < 0 || texts < 0 || points < 0 || poolSize < 0) {
-    return refuse(msg::kDamagedFile);
-  }
-  const std::int64_t layerNamesPos =
-      static_cast<std::int64_t>(elementsPos) + lines * std::int64_t{kLineRecordSize} +
-      arcs * std::int64_t{kArcRecordSize} + texts * std::int64_t{kTextRecordSize} + poolSize +
-      points * std::int64_t{kPointRecordSize};
-  if (layerNamesPos + std::int64_t{kLayerNamesSize} > static_cast<std::int64_t>(bytes.size())) {
-    return refuse(msg::kDamagedFile);
-  }
-
-  const char* p = bytes.data() + kHeaderEnd;
-  for (std::size_t i = 0; i < kTableSize; ++i) drawing.tableA[i] = le::getI32(p + 4 * i);
-  p += 4 * kTableSize;
-  for (std::size_t i = 0; i < kTableSize; ++i) drawing.tableB[i] = le::getI32(p + 4 * i);
-  p += 4 * kTableSize;
-  readBytes(p, drawing.tableC);
-  p += kTableSize;
-  readInt16Column(p, &JwcTextKind::pen, drawing);
-  readInt16Column(p + 22, &JwcTextKind::width, drawing);
-  readInt16Column(p + 44, &JwcTextKind::height, drawing);
-  readInt16Column(p + 66, &JwcTextKind::spacing, drawing);
-  p += 88;
-  if (drawing.oldLayout) {
-    for (std::size_t g = 0; g < kLayerGroupCount; ++g)
-      drawing.groupScalesOld[g] = le::getI16(p + 2 * g);
-  } else {
-    for (std::size_t g = 0; g < kLayerGroupCount; ++g)
-      drawing.groupScales[g] = le::getF32(p + 4 * g);
-  }
-  p += scalesSize;
-  readBytes(p, drawing.groupFlagsA);
-  readBytes(p + 16, drawing.layerFlagsA);
-  readBytes(p + 272, drawing.groupFlagsB);
-  readBytes(p + 288, drawing.layerFlagsB);
-  readBytes(p + 544, drawing.groupLayer);
-
-  std::size_t pos = elementsPos;
-  readSection(bytes, pos, lines, kLineRecordSize, decodeLine, drawing.readLines);
-  readSection(bytes, pos, arcs, kArcRecordSize, decodeArc, drawing.readArcs);
-  readSection(bytes, pos, texts, kTextRecordSize, decodeText, drawing.readTexts);
-  drawing.textPool.assign(bytes.substr(pos, static_cast<std::size_t>(poolSize)));
-  pos += static_cast<std::size_t>(poolSize);
-  readSection(bytes, pos, points, kPointRecordSize, decodePoint, drawing.readPoints);
-
-  for (std::size_t layer = 0; layer < kLayerCount; ++layer, pos += kLayerNameSize) {
-    std::memcpy(drawing.layerNames[layer].data(), bytes.data() + pos, kLayerNameSize);
-  }
-  // Nothing interprets the final block, so a file cut short inside it is still read; the missing
-  // bytes read as zeros.
-  drawing.trailer.fill(0);
-  const std::string_view trailer = bytes.substr(pos, kTrailerSize);
-  for (std::size_t i = 0; i < trailer.size(); ++i)
-    drawing.trailer[i] = le::getU8(trailer.data() + i);
+  if (const auto refusal = readHeaderBlocks(bytes, drawing)) return refuse(*refusal);
+  // Every size the header declares is checked against the file before a table or list changes.
+  const std::optional<Sections> sections = declaredSections(drawing, bytes.size());
+  if (!sections) return refuse(msg::kDamagedFile);
+  readFixedTables(bytes.data(), drawing);
+  readSections(bytes, *sections, drawing);
   return 1;
 }
 

@@ -12,7 +12,8 @@ namespace plovik::jwc {
 /// Reads the JWC file at `path` into `drawing`. Returns 1 when the drawing has been read, 0 after
 /// a failure, which has then been reported once: "ファイルが開けません。" when the file cannot be
 /// read, otherwise as `readJwcBytes`.
-int readJwcFile(JwcDrawing& drawing, const std::filesystem::path& path, Reporter& reporter);
+[[nodiscard]] int readJwcFile(JwcDrawing& drawing, const std::filesystem::path& path,
+                              Reporter& reporter);
 
 /// Reads a JWC drawing held in memory. Returns 1 on success; on failure reports the reason (not a
 /// JWC drawing, old version, a header block with too many items, or a damaged file whose counts,
@@ -23,10 +24,10 @@ int readJwcFile(JwcDrawing& drawing, const std::filesystem::path& path, Reporter
 /// the file) and the text pool are set. Every read starts from the new-drawing header values, so
 /// a header block holding fewer items than its maximum leaves the others at those values.
 /// `paperCode` and, in the old layout, `groupScales` are not touched.
-int readJwcBytes(JwcDrawing& drawing, std::string_view bytes, Reporter& reporter);
+[[nodiscard]] int readJwcBytes(JwcDrawing& drawing, std::string_view bytes, Reporter& reporter);
 
-/// The offset part of a text pool pointer ("ssss:oooo", or the shorter "s:oooo" of older
-/// programs): up to four hexadecimal digits after the colon, read up to the first character that
+/// The offset part of a text pool pointer ("ssss:oooo", or the shorter "s:oooo" some files hold):
+/// up to four hexadecimal digits after the colon, read up to the first character that
 /// is not one. A pointer without a colon is read from its sixth character, where the colon-less
 /// nine-character form has its offset. No digits give 0.
 int parsePoolOffset(std::string_view pointer);

@@ -1,6 +1,7 @@
 // The JWC file writer: header blocks from templates and number text, then the element sections.
 #include "jwc/writer.h"
 
+#include <cassert>
 #include <cstring>
 #include <string_view>
 
@@ -8,18 +9,18 @@
 #include "common/messages.h"
 #include "common/number_text.h"
 #include "common/sjis.h"
+#include "jwc/file_layout.h"
 #include "jwc/little_endian.h"
 
 namespace plovik::jwc {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 200;
-constexpr std::size_t kTitlePos = 40;
-constexpr std::size_t kElementsPos = 2421;
 constexpr std::string_view kBlock1Template = "jw_cad(c)data.......a.f.m...............";
-static_assert(kBlock1Template.size() == kTitlePos && kBlock1Template[20] == 'a' &&
-              kBlock1Template[22] == 'f' && kBlock1Template[24] == 'm');
+static_assert(kBlock1Template.size() == kTitlePos && kBlock1Template.starts_with(kMagic) &&
+              kBlock1Template[20] == 'a' && kBlock1Template[kLayoutLetterPos] == kNewLayoutLetter &&
+              kBlock1Template[kVersionLetterPos] == kVersionLetter);
+constexpr std::size_t kElementsPos = elementsPos(false);
 
 // Which header values are written in the real (5-digit) form; all others are integers.
 constexpr std::array<bool, kHeaderValueCount> makeRealForms() {
@@ -93,55 +94,49 @@ char* writeBytes(char* p, const std::array<std::uint8_t, N>& bytes) {
   return p + N;
 }
 
-}  // namespace
-
-std::string serializeJwc(const JwcDrawing& drawing) {
-  std::size_t poolSize = 0;
-  for (const JwcTextNode& text : drawing.writeTexts) poolSize += text.text.size() + 1;
-  const std::size_t total = kElementsPos + drawing.writeLines.size() * kLineRecordSize +
-                            drawing.writeArcs.size() * kArcRecordSize +
-                            drawing.writeTexts.size() * kTextRecordSize + poolSize +
-                            drawing.writePoints.size() * kPointRecordSize +
-                            kLayerCount * kLayerNameSize + kTrailerSize;
-  std::string out(total, '\0');
-  char* const base = out.data();
-
-  // Block 1: the template, the NUL-padded title, spaces, a line feed.
-  std::memset(base, ' ', kBlockSize);
-  std::memcpy(base, kBlock1Template.data(), kBlock1Template.size());
-  std::memset(base + kTitlePos, '\0', kTitleSize);
+// Header block 1: the template, the NUL-padded title, spaces, a line feed; then blocks 2 to 4.
+void writeHeaderBlocks(char* file, const JwcDrawing& drawing) {
+  std::memset(file, ' ', kBlockSize);
+  std::memcpy(file, kBlock1Template.data(), kBlock1Template.size());
+  std::memset(file + kTitlePos, '\0', kTitleSize);
   const std::string_view title = sjis::cutToBytes(drawing.title, kTitleSize);
-  std::memcpy(base + kTitlePos, title.data(), title.size());
-  base[kBlockSize - 1] = '\n';
+  std::memcpy(file + kTitlePos, title.data(), title.size());
+  file[kBlockSize - 1] = '\n';
 
-  BlockWriter block2(base + kBlockSize);
-  for (std::size_t i = 1; i <= 32; ++i) block2.addValue(drawing, i);
-  block2.finish();
-  BlockWriter block3(base + 2 * kBlockSize);
-  for (std::size_t i = 34; i <= 61; ++i) block3.addValue(drawing, i);
-  block3.finish();
-  BlockWriter block4(base + 3 * kBlockSize);
+  for (const HeaderBlock& b : {kHeaderBlock2, kHeaderBlock3}) {
+    BlockWriter block(file + b.block * kBlockSize);
+    for (std::size_t i = b.firstIndex; i <= b.lastIndex(); ++i) block.addValue(drawing, i);
+    block.finish();
+  }
+  // The pool pointers take the place of the first two items.
+  BlockWriter block4(file + kHeaderBlock4.block * kBlockSize);
   block4.add(std::string_view(drawing.poolStart).substr(0, kPoolPointerSize));
   block4.add(std::string_view(drawing.poolEnd).substr(0, kPoolPointerSize));
-  for (std::size_t i = 65; i <= 86; ++i) block4.addValue(drawing, i);
+  for (std::size_t i = kHeaderBlock4.firstIndex + 2; i <= kHeaderBlock4.lastIndex(); ++i) {
+    block4.addValue(drawing, i);
+  }
   block4.finish();
+}
 
-  char* p = base + 4 * kBlockSize;
+// The fixed tables in the new layout; returns the end, where the elements begin.
+char* writeFixedTables(char* p, const JwcDrawing& drawing) {
   for (std::int32_t v : drawing.tableA) le::putI32(p, v), p += 4;
   for (std::int32_t v : drawing.tableB) le::putI32(p, v), p += 4;
   p = writeBytes(p, drawing.tableC);
-  writeInt16Column(p, &JwcTextKind::pen, drawing);
-  writeInt16Column(p + 22, &JwcTextKind::width, drawing);
-  writeInt16Column(p + 44, &JwcTextKind::height, drawing);
-  writeInt16Column(p + 66, &JwcTextKind::spacing, drawing);
-  p += 88;
+  for (const auto column : kTextKindColumns) {
+    writeInt16Column(p, column, drawing);
+    p += kTextKindColumnSize;
+  }
   for (float v : drawing.groupScales) le::putF32(p, v), p += 4;
   p = writeBytes(p, drawing.groupFlagsA);
   p = writeBytes(p, drawing.layerFlagsA);
   p = writeBytes(p, drawing.groupFlagsB);
   p = writeBytes(p, drawing.layerFlagsB);
-  p = writeBytes(p, drawing.groupLayer);
+  return writeBytes(p, drawing.groupLayer);
+}
 
+// The write lists, the texts' strings as the pool, the layer names and the trailer.
+void writeSections(char* p, const JwcDrawing& drawing) {
   p = writeSection(p, drawing.writeLines, kLineRecordSize, encodeLine);
   p = writeSection(p, drawing.writeArcs, kArcRecordSize, encodeArc);
   std::uint32_t offset = 0;
@@ -169,6 +164,22 @@ std::string serializeJwc(const JwcDrawing& drawing) {
     p += kLayerNameSize;
   }
   writeBytes(p, drawing.trailer);
+}
+
+}  // namespace
+
+std::string serializeJwc(const JwcDrawing& drawing) {
+  std::size_t poolSize = 0;
+  for (const JwcTextNode& text : drawing.writeTexts) poolSize += text.text.size() + 1;
+  const std::size_t total =
+      kElementsPos + drawing.writeLines.size() * kLineRecordSize +
+      drawing.writeArcs.size() * kArcRecordSize + drawing.writeTexts.size() * kTextRecordSize +
+      poolSize + drawing.writePoints.size() * kPointRecordSize + kLayerNamesSize + kTrailerSize;
+  std::string out(total, '\0');
+  writeHeaderBlocks(out.data(), drawing);
+  char* const elements = writeFixedTables(out.data() + kTableAPos, drawing);
+  assert(elements == out.data() + kElementsPos);
+  writeSections(elements, drawing);
   return out;
 }
 

@@ -13,7 +13,8 @@ namespace plovik::jwc {
 /// (`headerValues`[1..4]) and the pool pointers must already describe the write lists. Returns 1
 /// on success; 0 after reporting "ファイルが開けません。" when the file cannot be written, in
 /// which case a file already at `path` is left as it was.
-int writeJwcFile(const JwcDrawing& drawing, const std::filesystem::path& path, Reporter& reporter);
+[[nodiscard]] int writeJwcFile(const JwcDrawing& drawing, const std::filesystem::path& path,
+                               Reporter& reporter);
 
 /// The bytes `writeJwcFile` writes: the new layout, each write list from its back (its head), the
 /// texts' strings gathered into the pool in the same order. A title longer than 64 bytes is cut

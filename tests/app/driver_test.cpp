@@ -94,8 +94,7 @@ class DriverTest : public TempDirTest {
   std::string contents(const fs::path& p) {
     std::string out;
     std::error_code ec;
-    readWholeFile(p, out, ec);
-    return out;
+    return readWholeFile(p, out, ec) ? out : std::string();  // none for a missing file
   }
   ConversionRequest folderRequest(Direction direction = Direction::kJwcToSfc) {
     ConversionRequest r;

@@ -62,8 +62,8 @@ class PlovikCliTest : public ::testing::Test {
     Result run;
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     std::error_code ec;
-    readWholeFile(outPath, run.out, ec);
-    readWholeFile(errPath, run.err, ec);
+    EXPECT_TRUE(readWholeFile(outPath, run.out, ec));
+    EXPECT_TRUE(readWholeFile(errPath, run.err, ec));
     return run;
   }
 
@@ -188,8 +188,7 @@ TEST_F(PlovikCliTest, VersionAndHelp) {
 std::string contents(const fs::path& path) {
   std::string bytes;
   std::error_code ec;
-  readWholeFile(path, bytes, ec);
-  return bytes;
+  return readWholeFile(path, bytes, ec) ? bytes : std::string();  // none for a missing file
 }
 
 constexpr std::string_view kFinished = "変換終了しました\n";

@@ -25,11 +25,11 @@ class AtomicFileTest : public ::testing::Test {
     fs::permissions(dir_, fs::perms::owner_all, ec);
     fs::remove_all(dir_, ec);
   }
+  // A file that cannot be read reads as no bytes.
   std::string contents(const fs::path& p) {
     std::string out;
     std::error_code ec;
-    readWholeFile(p, out, ec);
-    return out;
+    return readWholeFile(p, out, ec) ? out : std::string();
   }
   std::size_t entries() {
     return static_cast<std::size_t>(

@@ -112,7 +112,7 @@ TEST(HatchIslandTest, SquareIslandIsLeftEmpty) {
   addRectangle(store, 3, 3, 7, 7);
   RecordingSink sink;
   const HatchFamily family{0.0, 1.0, {0.0, 0.5}};
-  drawUserHatching({&family, 1}, store, sink);
+  EXPECT_EQ(drawUserHatching({&family, 1}, store, sink), FillStatus::kDrawn);
   // Ten lines; the four through the island (y = 3.5 … 6.5) come out in two pieces.
   ASSERT_EQ(sink.lines().size(), 14u);
   for (const Segment& l : sink.lines()) {
@@ -144,7 +144,7 @@ TEST_P(HatchDegenerateTest, Pieces) {
   SegmentStore store;
   addPolygon(store, c.polygon);
   RecordingSink sink;
-  drawUserHatching({&c.family, 1}, store, sink);
+  EXPECT_EQ(drawUserHatching({&c.family, 1}, store, sink), FillStatus::kDrawn);
   const std::vector<Segment> lines = sink.lines();
   ASSERT_EQ(lines.size(), c.pieces.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -251,14 +251,14 @@ TEST(ArcChordTest, CircleOfRadiusTenHasChordsOfArcLengthTwo) {
   EXPECT_NEAR(chords.back().y2, 10 * std::sin(360 * kDegToRad), kExact);
 }
 
-// Beyond the original fixed storage: 2000 boundary segments, 100 or 200 crossings per line.
+// Large boundaries: more than 2000 segments, and hundreds of crossings on one hatch line.
 TEST(HatchCapacityTest, CircleOfRadius637IsHatchedCompletely) {
   SegmentStore store;
   appendArcChords({0, 0, 637, 1, 0, 0, 0, false}, store);
   ASSERT_GT(store.segments().size(), 2000u);
   RecordingSink sink;
   const HatchFamily family{0.0, 10.0, {0.0, 5.0}};
-  drawUserHatching({&family, 1}, store, sink);
+  EXPECT_EQ(drawUserHatching({&family, 1}, store, sink), FillStatus::kDrawn);
   // The lines y = ±5, ±15, … ±635, one piece each, ending on the circle within the sagitta of
   // a chord (0.0008).
   ASSERT_EQ(sink.lines().size(), 128u);
@@ -268,7 +268,7 @@ TEST(HatchCapacityTest, CircleOfRadius637IsHatchedCompletely) {
   }
 }
 
-TEST(HatchCapacityTest, LineWithMoreCrossingsThanTheOldCapacity) {
+TEST(HatchCapacityTest, LineWithSixHundredCrossingsGivesEveryPiece) {
   // A comb of 300 teeth: the line y = 7.5 crosses 600 tooth sides.
   std::vector<Point> comb = {{300, 0}, {0, 0}};
   for (int i = 0; i < 300; ++i) {
@@ -280,7 +280,7 @@ TEST(HatchCapacityTest, LineWithMoreCrossingsThanTheOldCapacity) {
   addPolygon(store, comb);
   RecordingSink sink;
   const HatchFamily family{0.0, 100.0, {0.0, 7.5}};
-  drawUserHatching({&family, 1}, store, sink);
+  EXPECT_EQ(drawUserHatching({&family, 1}, store, sink), FillStatus::kDrawn);
   const std::vector<Segment> lines = sink.lines();
   ASSERT_EQ(lines.size(), 300u);
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -303,7 +303,7 @@ TEST(HatchCapacityTest, BoundaryOf5000Segments) {
   ASSERT_EQ(store.segments().size(), 5000u);
   RecordingSink sink;
   const HatchFamily family{30.0, 1.0, {0.0, 0.0}};
-  drawUserHatching({&family, 1}, store, sink);
+  EXPECT_EQ(drawUserHatching({&family, 1}, store, sink), FillStatus::kDrawn);
   // Offsets −99 … 99 with one piece each; together they cover the disc's area / spacing to 0.1%.
   ASSERT_EQ(sink.lines().size(), 199u);
   double total = 0;
@@ -326,7 +326,7 @@ TEST(HatchBoundsTest, OnlyTheFirstFourPatternsAreDrawn) {
   const SegmentStore store = square10();
   RecordingSink sink;
   std::vector<HatchFamily> patterns(6, {0.0, 5.0, {0, 0.5}});
-  drawUserHatching(patterns, store, sink);
+  EXPECT_EQ(drawUserHatching(patterns, store, sink), FillStatus::kDrawn);
   EXPECT_EQ(sink.pieces.size(), 8u);
   EXPECT_EQ(sink.pieces.back().pattern, 3);
 }
@@ -373,7 +373,7 @@ TEST(HatchBoundsTest, OddCountRetryStopsAfterAThousandTries) {
     addRectangle(store, 5, -5, 6, 5);
     RecordingSink sink;
     const HatchFamily family{0.0, 100.0, {0, 0}};
-    drawUserHatching({&family, 1}, store, sink);
+    EXPECT_EQ(drawUserHatching({&family, 1}, store, sink), FillStatus::kDrawn);
     return sink.lines();
   };
   // Even after 1000 shifts of 0.0001: drawn at y = 0.1.

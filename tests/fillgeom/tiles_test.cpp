@@ -124,7 +124,8 @@ TEST(TileFillTest, TurnedAndScaledSymbolFollowsTheFill) {
   RecordingSink sink;
   // Turned by 90° and halved: the brick courses become upright, 50 units apart.
   const TileFill fill{0, 0, 100, 0, 100, 90, 0.5, 0.5, 90};
-  drawTileFill(tileSymbolRows("sxf_hatch_style_7_symbol"), fill, store, sink);
+  ASSERT_EQ(drawTileFill(tileSymbolRows("sxf_hatch_style_7_symbol"), fill, store, sink),
+            FillStatus::kDrawn);
   ASSERT_FALSE(sink.pieces.empty());
   // A row after an odd one is lifted by 0.0001, so pieces are level only to that.
   constexpr double kLifted = 2 * kGeomTolerance;

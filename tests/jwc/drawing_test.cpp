@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -106,6 +107,17 @@ TEST(JwcDrawingTest, PaperLongSides) {
   };
   // clang-format on
   for (const auto& c : cases) EXPECT_EQ(paperLongSideMm(c.code), c.longSideMm) << c.code;
+}
+
+// Every paper has the A series' shape: its sides stand as 1 : √2, to within the rounding of the
+// standard sizes to whole millimetres. A code of no paper gives the whole of A0.
+TEST(JwcDrawingTest, PaperSidesKeepTheShapeOfTheASeries) {
+  for (const PaperSize& paper : kPaperSizes) {
+    EXPECT_NEAR(paper.longSideMm, paper.shortSideMm * std::sqrt(2.0), 1.5) << paper.code;
+    EXPECT_EQ(paperSize(paper.code).code, paper.code);
+  }
+  EXPECT_EQ(paperSize(20).longSideMm, 1189);
+  EXPECT_EQ(paperSize(20).shortSideMm, 841);
 }
 
 std::uint32_t units(std::int64_t degrees) {

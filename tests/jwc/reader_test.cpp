@@ -196,7 +196,7 @@ TEST(JwcReaderTest, ParsePoolOffset) {
   for (const auto& c : cases) EXPECT_EQ(parsePoolOffset(c.pointer), c.offset) << c.pointer;
 }
 
-TEST(JwcReaderTest, ShortPoolPointersOfOlderProgramsAreReadByItem) {
+TEST(JwcReaderTest, ShortPoolPointersAreReadByItem) {
   JwcFileBuilder f;
   f.block2 = "0,0,1,0";
   f.block4 = "0:0000,0:0004,7,8";

@@ -74,7 +74,7 @@ TEST(ExpandDrawingTest, PlacementMapsTheDefinitionThroughItsFrame) {
   StoreBuilder b;
   b.begin().line(1, 0, 0, 1).define("fig").place("fig", 10, 0, 90, 2, 3).sheet();
   jwc::JwcDrawing out;
-  expandDrawing(b.store, out);
+  EXPECT_EQ(expandDrawing(b.store, out), 0u);
   ASSERT_EQ(out.writeLines.size(), 1u);
   const jwc::JwcLine& l = out.writeLines[0];
   EXPECT_FLOAT_EQ(l.x1, 10.000000000089793f);
@@ -89,7 +89,7 @@ TEST(ExpandDrawingTest, NestedPlacementScalesItsPositionBeforeTurningIt) {
   b.line(1, 1, 2, 1).place("inner", 1, 1).define("outer");
   b.place("outer", 0, 0, 90, 2, 3).sheet();
   jwc::JwcDrawing out;
-  expandDrawing(b.store, out);
+  EXPECT_EQ(expandDrawing(b.store, out), 0u);
   ASSERT_EQ(out.writeLines.size(), 2u);
   // The outer definition's own line first: its point (1, 1) turns, then scales, to (-2, 3).
   EXPECT_NEAR(out.writeLines[0].x1, -2, kFloatTol);
@@ -121,7 +121,7 @@ TEST(ExpandDrawingTest, DefinitionVisitsItsKindsInFixedOrder) {
   b.define("fig");
   b.line(0, 0, 1, 0, 1).place("fig").sheet();
   jwc::JwcDrawing out;
-  expandDrawing(b.store, out);
+  EXPECT_EQ(expandDrawing(b.store, out), 0u);
   // The sheet's own line before the placement's contents, whatever their order of addition.
   EXPECT_EQ(pensOf(out), (std::vector<std::uint8_t>{1, 7}));
   EXPECT_EQ(out.writeArcs.size(), 1u);
@@ -140,7 +140,7 @@ TEST(ExpandDrawingTest, FillsWithoutCurvesAndExternalHatchesDrawNothing) {
   b.sheet();
   jwc::JwcDrawing out;
   std::vector<FillNote> notes;
-  expandDrawing(b.store, out, {}, &notes);
+  EXPECT_EQ(expandDrawing(b.store, out, {}, &notes), 0u);
   EXPECT_EQ(out.writeLines.size(), 3u);  // the arrowhead alone
   EXPECT_TRUE(out.writeArcs.empty());
   EXPECT_TRUE(out.writePoints.empty());

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "convert/jwc2sfc/settings.h"
+
 namespace plovik::sfc2jwc {
 namespace {
 
@@ -17,6 +23,20 @@ TextStyleTable tableOf(int styles) {
     table.rows().push_back(row);
   }
   return table;
+}
+
+// The dialogs propose for the colour each pen is drawn in that pen, and pen 1 for any other.
+TEST(ManualTablesTest, ProposedPenOfEachColour) {
+  std::array<std::int32_t, 258> proposed;
+  proposed.fill(1);
+  for (std::int32_t pen = 1; pen <= 6; ++pen) {
+    const int colour = jwc2sfc::kPenSwatchColours[static_cast<std::size_t>(pen - 1)] + 1;
+    proposed[static_cast<std::size_t>(colour + 1)] = pen;
+  }
+  for (int colour = -1; colour <= 256; ++colour) {
+    EXPECT_EQ(dialogDefaultPen(colour), proposed[static_cast<std::size_t>(colour + 1)])
+        << "colour " << colour;
+  }
 }
 
 TEST(ManualTablesTest, TextDefaultsWithThreeStyles) {

@@ -135,7 +135,7 @@ TEST(SfcReaderTest, CurvesThenFiguresThenTheSheet) {
   ASSERT_EQ(s.curves().size(), 1u);
   const ImportedCurve& c = s.curves()[0];
   EXPECT_EQ(c.id, curveId);
-  EXPECT_EQ((std::vector<int>{c.pen, c.lineType, c.width, c.visible}),
+  EXPECT_EQ((std::vector<int>{c.colour, c.lineType, c.width, c.visible}),
             (std::vector<int>{kGreen, kDashed, kWidth025, 1}));  // unmapped
   EXPECT_EQ(c.lines.size(), 1u);
   EXPECT_EQ(c.arcs.size(), 1u);
@@ -280,7 +280,7 @@ TEST(SfcReaderTest, SplineIsDrawnAsSevenChordsPerPiece) {
 
 TEST(SfcReaderTest, SplineOfSixPointsSplitsItsLastSegments) {
   // P0..P5 at x = 0, 10, … 50 on y = x: one point is added, a copy of P5, and P5, P4, P3 move
-  // halfway back from their old values, so the first piece ends at (25, 25).
+  // halfway back from their values before the split, so the first piece ends at (25, 25).
   const std::vector<double> xs = {0, 10, 20, 30, 40, 50};
   std::vector<double> out;
   splineSegments(xs, xs, out);

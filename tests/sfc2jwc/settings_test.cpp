@@ -2,30 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
+
+#include "convert/jwc2sfc/settings.h"
+
 namespace plovik::sfc2jwc {
 namespace {
 
-TEST(SfcToJwcSettingsTest, AutomaticColourRule) {
-  // clang-format off
-  struct Row { int colour; std::int16_t other; int pen; };
-  const Row rows[] = {
-      {1, 3, 0}, {2, 3, 4}, {3, 3, 3}, {4, 3, 6}, {5, 3, 4}, {6, 3, 5}, {7, 3, 1}, {8, 3, 2},
-      {9, 0, 1}, {16, 5, 6}, {0, 2, 3}, {255, 0, 1},
-  };
-  // clang-format on
-  for (const Row& r : rows) {
-    EXPECT_EQ(automaticPen(r.colour, r.other), r.pen) << "colour " << r.colour;
+// A drawing written with the pens' own colours comes back with its pens, whatever pen the user
+// chose for other colours; every other colour gets that chosen pen, and black pen 0.
+TEST(SfcToJwcSettingsTest, ColourRuleGivesEachPenColourItsPenAndOtherColoursTheChosenPen) {
+  std::array<int, 256> penOfOwnColour{};
+  for (int pen = 1; pen <= 6; ++pen) {
+    const int colour = jwc2sfc::kPenSwatchColours[static_cast<std::size_t>(pen - 1)] + 1;
+    penOfOwnColour[static_cast<std::size_t>(colour)] = pen;
+  }
+  for (std::int16_t other = 0; other <= 5; ++other) {
+    for (int colour = 0; colour <= 255; ++colour) {
+      const int pen = automaticPen(colour, other);
+      const int own = penOfOwnColour[static_cast<std::size_t>(colour)];
+      if (colour == 1) {
+        EXPECT_EQ(pen, 0);  // black
+      } else {
+        EXPECT_EQ(pen, own != 0 ? own : other + 1) << "colour " << colour << ", other " << other;
+      }
+    }
   }
 }
 
-TEST(SfcToJwcSettingsTest, AutomaticLineTypeRule) {
-  // clang-format off
-  const int expected[17] = {1, 1, 4, 3, 6, 8, 1, 2, 1, 1, 5, 1, 7, 1, 1, 1, 1};
-  // clang-format on
-  for (int code = 0; code <= 16; ++code) {
-    EXPECT_EQ(automaticLineType(code), expected[code]) << "code " << code;
+// A drawing written with the default line type table comes back with its line types; every
+// other pre-defined or user line type code gives the solid line.
+TEST(SfcToJwcSettingsTest, LineTypeRuleUndoesTheDefaultLineTypeTable) {
+  std::array<int, 257> typeOfCode{};
+  for (int type = 1; type <= 8; ++type) {
+    const int code = jwc2sfc::kDefaultSfcLineTypes[static_cast<std::size_t>(type - 1)] + 1;
+    typeOfCode[static_cast<std::size_t>(code)] = type;
   }
-  EXPECT_EQ(automaticLineType(256), 1);
+  for (int code = 0; code <= 256; ++code) {
+    const int expected = typeOfCode[static_cast<std::size_t>(code)];
+    EXPECT_EQ(automaticLineType(code), expected != 0 ? expected : 1) << "code " << code;
+  }
 }
 
 TEST(ElementMappingTest, AutomaticRunIgnoresTheManualTables) {

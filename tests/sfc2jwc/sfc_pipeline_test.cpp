@@ -32,11 +32,11 @@ namespace fs = std::filesystem;
 constexpr std::size_t kHatchLines = 103;
 const fs::path kRealDrawing = fs::path(PLOVIK_FIXTURES_DIR) / "sfc" / "D0LS004Z.SFC";
 
+// A file that cannot be read reads as no bytes.
 std::string bytesOf(const fs::path& path) {
   std::string out;
   std::error_code ec;
-  readWholeFile(path, out, ec);
-  return out;
+  return readWholeFile(path, out, ec) ? out : std::string();
 }
 
 // The elements a file's features give, counted from the SXF records themselves: each figure

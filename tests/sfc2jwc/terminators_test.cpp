@@ -35,7 +35,7 @@ jwc::JwcDrawing expandPlaced(const std::vector<ImportedTerminator>& terminators,
   store.addPlacement(1, "dim", 100, 50, angle, ratioX, ratioY);
   store.addSheet(store.definitionRangesSince(mark));
   jwc::JwcDrawing out;
-  expandDrawing(store, out);
+  EXPECT_EQ(expandDrawing(store, out), 0u);
   return out;
 }
 

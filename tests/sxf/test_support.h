@@ -24,8 +24,7 @@ inline std::filesystem::path scratchDir(const std::string& name) {
 inline std::string readBytes(const std::filesystem::path& p) {
   std::string out;
   std::error_code ec;
-  readWholeFile(p, out, ec);
-  return out;
+  return readWholeFile(p, out, ec) ? out : std::string();  // none for a missing file
 }
 
 inline SxfTimeStamp fixedTime() {

@@ -12,6 +12,7 @@
 #include "common/geometry.h"
 #include "common/messages.h"
 #include "common/number_text.h"
+#include "common/own_strings.h"
 #include "common/sjis.h"
 
 namespace plovik::jwc2sfc {
@@ -50,8 +51,7 @@ constexpr std::size_t kMaxNotesShown = 100;
 constexpr std::string_view kFigureName = "sfig";
 constexpr std::int32_t kDrawingPartKind = 4;
 constexpr std::string_view kDummyLayerName = "Dummy_layer";
-// "ＭＳ ゴシック" in Shift_JIS.
-constexpr std::string_view kFontName = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+using sjis::kFontName;
 constexpr std::string_view kContinuousName = "continuous";
 
 constexpr std::int32_t kFreeSheet = 9;
@@ -60,47 +60,19 @@ constexpr std::int32_t kLandscape = 1;
 // The sheet an SFC file can carry for a JWC paper code, and the long side the scale uses.
 struct Paper {
   std::int32_t type = 0;  // 0 … 4 A0 … A4, 9 free size
-  int longSideMm = 1189;
-  int shortSideMm = 841;
+  int longSideMm = 0;
+  int shortSideMm = 0;
 };
 
 Paper paperOf(double code) {
   // Only whole codes name a paper; anything else is drawn on A0.
   int whole = -1;
   if (code >= 0.0 && code <= 100.0 && code == std::trunc(code)) whole = static_cast<int>(code);
-  Paper p;
-  p.longSideMm = jwc::paperLongSideMm(whole);
-  if (whole >= 0 && whole <= 4) {
-    p.type = whole;
-    return p;
-  }
-  // Larger papers have no standard sheet: a free sheet of their real size. The A series halves
-  // its long side from one size to the next; the full-size papers keep its ratio.
-  p.type = kFreeSheet;
-  switch (whole) {
-    case 8:
-      p.shortSideMm = 1189;
-      break;
-    case 9:
-      p.shortSideMm = 1682;
-      break;
-    case 10:
-      p.shortSideMm = 2378;
-      break;
-    case 11:
-      p.shortSideMm = 3364;
-      break;
-    case 12:
-    case 13:
-    case 14:
-      p.shortSideMm = static_cast<int>(std::lround(p.longSideMm / std::sqrt(2.0)));
-      break;
-    default:
-      p.longSideMm = 1189;
-      p.shortSideMm = 841;
-      break;
-  }
-  return p;
+  const jwc::PaperSize& size = jwc::paperSize(whole);
+  // A0 to A4 are standard sheets; any other paper, or A0 standing in for no paper, is a free
+  // sheet of its real size.
+  const bool standard = whole >= 0 && whole <= 4;
+  return Paper{standard ? whole : kFreeSheet, size.longSideMm, size.shortSideMm};
 }
 
 // Whether `angle` lies on the counter-clockwise sweep from `from` to `to` (angle units, each in
@@ -154,9 +126,9 @@ std::string_view dropDanglingLead(std::string_view s) {
 }
 
 // The layer names an SFC file receives for the used layers. Each name is the layer's own name
-// (up to 8 bytes) with the counter appended once for every earlier layer of the same name, so
-// names stay the ones that earlier versions of the program wrote; the counter is appended
-// further while the result repeats a name already given, since a repeated layer name is refused.
+// (up to 8 bytes) with the counter appended once for every earlier layer of the same name; the
+// counter is appended further while the result repeats a name already given, since a repeated
+// layer name is refused.
 std::array<std::string, jwc::kLayerCount> layerNamesFor(
     const JwcDrawing& drawing, const std::array<bool, jwc::kLayerCount>& used) {
   std::array<std::string, jwc::kLayerCount> names;
@@ -239,7 +211,7 @@ class Converter {
     a.layer = layerIds_[layer];
     a.colour = penColourId(pen);
     a.lineType = lineTypeId(lineType);
-    a.lineWidth = widthIds_[static_cast<std::size_t>(penSlot(pen))];
+    a.lineWidth = widthIds_[penSlot(pen)];
     return a;
   }
   std::int32_t colourId(int code) const { return colourIds_[static_cast<std::size_t>(code - 1)]; }
@@ -250,8 +222,6 @@ class Converter {
     }
     return continuousId_;
   }
-  // Pens without a table entry are drawn like pen 1.
-  static int penSlot(int pen) { return (pen >= 1 && pen <= kJwcPenCount) ? pen - 1 : 0; }
 
   const bool manual_;
   const JwcDrawing& drawing_;
@@ -389,7 +359,7 @@ void Converter::writeLineTypes() {
     lineTypeIds_[i] = file_.SXFwrite_table(sxf::kTablePreLineType, record);
   }
   sxf::SXFuser_linetype_rec auxiliary;
-  auxiliary.name = kAuxiliaryLineTypeName;
+  auxiliary.name = sjis::kAuxiliaryLineName;
   auxiliary.segmentCount = 2;
   auxiliary.pitch[0] = 0.25;
   auxiliary.pitch[1] = 0.75;

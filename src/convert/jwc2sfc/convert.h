@@ -33,7 +33,7 @@ struct ConvertResult {
   std::size_t features = 0;  ///< features of "sfig" accepted by the library
   std::size_t skipped = 0;   ///< elements not written (degenerate, or refused by the library)
   std::size_t notes = 0;     ///< elements the conversion left out or changed, each noted
-  bool ok() const { return status == ConvertStatus::kWritten; }
+  [[nodiscard]] bool ok() const { return status == ConvertStatus::kWritten; }
 };
 
 /// Writes the elements of `drawing`'s read lists as the SFC file `outputPath`: the layers in use,
@@ -46,9 +46,10 @@ struct ConvertResult {
 /// `manual` sizes and colours texts of kinds 1 to 10 by `settings.manualTextKinds` instead of the
 /// drawing's text kinds. Each failure is reported once (see ConvertStatus). The read lists are
 /// left as they are.
-ConvertResult convertJwcToSfc(bool manual, const jwc::JwcDrawing& drawing,
-                              const JwcToSfcSettings& settings,
-                              const std::filesystem::path& outputPath, Reporter& reporter,
-                              const SfcOutputOptions& options = {});
+[[nodiscard]] ConvertResult convertJwcToSfc(bool manual, const jwc::JwcDrawing& drawing,
+                                            const JwcToSfcSettings& settings,
+                                            const std::filesystem::path& outputPath,
+                                            Reporter& reporter,
+                                            const SfcOutputOptions& options = {});
 
 }  // namespace plovik::jwc2sfc

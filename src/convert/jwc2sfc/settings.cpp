@@ -9,7 +9,7 @@ namespace plovik::jwc2sfc {
 
 namespace {
 
-// Manual values arrive as 32-bit numbers; the tables keep the low 16 bits, as they always have.
+// Manual values arrive as 32-bit numbers; the tables keep their low 16 bits.
 std::int16_t truncate16(std::int32_t value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
 }
@@ -18,9 +18,9 @@ bool inRange(int index, std::size_t size) {
   return index >= 0 && static_cast<std::size_t>(index) < size;
 }
 
-// Pens without an entry of their own are drawn like pen 1.
-std::size_t penSlot(int pen) {
-  return (pen >= 1 && pen <= kJwcPenCount) ? static_cast<std::size_t>(pen - 1) : 0;
+template <typename To, typename From, std::size_t N>
+void copyTable(const std::array<From, N>& from, std::array<To, N>& to) {
+  for (std::size_t i = 0; i < N; ++i) to[i] = from[i];
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ std::size_t penSlot(int pen) {
 void JwcToSfcSettings::setAutomaticDefaults() {
   penColour = {0, 1, 2, 3, 4, 5};
   penColourReserved = 6;
-  sfcLineType = {0, 6, 2, 1, 9, 3, 11, 4};
+  sfcLineType = kDefaultSfcLineTypes;
   sfcLineTypeReserved = 6;
   penWidth = {0, 0, 0, 0, 0, 0};
   penWidthReserved = 0;
@@ -86,17 +86,16 @@ std::optional<ManualTextKind> JwcToSfcSettings::manualTextKind(int kind) const {
 }
 
 int manualPenColourIndex(int pen) {
-  static constexpr std::array<int, 6> kSwatchColours = {6, 7, 2, 4, 5, 3};
-  if (pen >= 1 && pen <= kJwcPenCount) return kSwatchColours[static_cast<std::size_t>(pen - 1)];
+  if (pen >= 1 && pen <= kJwcPenCount) return kPenSwatchColours[penSlot(pen)];
   const int index = pen - 1;
-  return inRange(index, kSxfColourNames.size()) ? index : kSwatchColours[0];
+  return inRange(index, kSxfColourNames.size()) ? index : kPenSwatchColours[0];
 }
 
 ManualRunValues manualDefaults(const std::array<FileTextKind, 10>& fileKinds) {
   ManualRunValues v;
-  v.penColour = {6, 7, 2, 4, 5, 3};
+  copyTable(kPenSwatchColours, v.penColour);
   v.dimPointColour = 6;
-  v.lineType = {0, 6, 2, 1, 9, 3, 11, 4};
+  copyTable(kDefaultSfcLineTypes, v.lineType);
   v.penWidth = {0, 0, 0, 0, 0, 0};
   for (std::size_t k = 0; k < fileKinds.size(); ++k) {
     v.textWidth[k] = fileKinds[k].width;

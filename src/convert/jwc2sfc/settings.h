@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -26,10 +27,21 @@ inline constexpr int kJwcLineTypeCount = 9;
 /// Line types 1 to 8 have a table entry; 9, the auxiliary line, always gets its own user line type.
 inline constexpr int kJwcMappedLineTypeCount = 8;
 inline constexpr int kJwcAuxiliaryLineType = 9;
-/// Name of the auxiliary line's user line type in an SFC file: "補助線" in Shift_JIS.
-inline constexpr std::string_view kAuxiliaryLineTypeName = "\x95\xe2\x8f\x95\x90\xfc";
 /// Text kinds 1 to 10 have manual values.
 inline constexpr int kJwcTextKindCount = 10;
+
+/// SXF colour index of the swatch each JWC pen 1 to 6 is drawn with (cyan, white, green, yellow,
+/// magenta, blue): the colours a manual run starts from.
+inline constexpr std::array<std::int16_t, kJwcPenCount> kPenSwatchColours = {6, 7, 2, 4, 5, 3};
+/// SXF line type index of JWC line types solid to double-chain 2 in both default sets.
+inline constexpr std::array<std::int16_t, kJwcMappedLineTypeCount> kDefaultSfcLineTypes = {
+    0, 6, 2, 1, 9, 3, 11, 4};
+
+/// The table entry (0..5) of JWC pen `pen`: pens without an entry of their own (0 and 7 to 9
+/// occur in real drawings) are drawn like pen 1.
+constexpr std::size_t penSlot(int pen) {
+  return (pen >= 1 && pen <= kJwcPenCount) ? static_cast<std::size_t>(pen - 1) : 0;
+}
 
 /// 16-bit dash patterns of the nine JWC line types, solid to auxiliary, as the line pictures draw
 /// them.

@@ -38,9 +38,4 @@ class EmittingSink : public fillgeom::GeometrySink {
   std::uint8_t layer_;
 };
 
-/// The low byte of a stored attribute, as the records keep it.
-inline std::uint8_t lowByte(std::int32_t value) {
-  return static_cast<std::uint8_t>(value & 0xFF);
-}
-
 }  // namespace plovik::sfc2jwc

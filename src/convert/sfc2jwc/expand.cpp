@@ -51,13 +51,8 @@ class Expander {
     });
   }
 
-  std::size_t emitted() const {
-    return out_.writeLines.size() + out_.writeArcs.size() + out_.writeTexts.size() +
-           out_.writePoints.size();
-  }
-
   void expandPlacement(const FigurePlacement& placement, const PlacementFrame& parent, int depth) {
-    if (depth > limits_.maxDepth || emitted() >= limits_.maxElements ||
+    if (depth > limits_.maxDepth || out_.writeElementCount() >= limits_.maxElements ||
         visited_ >= limits_.maxVisits) {
       ++skipped_;
       return;

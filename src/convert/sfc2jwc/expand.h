@@ -44,8 +44,8 @@ struct ExpansionLimits {
 /// skipped placements; the caller tells the user. Fills left out that the user should hear of (too
 /// many lines for their area, or no room left) are appended to `fillNotes` when it is not null; the
 /// caller prints `fillNoteLine` of each.
-std::size_t expandDrawing(const ImportedElementStore& store, jwc::JwcDrawing& out,
-                          const ExpansionLimits& limits = {},
-                          std::vector<FillNote>* fillNotes = nullptr);
+[[nodiscard]] std::size_t expandDrawing(const ImportedElementStore& store, jwc::JwcDrawing& out,
+                                        const ExpansionLimits& limits = {},
+                                        std::vector<FillNote>* fillNotes = nullptr);
 
 }  // namespace plovik::sfc2jwc

@@ -137,15 +137,16 @@ void FillDrawer::gatherBoundary(std::int32_t curveId, std::uint8_t layer,
   // Composite curves are drawn only here, once for every fill that names them. A fill naming
   // one curve over and over as its islands stops drawing it at the element limit.
   for (const std::uint32_t c : named) {
-    if (held() >= maxElements_) break;
+    if (out_.writeElementCount() >= maxElements_) break;
     const ImportedCurve& curve = curves[c];
     if (curve.visible != 1) continue;
+    // The curve's SXF colour and line type codes serve as pen and line type: no rule maps them.
     for (const ImportedLine& l : membersOf(store_.lines(), curve.lines)) {
-      emitLine(out_, frame, l.x1, l.y1, l.x2, l.y2, curve.lineType, curve.pen, layer);
+      emitLine(out_, frame, l.x1, l.y1, l.x2, l.y2, curve.lineType, curve.colour, layer);
     }
     for (const ImportedArc& a : membersOf(store_.arcs(), curve.arcs)) {
       emitArc(out_, frame, a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation,
-              curve.lineType, curve.pen, layer, a.clockwise);
+              curve.lineType, curve.colour, layer, a.clockwise);
     }
   }
 }
@@ -158,11 +159,6 @@ void FillDrawer::gatherFillBoundary(std::int32_t outerCurveId, PoolRef islandIds
   for (const std::int32_t island : store_.islandIdsOf(islandIds)) {
     gatherBoundary(island, layer, frame, segments_);
   }
-}
-
-std::size_t FillDrawer::held() const {
-  return out_.writeLines.size() + out_.writeArcs.size() + out_.writeTexts.size() +
-         out_.writePoints.size();
 }
 
 void FillDrawer::addNote(std::vector<FillNote>* notes, const FillNote& note) {
@@ -181,7 +177,7 @@ void FillDrawer::addNote(std::vector<FillNote>* notes, const FillNote& note) {
 
 bool FillDrawer::roomFor(FillKind kind, std::int32_t outerCurveId, std::vector<FillNote>* notes) {
   FillSkipReason reason = FillSkipReason::kElementLimit;
-  if (held() < maxElements_) {
+  if (out_.writeElementCount() < maxElements_) {
     if (workLeft_ > 0.0) return true;
     reason = FillSkipReason::kWorkLimit;
   }
@@ -220,8 +216,9 @@ void FillDrawer::drawHatching(const ImportedHatching& fill, const PlacementFrame
                               std::vector<FillNote>* notes) {
   if (!roomFor(FillKind::kHatching, fill.outerCurveId, notes)) return;
   gatherFillBoundary(fill.outerCurveId, fill.islandIds, lowByte(fill.layer), frame);
-  const auto count = static_cast<std::size_t>(std::clamp(fill.patternCount, 0, kMaxHatchPatterns));
-  std::array<fillgeom::HatchFamily, kMaxHatchPatterns> patterns;
+  const auto count =
+      static_cast<std::size_t>(std::clamp(fill.patternCount, 0, fillgeom::kMaxHatchPatterns));
+  std::array<fillgeom::HatchFamily, fillgeom::kMaxHatchPatterns> patterns;
   for (std::size_t i = 0; i < count; ++i) {
     patterns[i] = {fill.angle[i], fill.spacing[i], {fill.startX[i], fill.startY[i]}};
   }
@@ -246,7 +243,8 @@ void FillDrawer::drawSolidFill(const ImportedSolidFill& fill, const PlacementFra
   const double lines = familyLines(fillgeom::kSolidFillAngleDeg, fillgeom::kSolidFillSpacing, box);
   const double work = walkWork(lines, segments_.segments().size());
   if (!takeWork(work, FillKind::kSolidFill, fill.outerCurveId, notes)) return;
-  EmittingSink sink(out_, frame, kFillLineType, lowByte(fill.pen), lowByte(fill.layer));
+  // The fill's SXF colour code serves as the pen: no colour rule maps fills.
+  EmittingSink sink(out_, frame, kFillLineType, lowByte(fill.colour), lowByte(fill.layer));
   if (fillgeom::drawSolidFill(segments_, sink) == fillgeom::FillStatus::kTooLarge) {
     addNote(notes, {FillKind::kSolidFill, fill.outerCurveId, FillSkipReason::kTooLarge});
   }
@@ -277,7 +275,8 @@ void FillDrawer::drawTileFill(const ImportedTileFill& fill, const PlacementFrame
     }
   }
   if (!takeWork(work, FillKind::kTileFill, fill.outerCurveId, notes)) return;
-  EmittingSink sink(out_, frame, kFillLineType, lowByte(fill.pen), lowByte(fill.layer));
+  // The fill's SXF colour code serves as the pen: no colour rule maps fills.
+  EmittingSink sink(out_, frame, kFillLineType, lowByte(fill.colour), lowByte(fill.layer));
   if (fillgeom::drawTileFill(rows, tile, segments_, sink) == fillgeom::FillStatus::kTooLarge) {
     addNote(notes, {FillKind::kTileFill, fill.outerCurveId, FillSkipReason::kTooLarge});
   }

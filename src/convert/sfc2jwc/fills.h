@@ -76,13 +76,12 @@ class FillDrawer {
   void gatherFillBoundary(std::int32_t outerCurveId, PoolRef islandIds, std::uint8_t layer,
                           const PlacementFrame& frame);
   // False, with a note, when the write lists are full or the work is spent.
-  bool roomFor(FillKind kind, std::int32_t outerCurveId, std::vector<FillNote>* notes);
+  [[nodiscard]] bool roomFor(FillKind kind, std::int32_t outerCurveId,
+                             std::vector<FillNote>* notes);
   void addNote(std::vector<FillNote>* notes, const FillNote& note);
-  // Elements in the write lists.
-  std::size_t held() const;
   // Takes `work` crossing tests from what is left; false, with a note, when less is left.
-  bool takeWork(double work, FillKind kind, std::int32_t outerCurveId,
-                std::vector<FillNote>* notes);
+  [[nodiscard]] bool takeWork(double work, FillKind kind, std::int32_t outerCurveId,
+                              std::vector<FillNote>* notes);
   void buildCurveIndex();
 
   const ImportedElementStore& store_;

@@ -16,20 +16,8 @@ std::int32_t shownWhole(double value) {
 }  // namespace
 
 std::int32_t dialogDefaultPen(std::int32_t colour) {
-  switch (colour) {
-    case 3:
-      return 3;
-    case 4:
-      return 6;
-    case 5:
-      return 4;
-    case 6:
-      return 5;
-    case 8:
-      return 2;
-    default:
-      return 1;
-  }
+  const std::uint8_t pen = penOfColour(colour);
+  return pen != 0 ? pen : 1;
 }
 
 void applyTextDefaults(SfcToJwcSettings& settings, const TextStyleTable& table) {

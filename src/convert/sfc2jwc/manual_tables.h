@@ -9,8 +9,8 @@
 
 namespace plovik::sfc2jwc {
 
-/// The JWC pen (1..6) the manual dialogs propose for an SXF colour: green 3 → 3, blue 4 → 6,
-/// yellow 5 → 4, magenta 6 → 5, white 8 → 2, any other colour (and no colour) → 1.
+/// The JWC pen (1..6) the manual dialogs propose for an SXF colour: each pen's own colour →
+/// that pen (`penOfColour`), any other colour (and no colour) → 1.
 std::int32_t dialogDefaultPen(std::int32_t colour);
 
 /// The text dialog confirmed as it starts without a settings file: style rows 1 to 10 take text

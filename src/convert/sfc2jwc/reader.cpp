@@ -10,23 +10,16 @@
 #include <variant>
 
 #include "common/messages.h"
+#include "common/own_strings.h"
 #include "common/sjis.h"
 #include "convert/sfc2jwc/dimensions.h"
+#include "convert/sfc2jwc/fillgeom/bezier.h"
 #include "convert/sfc2jwc/text_anchor.h"
 
 namespace plovik::sfc2jwc {
 namespace {
 
-// "補助線" in Shift_JIS: a user line type of this name is the JWC auxiliary line.
-constexpr std::string_view kAuxiliaryLineName = "\x95\xE2\x8F\x95\x90\xFC";
-
 constexpr int kMaxLayerId = 256;
-constexpr std::size_t kBezierSteps = 7;
-constexpr double kBezierStep = 0.14285714285714285;
-
-std::uint8_t lowByte(std::int32_t value) {
-  return static_cast<std::uint8_t>(value & 0xFF);
-}
 
 // Pens, line types and layers of one file's features, and the counting of an analysis run.
 class FeatureMapper {
@@ -156,7 +149,7 @@ class FeatureStorer {
     if (inCurve_) return;
     ImportedHatching h;
     h.layer = map_.layerOf(r.layer);
-    h.patternCount = std::clamp(r.patternCount, 0, kMaxHatchPatterns);
+    h.patternCount = std::clamp(r.patternCount, 0, fillgeom::kMaxHatchPatterns);
     for (std::size_t i = 0; i < static_cast<std::size_t>(h.patternCount); ++i) {
       map_.count(r.colour[i], r.lineWidth[i]);
       h.pen[i] = map_.penOf(r.colour[i], r.lineWidth[i]);
@@ -183,7 +176,7 @@ class FeatureStorer {
     if (inCurve_) return;
     ImportedSolidFill f;
     f.layer = map_.layerOf(r.layer);
-    f.pen = r.colour;
+    f.colour = r.colour;
     f.outerCurveId = r.outerCurveId;
     store_.addSolidFill(f, islands(r.islandCount, r.islandCurveIds));
   }
@@ -192,7 +185,7 @@ class FeatureStorer {
     if (inCurve_) return;
     ImportedTileFill f;
     f.layer = map_.layerOf(r.layer);
-    f.pen = r.colour;
+    f.colour = r.colour;
     f.patternX = r.patternX;
     f.patternY = r.patternY;
     f.vector1 = r.vector1;
@@ -261,7 +254,8 @@ void readFeatures(sxf::SxfFile& file, FeatureStorer& storer) {
   int end = 0;
   while (file.SXFread_next_feature(keyword, feature, end) >= 1 && end == 0) {
     if (feature != nullptr) std::visit(storer, *feature);
-    file.SXFdelete_feature(keyword, feature);
+    // Records are given back as they come; a refusal has written its error line already.
+    static_cast<void>(file.SXFdelete_feature(keyword, feature));
   }
 }
 
@@ -270,7 +264,7 @@ template <typename Record>
 void skipTable(sxf::SxfFile& file, int kind) {
   Record record;
   int end = 0;
-  while (file.SXFread_table(kind, record, end), end == 0) {
+  while (file.SXFread_table(kind, record, end) >= 0 && end == 0) {
   }
 }
 
@@ -292,7 +286,7 @@ void readUserLineTypes(sxf::SxfFile& file, FeatureMapper& map) {
   sxf::SXFuser_linetype_rec type;
   int end = 0;
   for (int id; id = file.SXFread_table(sxf::kTableUserLineType, type, end), end == 0;) {
-    if (id > 0 && sjis::containsWord(type.name, kAuxiliaryLineName)) map.markAuxiliary(id);
+    if (id > 0 && sjis::containsWord(type.name, sjis::kAuxiliaryLineName)) map.markAuxiliary(id);
   }
 }
 
@@ -303,7 +297,8 @@ void readCurves(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& st
   for (int id; id = file.SXFread_assembly_name(sxf::kAssemblyCurve, curve, end), end == 0;) {
     if (id < 0 || curve == nullptr) continue;
     const sxf::SXFcurve_rec attr = *curve;
-    file.SXFdelete_assembly(sxf::kAssemblyCurve, curve);
+    static_cast<void>(
+        file.SXFdelete_assembly(sxf::kAssemblyCurve, curve));  // a refusal has written its line
     const StoreMark begin = store.mark();
     readFeatures(file, storer);
     store.addCurve(id, lowByte(attr.colour), lowByte(attr.lineType), lowByte(attr.lineWidth),
@@ -320,7 +315,8 @@ void readFigures(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& s
     if (id < 0 || figure == nullptr) continue;
     const std::string name = figure->name;
     const std::int32_t kind = figure->figureKind;
-    file.SXFdelete_assembly(sxf::kAssemblyFigure, figure);
+    static_cast<void>(
+        file.SXFdelete_assembly(sxf::kAssemblyFigure, figure));  // a refusal has written its line
     const StoreMark begin = store.mark();
     readFeatures(file, storer);
     store.addDefinition(name, kind, store.definitionRangesSince(begin));
@@ -338,30 +334,11 @@ void readSheets(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& drawing
     drawing.title = sjis::cutToBytes(sheet->name, jwc::kTitleSize);
     drawing.paperCode =
         sheetPaperCode(sheet->paperType, sheet->orientation, sheet->spare1, sheet->spare2);
-    file.SXFdelete_assembly(sxf::kAssemblySheet, sheet);
+    static_cast<void>(
+        file.SXFdelete_assembly(sxf::kAssemblySheet, sheet));  // a refusal has written its line
     const StoreMark begin = store.mark();
     readFeatures(file, storer);
     store.addSheet(store.definitionRangesSince(begin));
-  }
-}
-
-// One cubic Bézier piece from p[0..3], as seven chords ending at p[3] itself.
-void bezierPiece(const double* px, const double* py, std::vector<double>& out) {
-  double lastX = px[0];
-  double lastY = py[0];
-  for (std::size_t k = 1; k <= kBezierSteps; ++k) {
-    double x = px[3];
-    double y = py[3];
-    if (k < kBezierSteps) {
-      const double t = static_cast<double>(k) * kBezierStep;
-      const double u = 1.0 - t;
-      const double b0 = u * u * u, b1 = 3.0 * t * u * u, b2 = 3.0 * t * t * u, b3 = t * t * t;
-      x = b0 * px[0] + b1 * px[1] + b2 * px[2] + b3 * px[3];
-      y = b0 * py[0] + b1 * py[1] + b2 * py[2] + b3 * py[3];
-    }
-    out.insert(out.end(), {lastX, lastY, x, y});
-    lastX = x;
-    lastY = y;
   }
 }
 
@@ -372,8 +349,8 @@ int sheetPaperCode(std::int32_t paperType, std::int32_t orientation, std::int32_
   constexpr int kUnknownPaper = 20;
   if (paperType == 9) {
     const std::int32_t longSide = std::max(widthMm, heightMm);
-    for (int code : {0, 1, 2, 3, 4, 8, 9, 10, 11, 12, 13, 14}) {
-      if (jwc::paperLongSideMm(code) == longSide) return code;
+    for (const jwc::PaperSize& paper : jwc::kPaperSizes) {
+      if (paper.longSideMm == longSide) return paper.code;
     }
     return kUnknownPaper;
   }
@@ -393,7 +370,8 @@ void splineSegments(std::span<const double> xs, std::span<const double> ys,
   std::vector<double> px(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(n));
   std::vector<double> py(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(n));
   // Bring the points to 3k + 1 by splitting the last three segments: each added point copies
-  // the last one, which with the two before it moves halfway back, all from the old values.
+  // the last one, which with the two before it moves halfway back, all three computed from the
+  // values before the split.
   while (px.size() % 3 != 1) {
     const std::size_t last = px.size() - 1;
     px.push_back(px[last]);
@@ -406,8 +384,15 @@ void splineSegments(std::span<const double> xs, std::span<const double> ys,
       v[last - 2] = (a + b) / 2;
     }
   }
-  out.reserve(out.size() + (px.size() - 1) / 3 * kBezierSteps * 4);
-  for (std::size_t j = 0; j + 3 < px.size(); j += 3) bezierPiece(&px[j], &py[j], out);
+  constexpr auto kLines = static_cast<std::size_t>(fillgeom::kBezierLinesPerSegment);
+  out.reserve(out.size() + (px.size() - 1) / 3 * kLines * 4);
+  for (std::size_t j = 0; j + 3 < px.size(); j += 3) {
+    const auto points = fillgeom::bezierSegmentPoints(
+        {px[j], py[j]}, {px[j + 1], py[j + 1]}, {px[j + 2], py[j + 2]}, {px[j + 3], py[j + 3]});
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      out.insert(out.end(), {points[i - 1].x, points[i - 1].y, points[i].x, points[i].y});
+    }
+  }
 }
 
 void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& drawing,
@@ -424,7 +409,7 @@ void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& draw
   readFigures(file, map, store);
   readSheets(file, map, drawing, store);
   // A failed close has written its line; what was read stays.
-  file.SXFclose_part21();
+  static_cast<void>(file.SXFclose_part21());
 }
 
 bool readSfcFile(SfcReadMode mode, jwc::JwcDrawing& drawing, SfcToJwcSettings& settings,

@@ -34,9 +34,10 @@ struct SfcReadMode {
 /// The SXF library's error lines go to `libraryLines`. Returns false, having reported
 /// "ファイルオープンエラー。", when the file cannot be opened or is no SFC file; the store, the
 /// title and the paper code are then left as they were.
-bool readSfcFile(SfcReadMode mode, jwc::JwcDrawing& drawing, SfcToJwcSettings& settings,
-                 ImportedElementStore& store, const std::filesystem::path& inputPath,
-                 Reporter& reporter, std::ostream& libraryLines);
+[[nodiscard]] bool readSfcFile(SfcReadMode mode, jwc::JwcDrawing& drawing,
+                               SfcToJwcSettings& settings, ImportedElementStore& store,
+                               const std::filesystem::path& inputPath, Reporter& reporter,
+                               std::ostream& libraryLines);
 
 /// As above for a file already opened for reading (from a path or from bytes); closes it.
 void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& drawing,
@@ -51,8 +52,9 @@ int sheetPaperCode(std::int32_t paperType, std::int32_t orientation, std::int32_
 
 /// The lines a spline of control points `xs`, `ys` is drawn with, appended to `out` as
 /// (x1, y1, x2, y2) quadruples: the points are brought to 3k + 1 by splitting the last
-/// segments, then each cubic Bézier piece of four points gives seven chords. A spline of fewer
-/// than four points is drawn as its control polygon.
+/// segments, then each cubic Bézier piece of four points gives the seven chords between its
+/// `fillgeom::bezierSegmentPoints`. A spline of fewer than four points is drawn as its control
+/// polygon.
 void splineSegments(std::span<const double> xs, std::span<const double> ys,
                     std::vector<double>& out);
 

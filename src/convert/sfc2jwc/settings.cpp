@@ -4,24 +4,9 @@
 namespace plovik::sfc2jwc {
 
 std::uint8_t automaticPen(int colour, std::int16_t otherColourPen) {
-  switch (colour) {
-    case 1:
-      return 0;
-    case 3:
-      return 3;
-    case 4:
-      return 6;
-    case 5:
-      return 4;
-    case 6:
-      return 5;
-    case 7:
-      return 1;
-    case 8:
-      return 2;
-    default:
-      return static_cast<std::uint8_t>(otherColourPen + 1);
-  }
+  if (colour == kBlackColourCode) return 0;
+  const std::uint8_t pen = penOfColour(colour);
+  return pen != 0 ? pen : static_cast<std::uint8_t>(otherColourPen + 1);
 }
 
 std::uint8_t automaticLineType(int code) {

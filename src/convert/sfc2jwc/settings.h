@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace plovik::sfc2jwc {
@@ -71,8 +72,23 @@ constexpr int colourWidthIndex(int colour, int width) {
   return (colour - 1) * kWidthCodes + (width - 1);
 }
 
-/// The automatic colour rule: black 1 → pen 0, green 3 → 3, blue 4 → 6, yellow 5 → 4,
-/// magenta 6 → 5, cyan 7 → 1, white 8 → 2, any other code → `otherColourPen` + 1.
+/// The SXF colour code each JWC pen 1 to 6 is drawn in: cyan, white, green, yellow, magenta,
+/// blue. Both the automatic rule and the manual dialogs give these colours their own pen.
+inline constexpr std::array<int, 6> kPenColourCodes = {7, 8, 3, 5, 6, 4};
+/// SXF black, which the automatic rule gives pen 0.
+inline constexpr int kBlackColourCode = 1;
+
+/// The pen 1..6 drawn in SXF colour code `colour`, 0 when no pen is.
+constexpr std::uint8_t penOfColour(int colour) {
+  for (std::size_t i = 0; i < kPenColourCodes.size(); ++i) {
+    if (kPenColourCodes[i] == colour) return static_cast<std::uint8_t>(i + 1);
+  }
+  return 0;
+}
+
+/// The automatic colour rule: black 1 → pen 0, each pen's own colour → that pen (green 3 → 3,
+/// blue 4 → 6, yellow 5 → 4, magenta 6 → 5, cyan 7 → 1, white 8 → 2), any other code →
+/// `otherColourPen` + 1.
 std::uint8_t automaticPen(int colour, std::int16_t otherColourPen);
 
 /// The automatic line type rule for pre-defined SXF line type codes: 1 → 1, 2 → 4, 3 → 3, 4 → 6,

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/sfc2jwc/fillgeom/hatch.h"
+
 namespace plovik::sfc2jwc {
 
 /// The members of a definition or a composite curve in one record list: the records at positions
@@ -30,6 +32,11 @@ struct PoolRef {
   std::uint32_t offset = 0;
   std::uint32_t length = 0;
 };
+
+/// The low byte of an attribute, as the JWC records keep it.
+inline std::uint8_t lowByte(std::int32_t value) {
+  return static_cast<std::uint8_t>(value & 0xFF);
+}
 
 // Coordinates, lengths and angles below are those of the SFC file: sheet millimetres and degrees,
 // unscaled. Pens, line types and layers are already JWC values unless a field says otherwise.
@@ -77,18 +84,16 @@ struct ImportedTerminator {
   std::int32_t lineType = 0, pen = 0, layer = 0;
 };
 
-inline constexpr int kMaxHatchPatterns = 4;
-
 struct ImportedHatching {
   std::int32_t layer = 0;
   std::int32_t patternCount = 0;  ///< 1 to 4
-  std::array<std::int32_t, kMaxHatchPatterns> pen{};
-  std::array<std::int32_t, kMaxHatchPatterns> lineType{};
-  std::array<std::int32_t, kMaxHatchPatterns> width{};  ///< the SXF width code, unmapped
-  std::array<double, kMaxHatchPatterns> startX{};
-  std::array<double, kMaxHatchPatterns> startY{};
-  std::array<double, kMaxHatchPatterns> spacing{};
-  std::array<double, kMaxHatchPatterns> angle{};
+  std::array<std::int32_t, fillgeom::kMaxHatchPatterns> pen{};
+  std::array<std::int32_t, fillgeom::kMaxHatchPatterns> lineType{};
+  std::array<std::int32_t, fillgeom::kMaxHatchPatterns> width{};  ///< the SXF width code, unmapped
+  std::array<double, fillgeom::kMaxHatchPatterns> startX{};
+  std::array<double, fillgeom::kMaxHatchPatterns> startY{};
+  std::array<double, fillgeom::kMaxHatchPatterns> spacing{};
+  std::array<double, fillgeom::kMaxHatchPatterns> angle{};
   std::int32_t outerCurveId = 0;
   PoolRef islandIds;  ///< `islandIds.length` is the island count
 };
@@ -101,7 +106,7 @@ struct ImportedExternalHatch {
 
 struct ImportedSolidFill {
   std::int32_t layer = 0;
-  std::int32_t pen = 0;  ///< the SXF colour code, unmapped
+  std::int32_t colour = 0;  ///< the SXF colour code, unmapped
   std::int32_t outerCurveId = 0;
   PoolRef islandIds;
 };
@@ -109,7 +114,7 @@ struct ImportedSolidFill {
 struct ImportedTileFill {
   std::int32_t layer = 0;
   PoolRef name;
-  std::int32_t pen = 0;  ///< the SXF colour code, unmapped
+  std::int32_t colour = 0;  ///< the SXF colour code, unmapped
   double patternX = 0, patternY = 0;
   double vector1 = 0, vector1Angle = 0, vector2 = 0, vector2Angle = 0;
   double scaleX = 0, scaleY = 0, angle = 0;
@@ -136,9 +141,9 @@ struct FigureDefinition {
 };
 
 struct ImportedCurve {
-  std::int32_t id = 0;                            ///< the id fills refer to
-  std::uint8_t pen = 0, lineType = 0, width = 0;  ///< SXF colour, line type and width codes
-  std::uint8_t visible = 0;                       ///< the display flag as read
+  std::int32_t id = 0;                               ///< the id fills refer to
+  std::uint8_t colour = 0, lineType = 0, width = 0;  ///< SXF colour, line type and width codes
+  std::uint8_t visible = 0;                          ///< the display flag as read
   ElementRange lines, arcs;
 };
 
@@ -191,7 +196,7 @@ class ImportedElementStore {
   /// `name` is cut to 256 bytes.
   void addDefinition(std::string_view name, std::int32_t figureKind,
                      const DefinitionRanges& ranges);
-  void addCurve(std::int32_t id, std::uint8_t pen, std::uint8_t lineType, std::uint8_t width,
+  void addCurve(std::int32_t id, std::uint8_t colour, std::uint8_t lineType, std::uint8_t width,
                 std::uint8_t visible, ElementRange lines, ElementRange arcs);
 
   /// Stores the sheet: a definition named `kSheetName` of kind 0 with `ranges`, then its one

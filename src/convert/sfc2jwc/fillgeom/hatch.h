@@ -102,17 +102,17 @@ struct HatchFamily {
 /// cross the bounding box, each intersected with the boundary and paired even-odd; a line with an
 /// odd count is moved up by 0.0001 and tried again. A spacing of 0 or less draws nothing.
 /// Coordinates are those of the boundary.
-FillStatus hatchLineFamily(const HatchFamily& family, const BoundingBox& box,
-                           std::span<const Segment> boundary, GeometrySink& sink);
+[[nodiscard]] FillStatus hatchLineFamily(const HatchFamily& family, const BoundingBox& box,
+                                         std::span<const Segment> boundary, GeometrySink& sink);
 
 /// Draws a user hatching: each of its first kMaxHatchPatterns patterns in order, announced by
 /// `sink.beginPattern(i)`. Patterns with a spacing of 0 or less are passed over. The limits count
 /// the lines of all patterns together; a fill over them draws nothing.
-FillStatus drawUserHatching(std::span<const HatchFamily> patterns, const SegmentStore& boundary,
-                            GeometrySink& sink);
+[[nodiscard]] FillStatus drawUserHatching(std::span<const HatchFamily> patterns,
+                                          const SegmentStore& boundary, GeometrySink& sink);
 
 /// Draws a single-colour fill as hatching at 25° and spacing 2.0, starting from the corner
 /// (maxX, minY) of the bounding box.
-FillStatus drawSolidFill(const SegmentStore& boundary, GeometrySink& sink);
+[[nodiscard]] FillStatus drawSolidFill(const SegmentStore& boundary, GeometrySink& sink);
 
 }  // namespace plovik::sfc2jwc::fillgeom

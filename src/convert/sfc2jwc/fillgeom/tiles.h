@@ -50,7 +50,7 @@ double snapToLattice(double a, double b, double d);
 /// Clips the pair of crossings (a, b) to the box of the row segment (r1, r2). Returns false when
 /// they do not overlap by more than the tolerance; otherwise `piece` runs along the box's diagonal
 /// that has the row segment's sense (rising, or falling when x and y change oppositely).
-bool overlap(Point r1, Point r2, Point a, Point b, Segment& piece);
+[[nodiscard]] bool overlap(Point r1, Point r2, Point a, Point b, Segment& piece);
 
 /// The lattice walk of one fill: first tile origin, the corner past which it stops, and the two
 /// lattice vectors.
@@ -62,17 +62,17 @@ struct TileWalk {
 };
 
 /// Plans the walk over the bounding box; nothing when the two vectors have the same slope.
-std::optional<TileWalk> planTileWalk(const TileFill& fill, const BoundingBox& box);
+[[nodiscard]] std::optional<TileWalk> planTileWalk(const TileFill& fill, const BoundingBox& box);
 
 /// The tile origins of the walk in order: along u1 until past the limit in x, then the next row
 /// from start.x + u2.x (every row starts there), until past the limit in y. Returns false, with
 /// the first `maxTiles` origins, when the walk has more.
-bool tileOrigins(const TileWalk& walk, std::size_t maxTiles, std::vector<Point>& out);
+[[nodiscard]] bool tileOrigins(const TileWalk& walk, std::size_t maxTiles, std::vector<Point>& out);
 
 /// Draws the pattern of a tiled fill over its boundary with the given symbol rows (from
 /// tileSymbolRows). The boundary must already be gathered. Pieces are in the boundary's
 /// coordinates.
-FillStatus drawTileFill(std::span<const TileRow> rows, const TileFill& fill,
-                        const SegmentStore& boundary, GeometrySink& sink);
+[[nodiscard]] FillStatus drawTileFill(std::span<const TileRow> rows, const TileFill& fill,
+                                      const SegmentStore& boundary, GeometrySink& sink);
 
 }  // namespace plovik::sfc2jwc::fillgeom
