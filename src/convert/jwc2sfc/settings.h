@@ -28,6 +28,8 @@ inline constexpr int kJwcMappedLineTypeCount = 8;
 inline constexpr int kJwcAuxiliaryLineType = 9;
 /// Name of the auxiliary line's user line type in an SFC file: "補助線" in Shift_JIS.
 inline constexpr std::string_view kAuxiliaryLineTypeName = "\x95\xe2\x8f\x95\x90\xfc";
+/// Its dash pattern on paper: a 0.25 mm line and a 0.75 mm gap.
+inline constexpr std::array<double, 2> kAuxiliaryLineTypePitchesMm = {0.25, 0.75};
 /// Text kinds 1 to 10 have manual values.
 inline constexpr int kJwcTextKindCount = 10;
 
