@@ -123,7 +123,8 @@ std::vector<ControlDef> itemSettingsTemplate() {
       lineTypeCombo(C::kLineTypeIds[6], 7),
       lineTypeCombo(C::kLineTypeIds[7], 8),
 
-      picture(kNoId, Image{ImageKind::kSxfAuxiliaryLine, 0}, in(kLineTypeGroup, 9, 3)),
+      picture(kNoId, Image{ImageKind::kSxfAuxiliaryLine, 0}, in(kLineTypeGroup, 9, 3))
+          .align(Place::Align::kLeft),
 
       panel(kDimPointRow, at(1, 0)).align(Place::Align::kLeft),
       label("寸法線の実点の色", in(kDimPointRow, 0, 0)),
