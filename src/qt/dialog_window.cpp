@@ -67,11 +67,14 @@ DialogWindow::DialogWindow(ui::Dialog& dialog, QtHost& host, QWidget* parent)
   setFont(host_.dialogFont());
   setWindowTitle(toQString(dialog_.title()));
   build();
-  connect(qApp, &QApplication::focusChanged, this,
-          [this](QWidget*, QWidget* now) { onFocusChanged(now); });
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                        [this](QWidget*, QWidget* now) { onFocusChanged(now); });
 }
 
 DialogWindow::~DialogWindow() {
+  // The widgets give up the focus while QWidget destroys them, after this part of the window is
+  // gone.
+  disconnect(focusWatch_);
   auto& windows = host_.windows_;
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
 }
@@ -127,7 +130,9 @@ QWidget* DialogWindow::makeWidget(std::size_t row, QWidget* parent) {
     case ControlKind::kStatic: {
       auto* text = new QLabel(parent);
       text->setTextFormat(Qt::PlainText);
-      if (def.widthChars > 0) text->setMinimumWidth(charWidth * def.widthChars);
+      // A text longer than its field is cut, as on a dialog template, so the window keeps its
+      // size whatever path it shows.
+      if (def.widthChars > 0) text->setFixedWidth(charWidth * def.widthChars);
       return text;
     }
     case ControlKind::kPicture: {
@@ -252,7 +257,11 @@ void DialogWindow::apply(std::size_t row, bool fresh) {
     case ControlKind::kPanel:
       break;
     case ControlKind::kStatic:
-      if (textChanged) static_cast<QLabel*>(w)->setText(toQString(s.text));
+      if (textChanged) {
+        static_cast<QLabel*>(w)->setText(toQString(s.text));
+        // What a fixed field cannot show whole, its tool tip does.
+        if (def.widthChars > 0) w->setToolTip(toQString(s.text));
+      }
       break;
     case ControlKind::kPicture:
       if (fresh || s.picture != was.picture) {

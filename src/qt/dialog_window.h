@@ -52,6 +52,7 @@ class DialogWindow final : public QDialog {
   std::vector<QWidget*> widgets_;
   /// What each widget shows, as far as the window set it or the user changed it.
   std::vector<ui::ControlState> shown_;
+  QMetaObject::Connection focusWatch_;
   bool built_ = false;
   bool syncing_ = false;
   int busy_ = 0;

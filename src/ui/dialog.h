@@ -54,9 +54,10 @@
 
 namespace plovik::ui {
 
-/// The platform's command ids of the confirm and cancel commands.
+/// The platform's command ids of the confirm, cancel and help commands.
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
+inline constexpr int kIdHelp = 0xE146;
 
 enum class Event { kClicked, kKillFocus, kSelChange };
 

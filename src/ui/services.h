@@ -101,4 +101,19 @@ class MessageBoxReporter final : public Reporter {
   Services& services_;
 };
 
+/// The core's messages from a background task: each a modal OK box on the UI thread, the task
+/// waiting until it is closed.
+class QueuedMessageReporter final : public Reporter {
+ public:
+  QueuedMessageReporter(UiQueue& queue, Services& services) : queue_(queue), services_(services) {}
+  void report(std::string_view message) override {
+    const std::string text(message);
+    queue_.call([this, &text] { services_.messageBox(text); });
+  }
+
+ private:
+  UiQueue& queue_;
+  Services& services_;
+};
+
 }  // namespace plovik::ui

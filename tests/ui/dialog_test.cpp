@@ -130,7 +130,8 @@ class ProbeDlg : public Dialog {
         [this](UiQueue& queue) {
           for (int i = 1; i <= 3; ++i)
             queue.post([this, i] { log.push_back("step " + std::to_string(i)); });
-          queue.call([this] { services().messageBox(msg::kConversionFinished); });
+          QueuedMessageReporter reporter(queue, services());
+          reporter.report(msg::kConversionFinished);
         },
         [this] {
           log.push_back("finished");
