@@ -208,6 +208,24 @@ TEST(DialogWindowTest, EscapeAndEnterGoToTheDialog) {
     EXPECT_FALSE(window->isVisible());
   }
   {
+    // Enter in a width box is the platform's confirmation: the dialog closes as confirmed, and
+    // only "OK" would have stored the typed width.
+    Dlg dlg(config);
+    RecordingHost host;
+    const auto window = host.open(dlg);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* width = static_cast<QComboBox*>(window->widget(Dlg::kPenWidthIds[0]));
+    width->setFocus(Qt::MouseFocusReason);
+    width->lineEdit()->selectAll();
+    QTest::keyClicks(width->lineEdit(), "2.0");
+    QTest::keyClick(width->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(dlg.result(), ui::kIdOk);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(config.jwcToSfc.penWidth[0], 0);
+  }
+  {
     ui::CAboutDlg about;
     RecordingHost host;
     const auto window = host.open(about);
