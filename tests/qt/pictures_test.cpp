@@ -104,6 +104,7 @@ TEST(PicturesTest, JwcLineTypesDrawTheirBitsHighestFirst) {
   const Case cases[] = {
       {1, {64}},                          // ffff
       {2, {2, 4, 4, 4, 4, 4, 4, 4, 4}},   // 9999: 1001 1001 ...
+      {5, {6, 2, 2, 2, 10, 2, 2, 2, 10}}, // ebeb: 1110 1011 ..., not the same read backwards
       {8, {8, 4, 2, 4, 2, 4, 16}},        // f24f: 1111 0010 0100 1111, twice
       {9, {2, 6, 2, 6, 2, 6, 2, 6, 2}},   // 2222: 0010 0010 ...
   };
