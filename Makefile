@@ -1,7 +1,8 @@
 # The two everyday commands: `make run` converts the bundled examples, `make test` builds and tests.
 # Both first make sure the Debian packages of the build are installed.
 
-PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
+            qt6-base-dev qt6-qpa-plugins fonts-ipafont-gothic
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps run test release dev asan-ubsan bench fuzz format clean

@@ -28,6 +28,11 @@ inline constexpr std::string_view kNotInList = "リストにありません。";
 inline constexpr std::string_view kSetupBeforeConvert =
     "文字・線色・線種の設定後に変換実行ができます。";
 
+// Dialogs: an edit field that must hold a whole number; a file chooser given a name that does not
+// exist where one may be created.
+inline constexpr std::string_view kEnterInteger = "整数を入力してください。";
+inline constexpr std::string_view kCreateFilePrompt = "このファイルは存在しません。作成しますか?";
+
 // Start-up and the install directory.
 inline constexpr std::string_view kCannotSetCurrentDir = "カレント ディレクトリが設定できません";
 inline constexpr std::string_view kCannotChangeCurrent = "カレント を変更できません";

@@ -18,6 +18,24 @@ extern const std::array<std::string_view, 15> kPreLineTypeNames;
 /// The 9 predefined widths in mm; the code is the position plus 1.
 extern const std::array<double, 9> kPreWidths;
 
+/// How a predefined colour looks: 8-bit red, green and blue.
+struct Rgb {
+  std::uint8_t red = 0, green = 0, blue = 0;
+};
+/// RGB of the 16 predefined colours, in the order of their names. Only pictures use them; the
+/// files carry the names.
+extern const std::array<Rgb, 16> kPreColourRgb;
+
+/// A dash pattern: lengths in mm on paper, alternating line and gap and starting with a line.
+/// No pitches means a continuous line.
+struct DashPattern {
+  std::array<double, 10> pitchMm{};
+  int count = 0;
+};
+/// Dash patterns of the 15 predefined line types, in the order of their names. Only pictures use
+/// them; the files carry the names.
+extern const std::array<DashPattern, 15> kPreLineTypePatterns;
+
 /// First code of user colours, user line types and user widths, and the last code of each.
 inline constexpr int kFirstUserColour = 17, kLastUserColour = 256;
 inline constexpr int kFirstUserLineType = 17, kLastUserLineType = 32;

@@ -360,9 +360,9 @@ void Converter::writeLineTypes() {
   }
   sxf::SXFuser_linetype_rec auxiliary;
   auxiliary.name = sjis::kAuxiliaryLineName;
-  auxiliary.segmentCount = 2;
-  auxiliary.pitch[0] = 0.25;
-  auxiliary.pitch[1] = 0.75;
+  auxiliary.segmentCount = static_cast<int>(kAuxiliaryLineTypePitchesMm.size());
+  auxiliary.pitch[0] = kAuxiliaryLineTypePitchesMm[0];
+  auxiliary.pitch[1] = kAuxiliaryLineTypePitchesMm[1];
   lineTypeIds_[kJwcMappedLineTypeCount] = file_.SXFwrite_table(sxf::kTableUserLineType, auxiliary);
   // Elements of a line type the tables do not know are drawn continuous, which must then be
   // declared.

@@ -27,6 +27,8 @@ inline constexpr int kJwcLineTypeCount = 9;
 /// Line types 1 to 8 have a table entry; 9, the auxiliary line, always gets its own user line type.
 inline constexpr int kJwcMappedLineTypeCount = 8;
 inline constexpr int kJwcAuxiliaryLineType = 9;
+/// The auxiliary line's dash pattern on paper: a 0.25 mm line and a 0.75 mm gap.
+inline constexpr std::array<double, 2> kAuxiliaryLineTypePitchesMm = {0.25, 0.75};
 /// Text kinds 1 to 10 have manual values.
 inline constexpr int kJwcTextKindCount = 10;
 

@@ -1,0 +1,249 @@
+// The Qt host's services.
+#include "qt/qt_host.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QThread>
+#include <QUrl>
+
+#include "common/messages.h"
+#include "qt/dialog_window.h"
+#include "qt/text.h"
+
+namespace plovik::qt {
+
+namespace {
+
+constexpr const char* kProgramName = "PLOVIK";
+
+// Families tried, in this order, when the application's font has no Japanese.
+const char* const kJapaneseFamilies[] = {"Noto Sans CJK JP", "IPAPGothic", "IPAexGothic",
+                                         "IPAGothic",        "VL PGothic", "Takao PGothic"};
+
+QFont chooseFont() {
+  QFont font = QApplication::font();
+  const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+  if (japanese.contains(font.family())) return font;
+  for (const char* family : kJapaneseFamilies) {
+    if (japanese.contains(QString::fromLatin1(family))) {
+      font.setFamilies({QString::fromLatin1(family), font.family()});
+      return font;
+    }
+  }
+  if (!japanese.isEmpty()) font.setFamilies({japanese.front(), font.family()});
+  return font;
+}
+
+// Runs a background task's events on the UI thread.
+class QueuedUi final : public ui::UiQueue {
+ public:
+  QueuedUi(QtHost& host, QObject* receiver) : host_(host), receiver_(receiver) {}
+
+  void post(std::function<void()> event) override {
+    QtHost* host = &host_;
+    QMetaObject::invokeMethod(
+        receiver_,
+        [host, event = std::move(event)] {
+          event();
+          host->refreshAll();
+        },
+        Qt::QueuedConnection);
+  }
+
+  void call(std::function<void()> event) override {
+    QtHost* host = &host_;
+    const auto run = [host, &event] {
+      event();
+      host->refreshAll();
+    };
+    if (QThread::currentThread() == receiver_->thread()) {
+      run();
+    } else {
+      QMetaObject::invokeMethod(receiver_, run, Qt::BlockingQueuedConnection);
+    }
+  }
+
+ private:
+  QtHost& host_;
+  QObject* receiver_;
+};
+
+}  // namespace
+
+QStringList nameFilters(std::string_view filter) {
+  const QStringList parts = toQString(filter).split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString& description = parts[i];
+    QString patterns = parts[i + 1];
+    if (description.isEmpty() && patterns.isEmpty()) break;
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    filters << (description.contains(QLatin1Char('('))
+                    ? description
+                    : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+  }
+  return filters;
+}
+
+QtHost::QtHost() : font_(chooseFont()), receiver_(new QObject) {}
+
+QtHost::~QtHost() {
+  waitForTasks();
+  delete helpWindow_.data();
+  delete receiver_;
+}
+
+QWidget* QtHost::topWindow() const {
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+    if ((*it)->isVisible()) return *it;
+  }
+  return windows_.empty() ? nullptr : windows_.back();
+}
+
+void QtHost::refreshAll() {
+  // A copy: closing a window may end a nested loop that destroys it.
+  const std::vector<DialogWindow*> windows = windows_;
+  for (DialogWindow* window : windows) {
+    if (window->busy_ > 0) continue;
+    window->sync();
+    window->closeIfEnded();
+  }
+}
+
+std::unique_ptr<DialogWindow> QtHost::open(ui::Dialog& dialog) {
+  auto window = std::make_unique<DialogWindow>(dialog, *this, topWindow());
+  ++window->busy_;
+  dialog.initDialog(*this);
+  --window->busy_;
+  window->sync();
+  return window;
+}
+
+int QtHost::runModal(ui::Dialog& dialog) {
+  const std::unique_ptr<DialogWindow> window = open(dialog);
+  if (!dialog.ended()) window->exec();
+  waitForTasks();
+  return dialog.ended() ? dialog.result() : ui::kIdCancel;
+}
+
+ui::Answer QtHost::messageBox(std::string_view text, ui::Buttons buttons) {
+  QMessageBox box(topWindow());
+  box.setWindowTitle(QString::fromLatin1(kProgramName));
+  box.setText(toQString(text));
+  box.setFont(font_);
+  switch (buttons) {
+    case ui::Buttons::kOk:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case ui::Buttons::kOkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case ui::Buttons::kYesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Cancel:
+      return ui::Answer::kCancel;
+    case QMessageBox::Yes:
+      return ui::Answer::kYes;
+    case QMessageBox::No:
+      return ui::Answer::kNo;
+    default:
+      return buttons == ui::Buttons::kOkCancel ? ui::Answer::kCancel : ui::Answer::kOk;
+  }
+}
+
+std::optional<std::filesystem::path> QtHost::chooseFile(const ui::FileRequest& request) {
+  const bool save = request.kind == ui::FileRequest::Kind::kSave;
+  QFileDialog dialog(topWindow());
+  dialog.setFont(font_);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(!save && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setNameFilters(nameFilters(request.filter));
+  QString suffix = toQString(request.defaultExtension);
+  while (suffix.startsWith(QLatin1Char('*')) || suffix.startsWith(QLatin1Char('.'))) {
+    suffix.remove(0, 1);
+  }
+  if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.askOverwrite);
+  if (!request.initialFile.empty()) {
+    const QFileInfo initial(pathToQString(request.initialFile));
+    dialog.setDirectory(initial.absolutePath());
+    dialog.selectFile(initial.fileName());
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString chosen = dialog.selectedFiles().front();
+  if (!save && request.askCreate && !QFileInfo::exists(chosen)) {
+    const std::string question =
+        toUtf8(QFileInfo(chosen).fileName()) + "\n" + std::string(msg::kCreateFilePrompt);
+    if (messageBox(question, ui::Buttons::kYesNo) != ui::Answer::kYes) return std::nullopt;
+  }
+  return toPath(chosen);
+}
+
+std::optional<std::filesystem::path> QtHost::chooseFolder() {
+  const QString folder = QFileDialog::getExistingDirectory(topWindow(), QString(), QString(),
+                                                           QFileDialog::ShowDirsOnly);
+  if (folder.isEmpty()) return std::nullopt;
+  return toPath(folder);
+}
+
+void QtHost::beginWaitCursor() {
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void QtHost::endWaitCursor() {
+  QApplication::restoreOverrideCursor();
+}
+
+void QtHost::showHelp(const ui::HelpRequest& request) {
+  const QString helpFile = pathToQString(request.helpFile);
+  if (!request.helpFile.empty() && QFileInfo::exists(helpFile) &&
+      QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile))) {
+    return;
+  }
+  const QString manual = pathToQString(request.manualPage);
+  if (request.manualPage.empty() || !QFileInfo::exists(manual)) return;
+  if (helpWindow_.isNull()) {
+    helpWindow_ = new QTextBrowser;
+    helpWindow_->setWindowTitle(QString::fromLatin1(kProgramName));
+    helpWindow_->setFont(font_);
+    helpWindow_->setOpenExternalLinks(true);
+    helpWindow_->resize(720, 640);
+  }
+  helpWindow_->setSource(QUrl::fromLocalFile(manual));
+  helpWindow_->show();
+  helpWindow_->raise();
+  helpWindow_->activateWindow();
+}
+
+void QtHost::runInBackground(std::function<void(ui::UiQueue&)> work,
+                             std::function<void()> finished) {
+  ++running_;
+  QThread* thread = QThread::create([this, work = std::move(work)] {
+    QueuedUi queue(*this, receiver_);
+    work(queue);
+  });
+  // Queued to the UI thread after every event the task posted.
+  QObject::connect(thread, &QThread::finished, receiver_,
+                   [this, thread, finished = std::move(finished)] {
+                     if (finished) finished();
+                     --running_;
+                     thread->deleteLater();
+                     refreshAll();
+                   });
+  thread->start();
+}
+
+void QtHost::waitForTasks() {
+  while (running_ > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+}  // namespace plovik::qt

@@ -1,0 +1,66 @@
+// The Qt host: runs dialogs as real modal windows and gives them the platform's services
+// (message boxes, file and folder choosers, the wait cursor, help, background work on a thread).
+// Needs a QApplication; lives on the UI thread.
+#pragma once
+
+#include <QFont>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "ui/dialog.h"
+#include "ui/services.h"
+
+class QObject;
+class QTextBrowser;
+
+namespace plovik::qt {
+
+class DialogWindow;
+
+/// A filter written as the dialogs document it ("jwc Files (*.jwc)|*.jwc||") as Qt's name
+/// filters, one per description and pattern pair ("jwc Files (*.jwc)").
+QStringList nameFilters(std::string_view filter);
+
+class QtHost : public ui::Services {
+ public:
+  QtHost();
+  ~QtHost() override;
+  QtHost(const QtHost&) = delete;
+  QtHost& operator=(const QtHost&) = delete;
+
+  /// Builds the window of `dialog` and runs its initialisation, without showing it (for tests and
+  /// pictures of the dialogs).
+  std::unique_ptr<DialogWindow> open(ui::Dialog& dialog);
+
+  /// The window's font: the application's, or a Japanese one where that has no Japanese.
+  const QFont& dialogFont() const { return font_; }
+  /// Brings every open window up to date with its dialog, closing those that ended.
+  void refreshAll();
+  /// Background tasks that have not finished yet.
+  int runningTasks() const { return running_; }
+
+  ui::Answer messageBox(std::string_view text, ui::Buttons buttons) override;
+  std::optional<std::filesystem::path> chooseFile(const ui::FileRequest& request) override;
+  std::optional<std::filesystem::path> chooseFolder() override;
+  void beginWaitCursor() override;
+  void endWaitCursor() override;
+  void showHelp(const ui::HelpRequest& request) override;
+  int runModal(ui::Dialog& dialog) override;
+  void runInBackground(std::function<void(ui::UiQueue&)> work,
+                       std::function<void()> finished) override;
+
+ private:
+  friend class DialogWindow;
+  QWidget* topWindow() const;
+  void waitForTasks();
+
+  std::vector<DialogWindow*> windows_;
+  QFont font_;
+  QObject* receiver_;
+  int running_ = 0;
+  QPointer<QTextBrowser> helpWindow_;
+};
+
+}  // namespace plovik::qt

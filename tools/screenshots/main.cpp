@@ -1,0 +1,161 @@
+// Renders every dialog of the desktop, and a sheet of its pictures, to PNG files offscreen, at
+// 100 % and 200 %: screenshots OUTDIR writes OUTDIR/NAME@1x.png and OUTDIR/NAME@2x.png.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "convert/jwc2sfc/settings.h"
+#include "qt/dialog_window.h"
+#include "qt/pictures.h"
+#include "qt/qt_host.h"
+#include "qt/text.h"
+#include "ui/about_dlg.h"
+#include "ui/item_settings_dlg.h"
+
+namespace {
+
+using namespace plovik;
+
+struct Shot {
+  const char* name;
+  std::function<std::unique_ptr<ui::Dialog>(app::ProgramConfig&)> make;
+};
+
+// Every dialog, opened on a configuration with the automatic defaults.
+std::vector<Shot> dialogs() {
+  return {
+      {"about", [](app::ProgramConfig&) { return std::make_unique<ui::CAboutDlg>(); }},
+      {"item_settings",
+       [](app::ProgramConfig& c) { return std::make_unique<ui::CItemSettingsDlg>(c); }},
+  };
+}
+
+// Every picture the dialogs draw, one kind per line, with the names of the images.
+class PictureSheet final : public QWidget {
+ public:
+  PictureSheet() {
+    setFixedSize(820, 540);
+    setAutoFillBackground(true);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    int y = 8;
+    const qreal dpr = devicePixelRatioF();
+    const auto heading = [&](const char* text) {
+      p.setPen(Qt::black);
+      p.drawText(8, y + 12, QString::fromUtf8(text));
+      y += 18;
+    };
+    const auto grid = [&](ui::ImageKind kind, int perRow, const std::function<QString(int)>& name) {
+      const QSize size = qt::pictureSize(kind);
+      int cell = size.width();
+      for (int i = 0; i < ui::imageCount(kind); ++i) {
+        cell = std::max(cell, p.fontMetrics().horizontalAdvance(name(i)));
+      }
+      cell += 16;
+      for (int i = 0; i < ui::imageCount(kind); ++i) {
+        const int x = 8 + (i % perRow) * cell;
+        const int top = y + (i / perRow) * (size.height() + 22);
+        p.drawPixmap(x, top, qt::drawPicture(ui::Image{kind, i}, dpr));
+        p.drawText(x, top + size.height() + 14, name(i));
+      }
+      y += ((ui::imageCount(kind) + perRow - 1) / perRow) * (size.height() + 22) + 6;
+    };
+    heading("SXF colours");
+    grid(ui::ImageKind::kSxfColour, 8,
+         [](int i) { return qt::toQString(jwc2sfc::kSxfColourNames[std::size_t(i)]); });
+    heading("SXF line types and the auxiliary line");
+    grid(ui::ImageKind::kSxfLineType, 4, [](int i) {
+      return QString::number(i) + QStringLiteral(" ") +
+             qt::toQString(jwc2sfc::kSxfLineTypeNames[std::size_t(i)]);
+    });
+    grid(ui::ImageKind::kSxfAuxiliaryLine, 5, [](int) { return QStringLiteral("補助線"); });
+    heading("JWC line types");
+    const char* const jwcNames[] = {"実線",      "点線1",    "点線2",    "点線3", "１点鎖線1",
+                                    "１点鎖線2", "2点鎖線1", "2点鎖線2", "補助線"};
+    grid(ui::ImageKind::kJwcLineType, 5, [&](int i) { return QString::fromUtf8(jwcNames[i]); });
+    heading("JWC pens");
+    grid(ui::ImageKind::kJwcPen, 7, [](int i) { return QStringLiteral("pen %1").arg(i + 1); });
+    heading("direction, icon, execute button up / down / focused / disabled");
+    p.drawPixmap(8, y, qt::drawPicture(ui::Image{ui::ImageKind::kDirection, 0}, dpr));
+    p.drawPixmap(100, y, qt::drawPicture(ui::Image{ui::ImageKind::kDirection, 1}, dpr));
+    p.drawPixmap(200, y, qt::drawPicture(ui::Image{ui::ImageKind::kProgramIcon, 0}, dpr));
+    const QSize button = qt::executeButtonSize();
+    int x = 260;
+    for (auto look : {qt::ExecuteLook::kUp, qt::ExecuteLook::kDown, qt::ExecuteLook::kFocused,
+                      qt::ExecuteLook::kDisabled}) {
+      qt::drawExecuteButton(p, QRect(QPoint(x, y), button), look);
+      x += button.width() + 16;
+    }
+  }
+};
+
+bool save(QWidget& widget, const QString& path) {
+  widget.show();
+  QApplication::processEvents();
+  if (!widget.grab().save(path)) {
+    std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  return true;
+}
+
+int render(int argc, char** argv, const QString& folder, const QString& suffix) {
+  QApplication application(argc, argv);
+  qt::QtHost host;
+  bool ok = true;
+  for (const Shot& shot : dialogs()) {
+    app::ProgramConfig config;
+    config.setDefaults();
+    const std::unique_ptr<ui::Dialog> dialog = shot.make(config);
+    const std::unique_ptr<qt::DialogWindow> window = host.open(*dialog);
+    ok = save(*window, folder + QLatin1Char('/') + QLatin1String(shot.name) + suffix) && ok;
+  }
+  PictureSheet sheet;
+  sheet.setFont(host.dialogFont());
+  ok = save(sheet, folder + QStringLiteral("/pictures") + suffix) && ok;
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: screenshots OUTDIR\n");
+    return 2;
+  }
+  const QString folder = QString::fromLocal8Bit(argv[1]);
+  if (!QDir().mkpath(folder)) {
+    std::fprintf(stderr, "screenshots: cannot create %s\n", argv[1]);
+    return 1;
+  }
+  // Qt takes its scale once per process, so each scale renders in a process of its own.
+  int status = 0;
+  for (const char* scale : {"1", "2"}) {
+    const pid_t child = fork();
+    if (child < 0) return 1;
+    if (child == 0) {
+      setenv("QT_SCALE_FACTOR", scale, 1);
+      setenv("QT_QPA_PLATFORM", "offscreen", 0);
+      std::_Exit(render(argc, argv, folder, QStringLiteral("@%1x.png").arg(scale)));
+    }
+    int childStatus = 0;
+    waitpid(child, &childStatus, 0);
+    if (!WIFEXITED(childStatus) || WEXITSTATUS(childStatus) != 0) status = 1;
+  }
+  return status;
+}
