@@ -14,6 +14,7 @@
 #include "common/sjis.h"
 #include "convert/jwc2sfc/st1.h"
 #include "jwc/writer.h"
+#include "support/temp_dir.h"
 
 namespace plovik {
 namespace {
@@ -25,17 +26,8 @@ struct Result {
   std::string out, err;
 };
 
-class PlovikCliTest : public ::testing::Test {
+class PlovikCliTest : public test::TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("plovik-cli-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs plovik with its install directory in the test's folder (no user configuration) and a
   // fixed SFC time stamp.
   Result plovik(std::vector<std::string> args) {
@@ -65,8 +57,6 @@ class PlovikCliTest : public ::testing::Test {
     readWholeFile(errPath, run.err, ec);
     return run;
   }
-
-  fs::path dir_;
 };
 
 // A drawing with one element of each kind: an A1 sheet at 1:100, two named layers.
