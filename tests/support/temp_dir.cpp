@@ -1,8 +1,7 @@
 // Folders of their own for tests that write files.
 #include "support/temp_dir.h"
 
-#include <stdlib.h>
-
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -58,7 +57,7 @@ TempDir::~TempDir() {
 
 fs::path scratchDir(std::string_view name) {
   static const TempDir processDir;
-  const fs::path dir = processDir.path() / name;
+  fs::path dir = processDir.path() / name;
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir, ec);
