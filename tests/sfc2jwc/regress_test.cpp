@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 
 const fs::path kRegressDir = fs::path(PLOVIK_FIXTURES_DIR) / "regress" / "sfc";
 
-// Bounds far below the defaults, as the fuzz target has them: an input that once ran without end
-// shows as a bound not kept, never as a slow test.
+// Bounds far below the defaults (the fuzz target's element bound, and the visits and the fill work
+// cut alike): an input that once ran without end shows as a bound not kept, never as a slow test.
 ExpansionLimits replayLimits() {
   ExpansionLimits limits;
   limits.maxElements = std::size_t{1} << 18;
