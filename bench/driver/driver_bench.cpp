@@ -42,14 +42,15 @@ struct Scratch {
 // memory file system to see the conversions without the disk.
 const fs::path& sourceFolder() {
   static const Scratch scratch{[] {
-    const fs::path dir =
+    fs::path dir =
         fs::temp_directory_path() / ("plovik-driver-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir / "in");
     jwc::JwcDrawing d;
     d.title = "bench";
     for (std::size_t i = 0; i < kElementsEach; ++i) {
       const float x = static_cast<float>(i % 100) * 4.0f;
-      const float y = static_cast<float>(i / 100) * 3.0f;
+      const std::size_t row = i / 100;
+      const float y = static_cast<float>(row) * 3.0f;
       d.writeLines.push_back({x, y, x + 3.5f, y + 1.25f, static_cast<std::uint8_t>(1 + i % 9),
                               static_cast<std::uint8_t>(1 + i % 6), 0, 0, 0});
       jwc::JwcArc circle;

@@ -30,7 +30,8 @@ const JwcDrawing& largeDrawing() {
     d.writeLines.reserve(kLines);
     for (std::size_t i = 0; i < kLines; ++i) {
       const float x = static_cast<float>(i % 1000) * 10.0f;
-      const float y = static_cast<float>(i / 1000) * 10.0f;
+      const std::size_t row = i / 1000;
+      const float y = static_cast<float>(row) * 10.0f;
       d.writeLines.push_back({x, y, x + 10, y + 5, static_cast<std::uint8_t>(1 + i % 9),
                               static_cast<std::uint8_t>(1 + i % 6),
                               static_cast<std::uint8_t>(i % 256), 0, 0});

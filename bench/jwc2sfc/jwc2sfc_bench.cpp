@@ -48,7 +48,8 @@ std::string generateJwc() {
   d.writePoints.reserve(kEach);
   for (std::size_t i = 0; i < kEach; ++i) {
     const float x = static_cast<float>(i % 1000) * 0.5f;
-    const float y = static_cast<float>(i / 1000) * 1.5f;
+    const std::size_t row = i / 1000;
+    const float y = static_cast<float>(row) * 1.5f;
     const auto small = [&](std::size_t n) { return static_cast<std::uint8_t>(i % n); };
     d.writeLines.push_back({x, y, x + 3.25f, y + 1.125f, static_cast<std::uint8_t>(1 + i % 9),
                             static_cast<std::uint8_t>(1 + i % 6), small(256), 0, 0});

@@ -17,7 +17,7 @@ constexpr std::size_t kFileBytes = std::size_t{100} << 20;
 
 // Generated once per machine, beside the other temporary files.
 fs::path benchmarkInput() {
-  const fs::path path = fs::temp_directory_path() / "plovik_bench_100mb.sfc";
+  fs::path path = fs::temp_directory_path() / "plovik_bench_100mb.sfc";
   std::error_code ec;
   if (!fs::exists(path, ec)) plovik::bench::generateLargeDrawing(path, kFileBytes);
   return path;

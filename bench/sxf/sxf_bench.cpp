@@ -23,7 +23,7 @@ const std::string& benchFile() {
 
 std::filesystem::path benchPath() {
   static const std::filesystem::path path = [] {
-    const auto p = std::filesystem::temp_directory_path() / "plovik_bench_50mb.sfc";
+    auto p = std::filesystem::temp_directory_path() / "plovik_bench_50mb.sfc";
     // The reading benchmarks need the file whole.
     if (plovik::writeFileAtomically(p, benchFile())) std::abort();
     return p;

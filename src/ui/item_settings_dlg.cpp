@@ -167,8 +167,10 @@ void CItemSettingsDlg::exchangeData(DataExchange& dx) {
 bool CItemSettingsDlg::onInitDialog() {
   Dialog::onInitDialog();
   std::vector<Item> colours;
+  colours.reserve(static_cast<std::size_t>(imageCount(ImageKind::kSxfColour)));
   for (int i = 0; i < imageCount(ImageKind::kSxfColour); ++i) colours.push_back(Item{"", i});
   std::vector<Item> lineTypes;
+  lineTypes.reserve(static_cast<std::size_t>(imageCount(ImageKind::kSxfLineType)));
   for (int i = 0; i < imageCount(ImageKind::kSxfLineType); ++i) lineTypes.push_back(Item{"", i});
   for (int id : kPenColourIds) setItems(id, colours);
   setItems(kDimPointColourId, colours);

@@ -51,7 +51,7 @@ TEST(ArchiveTest, ReadsPastTheEndFailWithoutConsuming) {
   // clang-format off
   const std::string damaged[] = {
       "",                                        // no length at all
-      "\x05" "abcd",                             // one byte missing
+      std::string("\x05") + "abcd",              // one byte missing
       "\xff",                                    // 16-bit length cut
       std::string("\xff\x2c", 2),
       std::string("\xff\x2c\x01", 3) + "xyz",    // 300 announced, 3 there

@@ -13,12 +13,13 @@
 #include "convert/jwc2sfc/st1.h"
 #include "convert/sfc2jwc/st2.h"
 #include "jwc/reader.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace plovik::app {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TempDirTest;
 
 // An SFC file with the given feature blocks, the last of which should be the sheet.
 std::string sfcFile(const std::string& blocks) {

@@ -11,10 +11,12 @@
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace plovik::app {
 namespace {
+
+using test::TempDirTest;
 
 namespace fs = std::filesystem;
 using Events = std::vector<std::string>;

@@ -8,12 +8,13 @@
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace plovik::app {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TempDirTest;
 
 const fs::path kRealFile = fs::path(PLOVIK_FIXTURES_DIR) / "sfc" / "D0LS004Z.SFC";
 

@@ -15,6 +15,7 @@
 #include "convert/jwc2sfc/st1.h"
 #include "convert/sfc2jwc/st2.h"
 #include "jwc/writer.h"
+#include "support/temp_dir.h"
 
 namespace plovik {
 namespace {
@@ -26,17 +27,8 @@ struct Result {
   std::string out, err;
 };
 
-class PlovikCliTest : public ::testing::Test {
+class PlovikCliTest : public test::TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("plovik-cli-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs plovik with its install directory in the test's folder (no user configuration) and a
   // fixed SFC time stamp.
   Result plovik(std::vector<std::string> args) {
@@ -66,8 +58,6 @@ class PlovikCliTest : public ::testing::Test {
     EXPECT_TRUE(readWholeFile(errPath, run.err, ec));
     return run;
   }
-
-  fs::path dir_;
 };
 
 // A drawing with one element of each kind: an A1 sheet at 1:100, two named layers.

@@ -1,7 +1,6 @@
 #include "jwc/writer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -12,6 +11,7 @@
 #include "common/number_text.h"
 #include "fixture.h"
 #include "jwc/reader.h"
+#include "support/temp_dir.h"
 
 namespace plovik::jwc {
 namespace {
@@ -250,18 +250,7 @@ TEST(JwcWriterTest, RoundTripGivesBackHeaderInItsTextFormAndEveryElementInOrder)
   }
 }
 
-class JwcWriterFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("plovik-jwc-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
-};
+using JwcWriterFileTest = test::TempDirTest;
 
 TEST_F(JwcWriterFileTest, WritesAFileTheReaderReadsBack) {
   const JwcDrawing d = richDrawing();

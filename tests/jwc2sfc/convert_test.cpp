@@ -1,7 +1,6 @@
 #include "convert/jwc2sfc/convert.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,8 @@
 #include "common/messages.h"
 #include "jwc/reader.h"
 #include "jwc/writer.h"
+#include "support/read_back.h"
+#include "support/temp_dir.h"
 #include "sxf/records.h"
 #include "sxf/sxf_file.h"
 
@@ -39,111 +40,18 @@ sxf::SxfTimeStamp fixedTime() {
   return {2024, 5, 6, 7, 8, 9};
 }
 
-/// What an SFC file holds, read back through the SXF reader.
-struct ReadBack {
-  bool opened = false;
-  std::vector<std::pair<int, std::string>> layers;
-  std::vector<int> colours;    // codes
-  std::vector<int> lineTypes;  // codes, predefined and user
-  std::vector<std::string> userLineTypes;
-  std::vector<int> widths;  // codes
-  std::vector<std::string> fonts;
-  std::vector<std::string> figureNames;
-  std::vector<sxf::SXFfeature> figure;  // members of "sfig", in file order
-  sxf::SXFsheet_rec sheet;
-  std::vector<sxf::SXFfeature> sheetMembers;
-  std::string errors;  // the reader's lines
+using test::ReadBack;
+using test::readBack;
 
-  template <typename T>
-  std::vector<T> all() const {
-    std::vector<T> out;
-    for (const auto& f : figure) {
-      if (const T* r = std::get_if<T>(&f)) out.push_back(*r);
-    }
-    return out;
-  }
-};
-
-ReadBack readBack(const fs::path& path) {
-  ReadBack rb;
-  std::ostringstream errors;
-  sxf::SxfFile file(errors);
-  if (file.SXFopen_part21(path, sxf::kModeRead) < 0) {
-    rb.errors = errors.str();
-    return rb;
-  }
-  rb.opened = true;
-  int end = 0;
-  sxf::SXFlayer_rec layer;
-  for (int id; id = file.SXFread_table(sxf::kTableLayer, layer, end), !end;) {
-    rb.layers.emplace_back(id, layer.name);
-  }
-  sxf::SXFpre_colour_rec colour;
-  for (int id; id = file.SXFread_table(sxf::kTablePreColour, colour, end), !end;) {
-    rb.colours.push_back(id);
-  }
-  sxf::SXFpre_linetype_rec lineType;
-  for (int id; id = file.SXFread_table(sxf::kTablePreLineType, lineType, end), !end;) {
-    rb.lineTypes.push_back(id);
-  }
-  sxf::SXFuser_linetype_rec userLineType;
-  for (int id; id = file.SXFread_table(sxf::kTableUserLineType, userLineType, end), !end;) {
-    rb.lineTypes.push_back(id);
-    rb.userLineTypes.push_back(userLineType.name);
-  }
-  sxf::SXFwidth_rec width;
-  for (int id; id = file.SXFread_table(sxf::kTableWidth, width, end), !end;) {
-    rb.widths.push_back(id);
-  }
-  sxf::SXFfont_rec font;
-  while (file.SXFread_table(sxf::kTableFont, font, end), !end) {
-    rb.fonts.push_back(font.name);
-  }
-  const auto members = [&](std::vector<sxf::SXFfeature>& out) {
-    std::string_view keyword;
-    const sxf::SXFfeature* feature = nullptr;
-    int featureEnd = 0;
-    while (file.SXFread_next_feature(keyword, feature, featureEnd) >= 1) {
-      out.push_back(*feature);
-      file.SXFdelete_feature(keyword, feature);
-    }
-  };
-  const sxf::SXFsfig_rec* figure = nullptr;
-  while (file.SXFread_assembly_name(sxf::kAssemblyFigure, figure, end), !end) {
-    rb.figureNames.push_back(figure->name);
-    members(rb.figure);
-    file.SXFdelete_assembly(sxf::kAssemblyFigure, figure);
-  }
-  const sxf::SXFsheet_rec* sheet = nullptr;
-  while (file.SXFread_assembly_name(sxf::kAssemblySheet, sheet, end), !end) {
-    rb.sheet = *sheet;
-    members(rb.sheetMembers);
-    file.SXFdelete_assembly(sxf::kAssemblySheet, sheet);
-  }
-  file.SXFclose_part21();
-  rb.errors = errors.str();
-  return rb;
-}
-
-class ConvertTest : public ::testing::Test {
+class ConvertTest : public test::TempDirTest {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("plovik-j2s-" + std::to_string(::getpid()) + "-" +
-                                        info->test_suite_name() + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     // A3 drawn with one drawing unit per millimetre.
     drawing_.title = "plan";
     drawing_.headerValues[jwc::kPaperCodeIndex] = 3;
     drawing_.headerValues[jwc::kPaperLongSideUnitsIndex] = 420;
     settings_.setAutomaticDefaults();
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   fs::path out() const { return dir_ / "out.sfc"; }
 
   ConvertResult convert(bool manual = false) { return convertTo(out(), manual); }
@@ -192,7 +100,6 @@ class ConvertTest : public ::testing::Test {
     }
   }
 
-  fs::path dir_;
   jwc::JwcDrawing drawing_;
   JwcToSfcSettings settings_;
   RecordingReporter reporter_;
@@ -204,14 +111,16 @@ class ConvertTest : public ::testing::Test {
 TEST_F(ConvertTest, EmptyDrawingGivesTablesAnEmptyFigureTheSheetAndOnePlacement) {
   const ReadBack rb = roundTrip();
   EXPECT_TRUE(rb.layers.empty());
-  EXPECT_EQ(rb.colours.size(), 16u);
+  EXPECT_EQ(rb.preColours.size(), 16u);
   // Eight distinct line types by default (read in code order) and the auxiliary line; every pen
   // 0.13 mm.
   EXPECT_EQ(rb.lineTypes, (std::vector<int>{1, 2, 3, 4, 5, 7, 10, 12, 17}));
-  EXPECT_EQ(rb.userLineTypes, (std::vector<std::string>{kAuxiliary}));
-  EXPECT_EQ(rb.widths, (std::vector<int>{1}));
-  EXPECT_EQ(rb.fonts,
-            (std::vector<std::string>{"\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e"}));
+  ASSERT_EQ(rb.userLineTypes.size(), 1u);
+  EXPECT_EQ(rb.userLineTypes[0].second.name, kAuxiliary);
+  EXPECT_EQ(rb.widthCodes, (std::vector<int>{1}));
+  EXPECT_EQ(
+      rb.fonts,
+      (std::vector<sxf::SXFfont_rec>{{"\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e"}}));
   EXPECT_EQ(rb.figureNames, (std::vector<std::string>{"sfig"}));
   EXPECT_TRUE(rb.figure.empty());
   EXPECT_EQ(rb.sheet.name, "plan");
@@ -353,7 +262,7 @@ TEST_F(ConvertTest, UsedLayersAreNamedByTheRuleAndStayUnique) {
     for (std::size_t layer : row.used) addPoint(0, 0, 1, 0, static_cast<std::uint8_t>(layer));
     const ReadBack rb = roundTrip();
     std::vector<std::string> names;
-    for (const auto& [id, name] : rb.layers) names.push_back(name);
+    for (const auto& [id, layer] : rb.layers) names.push_back(layer.name);
     EXPECT_EQ(names, row.expected);
     // Every point refers to its own layer's entry.
     const auto points = rb.all<sxf::SXFmarker_rec>();
@@ -400,7 +309,7 @@ TEST_F(ConvertTest, LineTypesAndWidthsChosenTwiceShareTheFirstEntry) {
   for (std::uint8_t pen = 1; pen <= 6; ++pen) addLine(0, 0, 20, pen, 1, pen);
   const ReadBack rb = roundTrip();
   EXPECT_EQ(rb.lineTypes, (std::vector<int>{1, 4, 15, 17}));
-  EXPECT_EQ(rb.widths, (std::vector<int>{1, 3, 6}));
+  EXPECT_EQ(rb.widthCodes, (std::vector<int>{1, 3, 6}));
   EXPECT_EQ(notes_.str(), "");  // nothing refused
   std::vector<int> types(10), widths(7);
   for (const auto& line : rb.all<sxf::SXFline_rec>()) {
@@ -773,7 +682,8 @@ TEST_F(ConvertTest, EveryElementComesBackAsItsFeature) {
     addPoint(f * 3, f * 4, 2, k % 7 == 0 ? jwc::kDimensionPointFlag : 0);
   }
   const ReadBack rb = roundTrip();
-  EXPECT_EQ(rb.layers, (std::vector<std::pair<int, std::string>>{{1, "base"}, {2, "dim"}}));
+  EXPECT_EQ(rb.layers,
+            (std::vector<std::pair<int, sxf::SXFlayer_rec>>{{1, {"base", 1}}, {2, {"dim", 1}}}));
   EXPECT_EQ(notes_.str(), "");
   ASSERT_EQ(rb.figure.size(), 80u);
   const auto layerId = [](std::uint8_t layer) { return layer == 7 ? 2 : 1; };

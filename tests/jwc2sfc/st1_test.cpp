@@ -1,11 +1,11 @@
 #include "convert/jwc2sfc/st1.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "common/atomic_file.h"
+#include "support/temp_dir.h"
 
 namespace plovik::jwc2sfc {
 namespace {
@@ -56,21 +56,7 @@ TEST(St1Test, LayoutIs61LittleEndianValuesInDialogOrder) {
   for (const auto& r : rows) EXPECT_EQ(valueAt(bytes, r.position), r.value) << r.position;
 }
 
-class St1FileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("plovik-st1-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
-};
+using St1FileTest = test::TempDirTest;
 
 TEST_F(St1FileTest, WrittenFileReadsBackEveryValue) {
   const fs::path file = dir_ / "plan.st1";

@@ -222,7 +222,7 @@ TEST(FillTest, IslandIsLeftEmpty) {
 
 TEST(FillTest, VisibleBoundaryIsDrawnWithTheCurvesAttributesAndTheFillsLayer) {
   FillScene scene;
-  scene.square(1, 0, 0, 10, 10, /*visible=*/1, /*pen=*/3, /*lineType=*/2);
+  scene.square(1, 0, 0, 10, 10, /*visible=*/1, /*colour=*/3, /*lineType=*/2);
   scene.circle(2, 5, 5, 2, /*visible=*/1);
   // Two fills name the same curves: each draws them.
   scene.begin().hatch(1, 0, 100, 0, 0.5, {2}).hatch(1, 0, 100, 0, 0.5, {2}).define("fig");

@@ -31,7 +31,7 @@ TEST(ManualTablesTest, ProposedPenOfEachColour) {
   proposed.fill(1);
   for (std::int32_t pen = 1; pen <= 6; ++pen) {
     const int colour = jwc2sfc::kPenSwatchColours[static_cast<std::size_t>(pen - 1)] + 1;
-    proposed[static_cast<std::size_t>(colour + 1)] = pen;
+    proposed[static_cast<std::size_t>(colour) + 1] = pen;
   }
   for (int colour = -1; colour <= 256; ++colour) {
     EXPECT_EQ(dialogDefaultPen(colour), proposed[static_cast<std::size_t>(colour + 1)])

@@ -471,18 +471,14 @@ TEST(SfcReaderTest, AnalysisCountsEachElementOnceItsPairIsInTheTable) {
 
 TEST(SfcReaderTest, EllipseWithoutMajorRadiusIsSkipped) {
   // Our writer refuses a radius of 0, another program's file may hold one.
-  const std::string sfc =
-      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');\n"
-      "FILE_NAME('T.SFC','2024-5-7T9:3:0',(''),(''),'X$$3.0','Y','');\n"
-      "FILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\nENDSEC;\nDATA;\n"
+  const std::string sfc = testing::sfcWith(
       "/*SXF\n#10 = pre_defined_colour_feature(\\'black\\')\nSXF*/\n"
       "/*SXF\n#20 = pre_defined_font_feature(\\'continuous\\')\nSXF*/\n"
       "/*SXF\n#30 = width_feature('0.130000')\nSXF*/\n"
       "/*SXF\n#40 = layer_feature(\\'L1\\','1')\nSXF*/\n"
       "/*SXF\n#50 = ellipse_feature('1','1','1','1','0.0','0.0','0.0','2.0','0.0')\nSXF*/\n"
       "/*SXF\n#60 = ellipse_feature('1','1','1','1','0.0','0.0','4.0','2.0','0.0')\nSXF*/\n"
-      "/*SXF\n#70 = drawing_sheet_feature(\\'S\\','3','1','420','297')\nSXF*/\n"
-      "ENDSEC;\nEND-ISO-10303-21;\n";
+      "/*SXF\n#70 = drawing_sheet_feature(\\'S\\','3','1','420','297')\nSXF*/\n");
   std::ostringstream lines;
   sxf::SxfFile file(lines);
   ASSERT_EQ(file.openBytes(sfc, "t.sfc"), 0) << lines.str();

@@ -10,16 +10,14 @@
 
 #include "common/reporter.h"
 #include "convert/sfc2jwc/reader.h"
+#include "support/sfc_text.h"
+#include "support/temp_dir.h"
 #include "sxf/sxf_file.h"
 
 namespace plovik::sfc2jwc::testing {
 
-inline std::filesystem::path scratchDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("plovik_s2j_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+using test::scratchDir;
+using test::sfcWith;
 
 /// An SFC file being written: the tables every test needs (layers "L1" and "L2", black, red,
 /// green, the dashed line type, the widths 0.13 and 0.25), then the caller's assemblies.

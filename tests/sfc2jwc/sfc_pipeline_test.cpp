@@ -226,10 +226,7 @@ TEST(SfcToJwcFileTest, UnreadableFileWritesNothingAndKeepsTheOldDrawing) {
 
 TEST(SfcToJwcFileTest, FigurePlacingItselfIsSkippedAndSaidSo) {
   const fs::path dir = sfc2jwc::testing::scratchDir("self");
-  const std::string sfc =
-      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');\n"
-      "FILE_NAME('T.SFC','2024-5-7T9:3:0',(''),(''),'X$$3.0','Y','');\n"
-      "FILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\nENDSEC;\nDATA;\n"
+  const std::string sfc = sfc2jwc::testing::sfcWith(
       "/*SXF\n#10 = pre_defined_colour_feature(\\'black\\')\nSXF*/\n"
       "/*SXF\n#20 = pre_defined_font_feature(\\'continuous\\')\nSXF*/\n"
       "/*SXF\n#30 = width_feature('0.130000')\nSXF*/\n"
@@ -238,8 +235,7 @@ TEST(SfcToJwcFileTest, FigurePlacingItselfIsSkippedAndSaidSo) {
       "/*SXF\n#60 = sfig_locate_feature('1',\\'a\\','0.0','5.0','0.0','1.0','1.0')\nSXF*/\n"
       "/*SXF\n#70 = sfig_org_feature(\\'a\\','4')\nSXF*/\n"
       "/*SXF\n#80 = sfig_locate_feature('1',\\'a\\','0.0','0.0','0.0','1.0','1.0')\nSXF*/\n"
-      "/*SXF\n#90 = drawing_sheet_feature(\\'S\\','3','1','420','297')\nSXF*/\n"
-      "ENDSEC;\nEND-ISO-10303-21;\n";
+      "/*SXF\n#90 = drawing_sheet_feature(\\'S\\','3','1','420','297')\nSXF*/\n");
   ASSERT_FALSE(writeFileAtomically(dir / "self.sfc", sfc));
   Converted c;
   convert(c, dir / "self.sfc", dir / "self.jwc");

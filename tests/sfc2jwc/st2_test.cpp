@@ -5,21 +5,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_dir.h"
+
 namespace plovik::sfc2jwc {
 namespace {
 
 namespace fs = std::filesystem;
 
-class St2FileTest : public ::testing::Test {
+class St2FileTest : public test::TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("sfc2jwc_st2_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static void filled(SfcToJwcSettings& s, ColourRowPens& rows) {
     std::int32_t v = -3;
     for (auto& k : s.textStyleKind) k = v++;
@@ -33,8 +27,6 @@ class St2FileTest : public ::testing::Test {
   void writeBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
   }
-
-  fs::path dir_;
 };
 
 TEST_F(St2FileTest, RoundTripRestoresEveryValue) {

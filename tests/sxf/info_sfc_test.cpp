@@ -7,6 +7,8 @@
 #include <string>
 
 #include "common/atomic_file.h"
+#include "support/sfc_text.h"
+#include "support/temp_dir.h"
 
 namespace plovik::cli {
 namespace {
@@ -33,12 +35,8 @@ TEST(SfcInfoTest, ListsTheRealFile) {
 }
 
 TEST(SfcInfoTest, ShowsTheFirstErrorAndFailsOnNoSfc) {
-  const auto dir = std::filesystem::temp_directory_path() / "plovik_sfc_info";
-  std::filesystem::create_directories(dir);
-  const std::string bad =
-      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');\n"
-      "FILE_NAME('B.SFC','t',(''),(''),'v','s','');\nENDSEC;\nDATA;\n"
-      "/*SXF\n#10 = line_feature('1','1')\nSXF*/\nENDSEC;\n";
+  const auto dir = test::scratchDir("sfc_info");
+  const std::string bad = test::sfcWith("/*SXF\n#10 = line_feature('1','1')\nSXF*/\n");
   ASSERT_FALSE(writeFileAtomically(dir / "b.sfc", bad));
   std::ostringstream out, err;
   ASSERT_EQ(printSfcInfo(dir / "b.sfc", out, err), 0);

@@ -233,7 +233,6 @@ class Converter {
 
   double scale_ = 1.0;
   std::array<bool, jwc::kLayerCount> usedLayers_{};
-  bool needsContinuous_ = false;
   std::array<std::int32_t, jwc::kLayerCount> layerIds_{};
   std::array<std::int32_t, 16> colourIds_{};
   std::array<std::int32_t, kJwcLineTypeCount> lineTypeIds_{};

@@ -1,0 +1,142 @@
+// Inputs that once broke the SFC reader or the conversion to JWC (tests/fixtures/regress/sfc/,
+// one README line each), replayed through the SXF reader and the whole conversion in memory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/atomic_file.h"
+#include "common/messages.h"
+#include "common/reporter.h"
+#include "convert/sfc2jwc/assembly.h"
+#include "convert/sfc2jwc/expand.h"
+#include "convert/sfc2jwc/reader.h"
+#include "convert/sfc2jwc/text_styles.h"
+#include "jwc/reader.h"
+#include "jwc/writer.h"
+#include "support/fixture_files.h"
+#include "support/read_back.h"
+#include "sxf/sxf_file.h"
+
+namespace plovik::sfc2jwc {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRegressDir = fs::path(PLOVIK_FIXTURES_DIR) / "regress" / "sfc";
+
+// Bounds far below the defaults (the fuzz target's element bound, and the visits and the fill work
+// cut alike): an input that once ran without end shows as a bound not kept, never as a slow test.
+ExpansionLimits replayLimits() {
+  ExpansionLimits limits;
+  limits.maxElements = std::size_t{1} << 18;
+  limits.maxVisits = std::size_t{1} << 18;
+  limits.maxFillWork = std::int64_t{1} << 24;
+  return limits;
+}
+
+// What one conversion of the bytes gave.
+struct Replay {
+  std::size_t skippedPlacements = 0;
+  std::vector<FillNote> fillNotes;
+  std::size_t elements = 0;  // in the drawing written
+};
+
+// Read, expand, collect the text styles, assemble and write as the per-file pipeline does; the
+// drawing written must read back with the same counts.
+Replay convert(const std::string& bytes, bool manual, SfcToJwcSettings& settings,
+               TextStyleTable& styles) {
+  Replay r;
+  std::ostringstream lines;
+  sxf::SxfFile file(lines);
+  EXPECT_EQ(file.openBytes(bytes, "regress.sfc"), 0) << lines.str();
+  jwc::JwcDrawing drawing;
+  drawing.resetDrawing();
+  ImportedElementStore store;
+  readOpenSfcFile(file, SfcReadMode{manual, manual}, drawing, settings, store);
+  r.skippedPlacements = expandDrawing(store, drawing, replayLimits(), &r.fillNotes);
+  collectTextStyles(styles, drawing, manual, false, settings.otherColourPen);
+  assembleDrawing(drawing, styles, settings, manual);
+  const std::string jwcBytes = jwc::serializeJwc(drawing);
+  r.elements = drawing.writeLines.size() + drawing.writeArcs.size() + drawing.writeTexts.size() +
+               drawing.writePoints.size();
+
+  jwc::JwcDrawing back;
+  RecordingReporter reporter;
+  EXPECT_EQ(jwc::readJwcBytes(back, jwcBytes, reporter), 1);
+  EXPECT_EQ(back.readLines.size(), drawing.writeLines.size());
+  EXPECT_EQ(back.readArcs.size(), drawing.writeArcs.size());
+  EXPECT_EQ(back.readTexts.size(), drawing.writeTexts.size());
+  EXPECT_EQ(back.readPoints.size(), drawing.writePoints.size());
+  return r;
+}
+
+struct Row {
+  const char* file;
+  std::function<void(const Replay&)> check;  // of the automatic and the manual run alike
+};
+
+// clang-format off
+const Row kRows[] = {
+    {"figures-doubling-without-drawing.sfc", [](const Replay& r) {
+       EXPECT_EQ(r.elements, 0u);
+       EXPECT_GT(r.skippedPlacements, 0u);
+     }},
+    {"island-named-over-and-over.sfc", [](const Replay& r) {
+       // Drawing stops at the limit, past it by the 100 sides of one curve at most.
+       EXPECT_GE(r.elements, replayLimits().maxElements);
+       EXPECT_LE(r.elements, replayLimits().maxElements + 100);
+     }},
+    {"many-costly-fills.sfc", [](const Replay& r) {
+       ASSERT_EQ(r.fillNotes.size(), 1u);
+       EXPECT_EQ(fillNoteLine(r.fillNotes[0]),
+                 std::string("FILL_AREA_STYLE_HATCHING : 1 : ").append(msg::kFillNoteWorkLimit));
+       EXPECT_GT(r.elements, 0u);
+     }},
+};
+// clang-format on
+
+// Rows print as their file.
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.file;
+}
+
+class SfcRegressionTest : public ::testing::TestWithParam<Row> {};
+
+TEST_P(SfcRegressionTest, ReadsAndConvertsAsDocumented) {
+  std::string bytes;
+  std::error_code ec;
+  ASSERT_TRUE(readWholeFile(kRegressDir / GetParam().file, bytes, ec)) << GetParam().file;
+
+  // Every record read once through the SXF library.
+  std::ostringstream log;
+  int open = -1;
+  test::readBytesBack(bytes, log, &open);
+  ASSERT_EQ(open, 0) << log.str();
+
+  SfcToJwcSettings settings;
+  settings.lineTypeMap = kDefaultLineTypeMap;
+  TextStyleTable styles;
+  GetParam().check(convert(bytes, false, settings, styles));
+  // A manual run: the analysis counts into the tables the conversion then maps through.
+  clearColourWidthUse(settings);
+  GetParam().check(convert(bytes, true, settings, styles));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, SfcRegressionTest, ::testing::ValuesIn(kRows),
+                         [](const auto& row) { return test::testNameOf(row.param.file); });
+
+TEST(SfcRegressionFolderTest, EveryInputHasItsDocumentedResult) {
+  std::vector<std::string> rows;
+  for (const Row& row : kRows) rows.emplace_back(row.file);
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(test::fileNamesIn(kRegressDir), rows);
+}
+
+}  // namespace
+}  // namespace plovik::sfc2jwc
