@@ -46,25 +46,25 @@ void tableLine(SxfFile& file, int kind, std::ostream& out, Describe describe) {
 }
 
 template <typename Rec>
-void assemblies(SxfFile& file, int kind, std::ostream& out, SXFsheet_rec* sheet) {
+void assemblies(SxfFile& file, AssemblyKind kind, std::ostream& out, SXFsheet_rec* sheet) {
   const Rec* rec = nullptr;
   int end = 0;
   for (int id; id = file.SXFread_assembly_name(kind, rec, end), !end;) {
-    out << "  " << msg::kInfoSfcAssemblyNames[kind] << ' ' << id;
+    out << "  " << msg::kInfoSfcAssemblyNames[static_cast<std::size_t>(kind)] << ' ' << id;
     if constexpr (std::is_same_v<Rec, SXFsfig_rec>) {
       out << " \"" << sjis::toUtf8(rec->name) << "\" (" << rec->figureKind << ')';
     } else if constexpr (std::is_same_v<Rec, SXFsheet_rec>) {
       out << " \"" << sjis::toUtf8(rec->name) << '"';
       if (sheet) *sheet = *rec;
     }
-    file.SXFdelete_assembly(kind, rec);
+    (void)file.SXFdelete_assembly(kind, rec);
     std::string_view keyword;
     const SXFfeature* feature = nullptr;
     int featureEnd = 0;
     std::size_t members = 0;
     while (file.SXFread_next_feature(keyword, feature, featureEnd) >= 1) {
       ++members;
-      file.SXFdelete_feature(keyword, feature);
+      (void)file.SXFdelete_feature(keyword, feature);
     }
     out << ", " << msg::kInfoSfcMembers << members << '\n';
   }
@@ -114,9 +114,9 @@ int printSfcInfo(const std::filesystem::path& file, std::ostream& out, std::ostr
 
   out << msg::kInfoSfcAssemblies << '\n';
   SXFsheet_rec sheet;
-  assemblies<SXFcurve_rec>(sfc, kAssemblyCurve, out, nullptr);
-  assemblies<SXFsfig_rec>(sfc, kAssemblyFigure, out, nullptr);
-  assemblies<SXFsheet_rec>(sfc, kAssemblySheet, out, &sheet);
+  assemblies<SXFcurve_rec>(sfc, AssemblyKind::kCurve, out, nullptr);
+  assemblies<SXFsfig_rec>(sfc, AssemblyKind::kFigure, out, nullptr);
+  assemblies<SXFsheet_rec>(sfc, AssemblyKind::kSheet, out, &sheet);
 
   out << msg::kInfoSfcFeatures << '\n';
   const auto keywords = allKeywords();
@@ -137,7 +137,7 @@ int printSfcInfo(const std::filesystem::path& file, std::ostream& out, std::ostr
     out << msg::kInfoSfcFirstError << summary.firstError.first << " : " << summary.firstError.code
         << " : " << summary.firstError.second << '\n';
   }
-  sfc.SXFclose_part21();
+  (void)sfc.SXFclose_part21();
   return 0;
 }
 

@@ -23,10 +23,9 @@ inline constexpr int kTableUserLineType = 5;
 inline constexpr int kTableWidth = 6;
 inline constexpr int kTableFont = 7;
 
-// Assembly kinds of SXFwrite_assembly_name / SXFread_assembly_name.
-inline constexpr int kAssemblySheet = 1;
-inline constexpr int kAssemblyFigure = 2;
-inline constexpr int kAssemblyCurve = 3;
+/// Assembly kinds of SXFwrite_assembly_name / SXFread_assembly_name: the sheet, a composite
+/// figure, a composite curve.
+enum class AssemblyKind : std::int32_t { kSheet = 1, kFigure = 2, kCurve = 3 };
 
 // ---- Tables -------------------------------------------------------------------------------
 

@@ -96,7 +96,7 @@ ReadBack readBack(const fs::path& path) {
     rb.widths.push_back(id);
   }
   sxf::SXFfont_rec font;
-  while (file.SXFread_table(sxf::kTableFont, font, end), !end) {
+  while (file.SXFread_table(sxf::kTableFont, font, end) >= 0 && !end) {
     rb.fonts.push_back(font.name);
   }
   const auto members = [&](std::vector<sxf::SXFfeature>& out) {
@@ -105,22 +105,22 @@ ReadBack readBack(const fs::path& path) {
     int featureEnd = 0;
     while (file.SXFread_next_feature(keyword, feature, featureEnd) >= 1) {
       out.push_back(*feature);
-      file.SXFdelete_feature(keyword, feature);
+      EXPECT_EQ(file.SXFdelete_feature(keyword, feature), 0);
     }
   };
   const sxf::SXFsfig_rec* figure = nullptr;
-  while (file.SXFread_assembly_name(sxf::kAssemblyFigure, figure, end), !end) {
+  while (file.SXFread_assembly_name(sxf::AssemblyKind::kFigure, figure, end) >= 0 && !end) {
     rb.figureNames.push_back(figure->name);
     members(rb.figure);
-    file.SXFdelete_assembly(sxf::kAssemblyFigure, figure);
+    EXPECT_EQ(file.SXFdelete_assembly(sxf::AssemblyKind::kFigure, figure), 0);
   }
   const sxf::SXFsheet_rec* sheet = nullptr;
-  while (file.SXFread_assembly_name(sxf::kAssemblySheet, sheet, end), !end) {
+  while (file.SXFread_assembly_name(sxf::AssemblyKind::kSheet, sheet, end) >= 0 && !end) {
     rb.sheet = *sheet;
     members(rb.sheetMembers);
-    file.SXFdelete_assembly(sxf::kAssemblySheet, sheet);
+    EXPECT_EQ(file.SXFdelete_assembly(sxf::AssemblyKind::kSheet, sheet), 0);
   }
-  file.SXFclose_part21();
+  EXPECT_EQ(file.SXFclose_part21(), 0);
   rb.errors = errors.str();
   return rb;
 }

@@ -1,6 +1,8 @@
 // Helpers of the SFC tests: a scratch folder, a fixed clock, and reading a whole file back.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -41,61 +43,70 @@ struct ReadBack {
   std::vector<SXFwidth_rec> widths;
   std::vector<SXFfont_rec> fonts;
   struct Assembly {
-    int kind = 0, id = 0;
+    AssemblyKind kind = AssemblyKind::kSheet;
+    int id = 0;
     SXFsheet_rec sheet;
     SXFsfig_rec figure;
     SXFcurve_rec curve;
     std::vector<std::pair<std::string, SXFfeature>> features;
   };
-  std::vector<Assembly> assemblies;  // kinds 3, then 2, then 1
+  std::vector<Assembly> assemblies;  // curves, then figures, then the sheet
 };
 
 inline ReadBack readAll(SxfFile& file) {
   ReadBack rb;
   int end = 0;
   SXFlayer_rec layer;
-  for (int id; id = file.SXFread_table(1, layer, end), !end;) rb.layers.emplace_back(id, layer);
+  for (int id; id = file.SXFread_table(kTableLayer, layer, end), !end;) {
+    rb.layers.emplace_back(id, layer);
+  }
   SXFpre_colour_rec pc;
-  for (int id; id = file.SXFread_table(2, pc, end), !end;) rb.preColours.push_back(id);
+  for (int id; id = file.SXFread_table(kTablePreColour, pc, end), !end;)
+    rb.preColours.push_back(id);
   SXFuser_colour_rec uc;
-  while (file.SXFread_table(3, uc, end), !end) rb.userColours.push_back(uc);
+  while (file.SXFread_table(kTableUserColour, uc, end) >= 0 && !end) rb.userColours.push_back(uc);
   SXFpre_linetype_rec pl;
-  for (int id; id = file.SXFread_table(4, pl, end), !end;) rb.preLineTypes.push_back(id);
+  for (int id; id = file.SXFread_table(kTablePreLineType, pl, end), !end;) {
+    rb.preLineTypes.push_back(id);
+  }
   SXFuser_linetype_rec ul;
-  for (int id; id = file.SXFread_table(5, ul, end), !end;) rb.userLineTypes.emplace_back(id, ul);
+  for (int id; id = file.SXFread_table(kTableUserLineType, ul, end), !end;) {
+    rb.userLineTypes.emplace_back(id, ul);
+  }
   SXFwidth_rec w;
-  for (int id; id = file.SXFread_table(6, w, end), !end;)
+  for (int id; id = file.SXFread_table(kTableWidth, w, end), !end;) {
     rb.widthCodes.push_back(id), rb.widths.push_back(w);
+  }
   SXFfont_rec f;
-  while (file.SXFread_table(7, f, end), !end) rb.fonts.push_back(f);
+  while (file.SXFread_table(kTableFont, f, end) >= 0 && !end) rb.fonts.push_back(f);
   auto features = [&](ReadBack::Assembly& a) {
     std::string_view keyword;
     const SXFfeature* feature = nullptr;
     int fend = 0;
     while (file.SXFread_next_feature(keyword, feature, fend) >= 1) {
       a.features.emplace_back(std::string(keyword), *feature);
-      file.SXFdelete_feature(keyword, feature);
+      EXPECT_EQ(file.SXFdelete_feature(keyword, feature), 0);
     }
   };
   const SXFcurve_rec* curve = nullptr;
-  for (int id; id = file.SXFread_assembly_name(3, curve, end), !end;) {
-    ReadBack::Assembly a{3, id, {}, {}, *curve, {}};
+  for (int id; id = file.SXFread_assembly_name(AssemblyKind::kCurve, curve, end), !end;) {
+    ReadBack::Assembly a{AssemblyKind::kCurve, id, {}, {}, *curve, {}};
     features(a);
-    file.SXFdelete_assembly(3, curve);
+    EXPECT_EQ(file.SXFdelete_assembly(AssemblyKind::kCurve, curve), 0);
     rb.assemblies.push_back(std::move(a));
   }
   const SXFsfig_rec* figure = nullptr;
-  for (int id; id = file.SXFread_assembly_name(2, figure, end), !end;) {
-    ReadBack::Assembly a{2, id, {}, *figure, {}, {}};
+  for (int id; id = file.SXFread_assembly_name(AssemblyKind::kFigure, figure, end), !end;) {
+    ReadBack::Assembly a{AssemblyKind::kFigure, id, {}, *figure, {}, {}};
     features(a);
-    file.SXFdelete_assembly(2, figure);
+    EXPECT_EQ(file.SXFdelete_assembly(AssemblyKind::kFigure, figure), 0);
     rb.assemblies.push_back(std::move(a));
   }
   const SXFsheet_rec* sheet = nullptr;
-  for (int id; id = file.SXFread_assembly_name(1, sheet, end), !end;) {
-    ReadBack::Assembly a{1, id, *sheet, {}, {}, {}};
+  for (int id; id = file.SXFread_assembly_name(AssemblyKind::kSheet, sheet, end), !end;) {
+    ReadBack::Assembly a{AssemblyKind::kSheet, id, *sheet, {}, {}, {}};
     features(a);
-    file.SXFdelete_assembly(1, sheet);
+    EXPECT_EQ(file.SXFdelete_assembly(AssemblyKind::kSheet, sheet), 0);
     rb.assemblies.push_back(std::move(a));
   }
   return rb;
@@ -110,7 +121,7 @@ inline ReadBack readBytesBack(const std::string& bytes, std::ostringstream& log,
   if (r < 0) return {};
   ReadBack rb = readAll(file);
   if (summary) *summary = file.summary();
-  file.SXFclose_part21();
+  EXPECT_EQ(file.SXFclose_part21(), 0);
   return rb;
 }
 
