@@ -794,7 +794,8 @@ std::string SfcWriter::finish() {
   for (std::size_t n : blockCounts_) total += n * 32;
   std::string out;
   out.reserve(total);
-  emitFile(out, static_cast<std::size_t>(-1), [](std::string&) { return true; });
+  // Kept in memory, the flush cannot fail.
+  (void)emitFile(out, static_cast<std::size_t>(-1), [](std::string&) { return true; });
   return out;
 }
 

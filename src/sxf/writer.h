@@ -24,7 +24,7 @@ namespace plovik::sxf {
 using SectionText = std::basic_string<char, std::char_traits<char>, LargeAllocator<char>>;
 
 /// Why something cannot be written: its error code (0 when it can) and text.
-struct Refusal {
+struct [[nodiscard]] Refusal {
   int code = 0;
   std::string_view text;
   explicit operator bool() const { return code != 0; }
@@ -69,7 +69,7 @@ class SfcWriter {
   bool curveUsable(int code) const;
   /// 0 when figure `name` may be placed in the open assembly, else the refusal's code: it is not
   /// defined (or is the open figure itself), or it is no drawing part and is placed already.
-  int placementRefusal(const std::string& name) const;
+  [[nodiscard]] int placementRefusal(const std::string& name) const;
   bool inCurve() const { return open_.kind == AssemblyKind::kCurve; }
   void warn(std::string_view keyword, int code, std::string_view text);
   int refuse(std::string_view keyword, int code, std::string_view text);
@@ -117,13 +117,13 @@ class SfcWriter {
   // Puts the blocks in their file form into `out`, calling `flush(out)` whenever it holds more
   // than `step` bytes (and once at the end); a flush may empty `out`.
   template <typename Flush>
-  bool emitFile(std::string& out, std::size_t step, Flush&& flush);
+  [[nodiscard]] bool emitFile(std::string& out, std::size_t step, Flush&& flush);
   void closeAssembly();
   // The keyword row of a feature, or the negative result of refusing one of no known keyword.
-  int keywordRow(const SXFfeature& f);
+  [[nodiscard]] int keywordRow(const SXFfeature& f);
   // 0 when a feature of `info` may go into the open assembly, else the negative result of its
   // refusal.
-  int refuseOutOfPlace(const KeywordInfo& info);
+  [[nodiscard]] int refuseOutOfPlace(const KeywordInfo& info);
   // The feature's arguments after "keyword(" in `out`; a refusal leaves `out` to be cut back.
   template <typename Text>
   Refusal emitArguments(Text& out, const KeywordInfo& info, const SXFfeature& f);
