@@ -185,9 +185,8 @@ void SfcIndex::addTable(const ParsedInstance& p, std::size_t offset) {
       break;
     case kTableUserLineType: {
       const auto r = entry<SXFuser_linetype_rec>(p);
-      const bool segments = r.segmentCount >= 2 && r.segmentCount <= 8 && r.segmentCount % 2 == 0;
       code = namedCode(r.name, kFirstUserLineType, kLastUserLineType - kFirstUserLineType + 1,
-                       segments);
+                       segmentCountValid(r.segmentCount));
       break;
     }
     case kTablePreColour:
@@ -199,7 +198,7 @@ void SfcIndex::addTable(const ParsedInstance& p, std::size_t offset) {
     case kTableUserColour: {
       const auto r = entry<SXFuser_colour_rec>(p);
       for (std::int32_t v : {r.red, r.green, r.blue}) {
-        if (v < 0 || v > 255) return refuse(kCodeBadValue, msg::kSxfBadValue);
+        if (!colourComponentValid(v)) return refuse(kCodeBadValue, msg::kSxfBadValue);
       }
       if (list.size() >= kLastUserColour - kFirstUserColour + 1) {
         return refuse(kCodeTooMany, msg::kSxfTooMany);

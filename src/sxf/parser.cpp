@@ -340,7 +340,8 @@ ParseStatus InstanceParser::repeatPatterns(std::string_view text, std::size_t co
   const Token& t = tokens_[countAt];
   double k = 0;
   std::uint32_t q = 0;
-  if (t.kind == 0 || !parseInt(text.substr(t.begin, t.end - t.begin), k, q) || k < 1 || k > 4) {
+  if (t.kind == 0 || !parseInt(text.substr(t.begin, t.end - t.begin), k, q) || k < 1 ||
+      k > kMaxHatchPatterns) {
     out.errorPos = t.begin;
     return ParseStatus::kBadNumber;
   }

@@ -21,9 +21,6 @@ concept RecordOf = std::same_as<std::remove_const_t<R>, T>;
 /// No lower bound on a count.
 inline constexpr std::int32_t kAnyCount = std::numeric_limits<std::int32_t>::min();
 
-/// Most patterns a hatching holds.
-inline constexpr std::int32_t kMaxHatchPatterns = 4;
-
 // A description calls, for each field in file order, the visitor function of its kind:
 //
 //   integer(i)                       any integer

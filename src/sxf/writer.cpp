@@ -503,7 +503,7 @@ int SfcWriter::table(const SXFpre_colour_rec& r) {
 int SfcWriter::table(const SXFuser_colour_rec& r) {
   constexpr std::string_view kw = "user_defined_colour_feature";
   for (std::int32_t v : {r.red, r.green, r.blue}) {
-    if (v < 0 || v > 255) return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
+    if (!colourComponentValid(v)) return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
   }
   if (userColourCount_ >= kLastUserColour - kFirstUserColour + 1) {
     return refuse(kw, kCodeTooMany, msg::kSxfTooMany);
@@ -535,7 +535,7 @@ int SfcWriter::table(const SXFuser_linetype_rec& r) {
   for (const std::string& n : userLineTypeNames_) {
     if (n == name) return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
   }
-  if (r.segmentCount < 2 || r.segmentCount > 8 || r.segmentCount % 2 != 0) {
+  if (!segmentCountValid(r.segmentCount)) {
     return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
   }
   if (userLineTypeNames_.size() >= kLastUserLineType - kFirstUserLineType + 1) {
