@@ -16,17 +16,21 @@ bool generateLargeDrawing(const std::filesystem::path& path, std::size_t targetB
   SxfFile file(discard);
   file.setClock([] { return SxfTimeStamp{2024, 1, 1, 0, 0, 0}; });
   if (file.SXFopen_part21(path, kModeWrite) < 0) return false;
+  bool ok = true;
+  const auto put = [&ok](int result) { ok = ok && result >= 0; };
   for (int l = 0; l < 10; ++l) {
-    file.SXFwrite_table(kTableLayer, SXFlayer_rec{"D-STR-" + std::to_string(l), 1});
+    put(file.SXFwrite_table(kTableLayer, SXFlayer_rec{"D-STR-" + std::to_string(l), 1}));
   }
   for (auto name : kPreColourNames) {
-    file.SXFwrite_table(kTablePreColour, SXFpre_colour_rec{std::string(name)});
+    put(file.SXFwrite_table(kTablePreColour, SXFpre_colour_rec{std::string(name)}));
   }
   for (int t = 0; t < 8; ++t) {
-    file.SXFwrite_table(kTablePreLineType, SXFpre_linetype_rec{std::string(kPreLineTypeNames[t])});
+    put(file.SXFwrite_table(kTablePreLineType,
+                            SXFpre_linetype_rec{std::string(kPreLineTypeNames[t])}));
   }
-  for (double w : kPreWidths) file.SXFwrite_table(kTableWidth, SXFwidth_rec{w});
-  file.SXFwrite_table(kTableFont, SXFfont_rec{"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"});
+  for (double w : kPreWidths) put(file.SXFwrite_table(kTableWidth, SXFwidth_rec{w}));
+  put(file.SXFwrite_table(kTableFont,
+                          SXFfont_rec{"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"}));
 
   // 鉄筋 コンクリート 寸法表 (the last ends in the trail byte 5C), and an ASCII one.
   const char* words[] = {"\x93\x53\x8b\xd8", "\x83\x52\x83\x93\x83\x4e\x83\x8a\x81\x5b\x83\x67",
@@ -51,36 +55,39 @@ bool generateLargeDrawing(const std::filesystem::path& path, std::size_t targetB
   // sheet places the assemblies 2000 times: 8000 symbol placements under three levels of frames.
   constexpr int kSymbols = 10, kAssemblies = 40, kSheetPlacements = 2000;
   for (int s = 0; s < kSymbols; ++s) {
-    file.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"sym" + std::to_string(s), 4});
+    put(file.SXFwrite_assembly_name(AssemblyKind::kFigure,
+                                    SXFsfig_rec{"sym" + std::to_string(s), 4}));
     for (std::size_t i = 0; i < 20; ++i) {
       head(line, i);
       line.startX = next() * 10, line.startY = next() * 10;
       line.endX = next() * 10 + 1, line.endY = next() * 10;
-      file.SXFwrite_next_feature(line);
+      put(file.SXFwrite_next_feature(line));
     }
     for (std::size_t i = 0; i < 4; ++i) {
       head(arc, i);
       arc.centerX = 5, arc.centerY = 5, arc.radius = 1 + static_cast<double>(i);
       arc.direction = 0, arc.startAngle = 10, arc.endAngle = 200;
-      file.SXFwrite_next_feature(arc);
+      put(file.SXFwrite_next_feature(arc));
     }
     text.layer = 1, text.colour = 1 + s % 8;
     text.text = words[s % 4];
     text.textX = 0, text.textY = 12, text.angle = 0;
-    file.SXFwrite_next_feature(text);
+    put(file.SXFwrite_next_feature(text));
   }
   for (int a = 0; a < kAssemblies; ++a) {
-    file.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"asm" + std::to_string(a), 4});
+    put(file.SXFwrite_assembly_name(AssemblyKind::kFigure,
+                                    SXFsfig_rec{"asm" + std::to_string(a), 4}));
     for (int k = 0; k < 4; ++k) {
-      file.SXFwrite_next_feature(SXFsfig_locate_rec{1, "sym" + std::to_string((a + k) % kSymbols),
-                                                    15.0 * k, 0, 30.0 * k, 1.5, 1.5});
+      put(file.SXFwrite_next_feature(SXFsfig_locate_rec{
+          1, "sym" + std::to_string((a + k) % kSymbols), 15.0 * k, 0, 30.0 * k, 1.5, 1.5}));
     }
   }
-  file.SXFwrite_assembly_name(kAssemblySheet, SXFsheet_rec{"\x95\x94\x95\xaa\x90\x7d", 0, 1, 0, 0});
+  put(file.SXFwrite_assembly_name(AssemblyKind::kSheet,
+                                  SXFsheet_rec{"\x95\x94\x95\xaa\x90\x7d", 0, 1, 0, 0}));
   for (int p = 0; p < kSheetPlacements; ++p) {
-    file.SXFwrite_next_feature(SXFsfig_locate_rec{2, "asm" + std::to_string(p % kAssemblies),
-                                                  next() * 1100, next() * 800, next() * 360, 0.5,
-                                                  0.5});
+    put(file.SXFwrite_next_feature(SXFsfig_locate_rec{2, "asm" + std::to_string(p % kAssemblies),
+                                                      next() * 1100, next() * 800, next() * 360,
+                                                      0.5, 0.5}));
   }
 
   SXFpolyline_rec poly;
@@ -93,28 +100,29 @@ bool generateLargeDrawing(const std::filesystem::path& path, std::size_t targetB
       head(line, i);
       line.startX = x, line.startY = y, line.endX = x + next() * 50.0 + 1,
       line.endY = y - next() * 50.0;
-      file.SXFwrite_next_feature(line);
+      put(file.SXFwrite_next_feature(line));
     } else if (kind < 7) {
       head(poly, i);
       for (std::size_t k = 0; k < 10; ++k) {
         poly.xs[k] = x + static_cast<double>(k) * 2.5 + next(), poly.ys[k] = y + next() * 10.0;
       }
-      file.SXFwrite_next_feature(poly);
+      put(file.SXFwrite_next_feature(poly));
     } else if (kind < 8) {
       head(arc, i);
       arc.centerX = x, arc.centerY = y, arc.radius = next() * 20 + 1, arc.direction = i % 2 == 0;
       arc.startAngle = next() * 360, arc.endAngle = next() * 360;
-      file.SXFwrite_next_feature(arc);
+      put(file.SXFwrite_next_feature(arc));
     } else {
       text.layer = static_cast<std::int32_t>(i % 10) + 1;
       text.colour = 1 + static_cast<std::int32_t>(i % 16);
       text.text = std::string(words[i % 4]) + words[(i / 4) % 4];
       text.textX = x, text.textY = y, text.angle = next() * 360.0;
       text.basePoint = 1 + static_cast<std::int32_t>(i % 9);
-      file.SXFwrite_next_feature(text);
+      put(file.SXFwrite_next_feature(text));
     }
   }
-  return file.SXFclose_part21() >= 0;
+  const bool closed = file.SXFclose_part21() >= 0;
+  return ok && closed;
 }
 
 }  // namespace plovik::bench

@@ -31,6 +31,5 @@ int main(int argc, char** argv) {
       "open %.0f ms CPU (%.0f MB/s; user %.0f ms)\n",
       fileMb, file.summary().blocks, peakMb, baseMb, (peakMb - baseMb) / fileMb, cpu * 1000.0,
       fileMb / cpu, (seconds(after.ru_utime) - seconds(before.ru_utime)) * 1000.0);
-  file.SXFclose_part21();
-  return 0;
+  return file.SXFclose_part21() < 0 ? 1 : 0;
 }

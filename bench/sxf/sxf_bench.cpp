@@ -50,7 +50,7 @@ void BM_ReadAndIndexSfc(benchmark::State& state) {
     SxfFile file(discard);
     if (file.SXFopen_part21(path, kModeRead) < 0) state.SkipWithError("open failed");
     benchmark::DoNotOptimize(file.summary().blocks);
-    file.SXFclose_part21();
+    if (file.SXFclose_part21() < 0) state.SkipWithError("close failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * benchFile().size()));
 }
@@ -62,21 +62,21 @@ void BM_ReadEveryRecord(benchmark::State& state) {
   std::ostream discard(nullptr);
   for (auto _ : state) {
     SxfFile file(discard);
-    file.SXFopen_part21(path, kModeRead);
+    if (file.SXFopen_part21(path, kModeRead) < 0) state.SkipWithError("open failed");
     std::size_t features = 0;
     int end = 0;
     const SXFsfig_rec* figure = nullptr;
-    while (file.SXFread_assembly_name(kAssemblyFigure, figure, end), !end) {
+    while (file.SXFread_assembly_name(AssemblyKind::kFigure, figure, end) >= 0 && !end) {
       std::string_view keyword;
       const SXFfeature* feature = nullptr;
       int featureEnd = 0;
       while (file.SXFread_next_feature(keyword, feature, featureEnd) >= 1) {
         ++features;
-        file.SXFdelete_feature(keyword, feature);
+        if (file.SXFdelete_feature(keyword, feature) < 0) state.SkipWithError("delete failed");
       }
     }
     benchmark::DoNotOptimize(features);
-    file.SXFclose_part21();
+    if (file.SXFclose_part21() < 0) state.SkipWithError("close failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * benchFile().size()));
 }

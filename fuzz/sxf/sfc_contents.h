@@ -1,6 +1,7 @@
 // Everything one read of an SFC file delivers, and writing it out again, for the fuzz targets.
 #pragma once
 
+#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <string>
@@ -13,7 +14,8 @@
 namespace plovik::sxf::fuzz {
 
 struct Assembly {
-  int kind = 0, id = 0;
+  AssemblyKind kind = AssemblyKind::kSheet;
+  int id = 0;
   SXFsheet_rec sheet;
   SXFsfig_rec figure;
   SXFcurve_rec curve;
@@ -29,7 +31,7 @@ struct Contents {
   std::vector<std::pair<int, SXFuser_linetype_rec>> userLineTypes;
   std::vector<std::pair<int, SXFwidth_rec>> widths;
   std::vector<std::pair<int, SXFfont_rec>> fonts;
-  std::vector<Assembly> assemblies;  // kinds 3, 2, 1
+  std::vector<Assembly> assemblies;  // curves, figures, the sheet
   bool operator==(const Contents&) const = default;
 };
 
@@ -41,7 +43,7 @@ void readTable(SxfFile& file, int kind, std::vector<std::pair<int, R>>& out) {
 }
 
 template <typename R>
-void readAssemblies(SxfFile& file, int kind, std::vector<Assembly>& out) {
+void readAssemblies(SxfFile& file, AssemblyKind kind, std::vector<Assembly>& out) {
   const R* rec = nullptr;
   int end = 0;
   for (int id; id = file.SXFread_assembly_name(kind, rec, end), !end;) {
@@ -50,13 +52,13 @@ void readAssemblies(SxfFile& file, int kind, std::vector<Assembly>& out) {
     if constexpr (std::is_same_v<R, SXFsheet_rec>) a.sheet = *rec;
     if constexpr (std::is_same_v<R, SXFsfig_rec>) a.figure = *rec;
     if constexpr (std::is_same_v<R, SXFcurve_rec>) a.curve = *rec;
-    file.SXFdelete_assembly(kind, rec);
+    if (file.SXFdelete_assembly(kind, rec) < 0) std::abort();  // the record just handed out
     std::string_view keyword;
     const SXFfeature* feature = nullptr;
     int featureEnd = 0;
     while (file.SXFread_next_feature(keyword, feature, featureEnd) >= 1) {
       a.features.push_back(*feature);
-      file.SXFdelete_feature(keyword, feature);
+      if (file.SXFdelete_feature(keyword, feature) < 0) std::abort();
     }
     out.push_back(std::move(a));
   }
@@ -71,9 +73,9 @@ inline Contents readContents(SxfFile& file) {
   readTable(file, kTableUserLineType, c.userLineTypes);
   readTable(file, kTableWidth, c.widths);
   readTable(file, kTableFont, c.fonts);
-  readAssemblies<SXFcurve_rec>(file, kAssemblyCurve, c.assemblies);
-  readAssemblies<SXFsfig_rec>(file, kAssemblyFigure, c.assemblies);
-  readAssemblies<SXFsheet_rec>(file, kAssemblySheet, c.assemblies);
+  readAssemblies<SXFcurve_rec>(file, AssemblyKind::kCurve, c.assemblies);
+  readAssemblies<SXFsfig_rec>(file, AssemblyKind::kFigure, c.assemblies);
+  readAssemblies<SXFsheet_rec>(file, AssemblyKind::kSheet, c.assemblies);
   return c;
 }
 
@@ -94,23 +96,23 @@ inline std::string writeContents(const Contents& c) {
   SxfFile file(discard);
   file.setClock([] { return SxfTimeStamp{}; });
   if (file.SXFopen_part21("fuzz.sfc", kModeWrite) < 0) return {};
-  for (const auto& [id, r] : c.layers) file.SXFwrite_table(kTableLayer, r);
-  for (const auto& [id, r] : c.preColours) file.SXFwrite_table(kTablePreColour, r);
-  for (const auto& [id, r] : c.userColours) file.SXFwrite_table(kTableUserColour, r);
-  for (const auto& [id, r] : c.preLineTypes) file.SXFwrite_table(kTablePreLineType, r);
-  for (const auto& [id, r] : c.userLineTypes) file.SXFwrite_table(kTableUserLineType, r);
-  for (const auto& [id, r] : c.widths) file.SXFwrite_table(kTableWidth, r);
-  for (const auto& [id, r] : c.fonts) file.SXFwrite_table(kTableFont, r);
+  for (const auto& [id, r] : c.layers) (void)file.SXFwrite_table(kTableLayer, r);
+  for (const auto& [id, r] : c.preColours) (void)file.SXFwrite_table(kTablePreColour, r);
+  for (const auto& [id, r] : c.userColours) (void)file.SXFwrite_table(kTableUserColour, r);
+  for (const auto& [id, r] : c.preLineTypes) (void)file.SXFwrite_table(kTablePreLineType, r);
+  for (const auto& [id, r] : c.userLineTypes) (void)file.SXFwrite_table(kTableUserLineType, r);
+  for (const auto& [id, r] : c.widths) (void)file.SXFwrite_table(kTableWidth, r);
+  for (const auto& [id, r] : c.fonts) (void)file.SXFwrite_table(kTableFont, r);
   std::map<int, int> curveCodes;
   for (const Assembly& a : c.assemblies) {
     int result = -1;
-    if (a.kind == kAssemblyCurve) {
-      result = file.SXFwrite_assembly_name(kAssemblyCurve, a.curve);
+    if (a.kind == AssemblyKind::kCurve) {
+      result = file.SXFwrite_assembly_name(AssemblyKind::kCurve, a.curve);
       if (result > 0) curveCodes[a.id] = result;
-    } else if (a.kind == kAssemblyFigure) {
-      result = file.SXFwrite_assembly_name(kAssemblyFigure, a.figure);
+    } else if (a.kind == AssemblyKind::kFigure) {
+      result = file.SXFwrite_assembly_name(AssemblyKind::kFigure, a.figure);
     } else {
-      result = file.SXFwrite_assembly_name(kAssemblySheet, a.sheet);
+      result = file.SXFwrite_assembly_name(AssemblyKind::kSheet, a.sheet);
     }
     if (result < 0) continue;
     for (SXFfeature f : a.features) {
@@ -125,11 +127,11 @@ inline std::string writeContents(const Contents& c) {
             }
           },
           f);
-      file.SXFwrite_next_feature(f);
+      (void)file.SXFwrite_next_feature(f);
     }
   }
   std::string bytes;
-  file.closeToBytes(bytes);
+  if (file.closeToBytes(bytes) < 0) return {};
   return bytes;
 }
 

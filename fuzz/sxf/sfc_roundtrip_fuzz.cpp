@@ -15,7 +15,7 @@ bool readBack(std::string bytes, plovik::sxf::fuzz::Contents& out) {
   plovik::sxf::SxfFile file(discard);
   if (file.openBytes(std::move(bytes), "fuzz.sfc") < 0) return false;
   out = plovik::sxf::fuzz::readContents(file);
-  file.SXFclose_part21();
+  if (file.SXFclose_part21() < 0) std::abort();
   return true;
 }
 

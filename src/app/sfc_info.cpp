@@ -35,16 +35,16 @@ int sxfKind(SfcTableKind kind) {
   return 0;
 }
 
-int sxfKind(SfcAssemblyKind kind) {
+AssemblyKind sxfKind(SfcAssemblyKind kind) {
   switch (kind) {
     case SfcAssemblyKind::kSheet:
-      return kAssemblySheet;
+      return AssemblyKind::kSheet;
     case SfcAssemblyKind::kFigure:
-      return kAssemblyFigure;
+      return AssemblyKind::kFigure;
     case SfcAssemblyKind::kCurve:
-      return kAssemblyCurve;
+      return AssemblyKind::kCurve;
   }
-  return 0;
+  return AssemblyKind::kSheet;
 }
 
 template <typename Rec, typename Describe>
@@ -77,13 +77,14 @@ void readAssemblies(SxfFile& file, SfcAssemblyKind kind, SfcInfo& info) {
       info.sheetPaperType = rec->paperType;
       info.sheetOrientation = rec->orientation;
     }
-    file.SXFdelete_assembly(sxfKind(kind), rec);
+    // Only counted here: a refused delete has written its line.
+    (void)file.SXFdelete_assembly(sxfKind(kind), rec);
     std::string_view keyword;
     const SXFfeature* feature = nullptr;
     int featureEnd = 0;
     while (file.SXFread_next_feature(keyword, feature, featureEnd) >= 1) {
       ++assembly.members;
-      file.SXFdelete_feature(keyword, feature);
+      (void)file.SXFdelete_feature(keyword, feature);
     }
   }
 }
@@ -157,7 +158,7 @@ std::optional<SfcInfo> readSfcInfo(const std::filesystem::path& file, Reporter& 
     info.firstError = SfcLibraryLine{summary.firstError.first, summary.firstError.code,
                                      summary.firstError.second};
   }
-  sfc.SXFclose_part21();
+  (void)sfc.SXFclose_part21();  // the listing is complete; a failed close has its own line
   return info;
 }
 

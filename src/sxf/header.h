@@ -42,6 +42,6 @@ std::string decodeHeaderString(std::string_view encoded);
 /// Reads the header. Returns false when the bytes are not an SFC file: no "ISO-10303-21;" first,
 /// no FILE_DESCRIPTION naming feature_mode (or ambi_mode), or no "DATA;" line. On success
 /// `dataStart` is the offset just after the "DATA;" line.
-bool parseHeader(std::string_view bytes, SfcHeader& header, std::size_t& dataStart);
+[[nodiscard]] bool parseHeader(std::string_view bytes, SfcHeader& header, std::size_t& dataStart);
 
 }  // namespace plovik::sxf

@@ -1,4 +1,4 @@
-// Building the index: one pass over the blocks, table codes as the reference assigns them,
+// Building the index: one pass over the blocks, table codes by the fixed numbering of each table,
 // membership by position, composite-curve ids checked once all assemblies are known.
 #include "sxf/index.h"
 
@@ -143,66 +143,71 @@ void SfcIndex::onBlock(std::string_view text, std::size_t offset, std::uint32_t 
 void SfcIndex::addTable(const ParsedInstance& p, std::size_t offset) {
   const KeywordInfo& k = info(p.keyword);
   auto& list = tables_[static_cast<std::size_t>(k.kind)];
-  const double* v = values_.data() + p.valueStart;
-  const StringSpan* name = p.stringStart < strings_.size() ? &strings_[p.stringStart] : nullptr;
   auto refuse = [&](int code, std::string_view text) {
     ++summary_.refusedEntries;
     error(k.fileKeyword, code, text, p.instance, offset);
   };
-  auto duplicateName = [&]() {
+  auto refused = [&](int code, std::string_view text) {
+    refuse(code, text);
+    return 0;
+  };
+  // Layers, fonts and user line types are told apart by their name, their one string, and
+  // numbered in file order from `first`, up to `limit` entries. 0 when refused.
+  auto namedCode = [&](std::string_view name, int first, std::size_t limit, bool valid) {
+    if (name.empty()) return refused(kCodeBadValue, msg::kSxfBadValue);
     for (const IndexedTableEntry& e : list) {
-      if (sameString(strings_[e.stringStart], *name)) return true;
+      if (text(strings_[e.stringStart]) == name) return refused(kCodeDuplicate, msg::kSxfDuplicate);
     }
-    return false;
+    if (!valid) return refused(kCodeBadValue, msg::kSxfBadValue);
+    if (list.size() >= limit) return refused(kCodeTooMany, msg::kSxfTooMany);
+    return static_cast<int>(list.size()) + first;
+  };
+  // Predefined colours and line types take the code of their name. 0 when refused.
+  auto predefinedCode = [&](std::string_view name, int (*codeOf)(std::string_view)) {
+    int code = codeOf(name);
+    if (code == 0) {
+      code = codeOf(foldName(name));
+      if (code != 0) warnOnce(kQuirkFoldedName, k.fileKeyword, offset);
+    }
+    if (code == 0) return refused(kCodeUnknownName, msg::kSxfUnknownName);
+    for (const IndexedTableEntry& e : list) {
+      if (e.code == code) return refused(kCodeDuplicate, msg::kSxfDuplicate);
+    }
+    return code;
   };
   int code = 0;
   switch (k.kind) {
     case kTableLayer:
+      code = namedCode(entry<SXFlayer_rec>(p).name, 1, kMaxLayers, true);
+      break;
     case kTableFont:
+      code = namedCode(entry<SXFfont_rec>(p).name, 1, kMaxFonts, true);
+      break;
     case kTableUserLineType: {
-      if (name->length == 0) return refuse(kCodeBadValue, msg::kSxfBadValue);
-      if (duplicateName()) return refuse(kCodeDuplicate, msg::kSxfDuplicate);
-      if (k.kind == kTableUserLineType) {
-        const double segments = v[0];
-        if (segments < 2 || segments > 8 || static_cast<int>(segments) % 2 != 0) {
-          return refuse(kCodeBadValue, msg::kSxfBadValue);
-        }
-      }
-      const std::size_t limit = k.kind == kTableLayer  ? kMaxLayers
-                                : k.kind == kTableFont ? kMaxFonts
-                                                       : kLastUserLineType - kFirstUserLineType + 1;
-      if (list.size() >= limit) return refuse(kCodeTooMany, msg::kSxfTooMany);
-      code =
-          static_cast<int>(list.size()) + (k.kind == kTableUserLineType ? kFirstUserLineType : 1);
+      const auto r = entry<SXFuser_linetype_rec>(p);
+      code = namedCode(r.name, kFirstUserLineType, kLastUserLineType - kFirstUserLineType + 1,
+                       segmentCountValid(r.segmentCount));
       break;
     }
     case kTablePreColour:
-    case kTablePreLineType: {
-      const bool colour = k.kind == kTablePreColour;
-      const std::string_view n = text(*name);
-      code = colour ? preColourCode(n) : preLineTypeCode(n);
-      if (code == 0) {
-        const std::string folded = foldName(n);
-        code = colour ? preColourCode(folded) : preLineTypeCode(folded);
-        if (code != 0) warnOnce(kQuirkFoldedName, k.fileKeyword, offset);
-      }
-      if (code == 0) return refuse(kCodeUnknownName, msg::kSxfUnknownName);
-      for (const IndexedTableEntry& e : list) {
-        if (e.code == code) return refuse(kCodeDuplicate, msg::kSxfDuplicate);
-      }
+      code = predefinedCode(entry<SXFpre_colour_rec>(p).name, preColourCode);
       break;
-    }
-    case kTableUserColour:
-      for (int i = 0; i < 3; ++i) {
-        if (v[i] < 0 || v[i] > 255) return refuse(kCodeBadValue, msg::kSxfBadValue);
+    case kTablePreLineType:
+      code = predefinedCode(entry<SXFpre_linetype_rec>(p).name, preLineTypeCode);
+      break;
+    case kTableUserColour: {
+      const auto r = entry<SXFuser_colour_rec>(p);
+      for (std::int32_t v : {r.red, r.green, r.blue}) {
+        if (!colourComponentValid(v)) return refuse(kCodeBadValue, msg::kSxfBadValue);
       }
       if (list.size() >= kLastUserColour - kFirstUserColour + 1) {
         return refuse(kCodeTooMany, msg::kSxfTooMany);
       }
       code = kFirstUserColour + static_cast<int>(list.size());
       break;
+    }
     case kTableWidth: {
-      const double w = v[0];
+      const double w = entry<SXFwidth_rec>(p).width;
       if (!(w > 0)) return refuse(kCodeBadValue, msg::kSxfBadValue);
       code = preWidthCode(w);
       if (code != 0) {
@@ -224,20 +229,22 @@ void SfcIndex::addTable(const ParsedInstance& p, std::size_t offset) {
     default:
       return;
   }
+  if (code == 0) return;
   list.push_back({code, p.valueStart, p.stringStart});
 }
 
 void SfcIndex::addAssembly(const ParsedInstance& p, std::size_t offset) {
   const KeywordInfo& k = info(p.keyword);
-  if (k.kind == kAssemblySheet && sheetIndex_ >= 0) {
+  const AssemblyKind kind = k.assemblyKind();
+  if (kind == AssemblyKind::kSheet && sheetIndex_ >= 0) {
     ++summary_.refusedEntries;
     error(k.fileKeyword, kCodeSecondSheet, msg::kSxfSecondSheet, p.instance, offset);
     dropMembers();
     return;
   }
-  if (k.kind == kAssemblyFigure) {
+  if (kind == AssemblyKind::kFigure) {
     for (const IndexedAssembly& a : assemblies_) {
-      if (a.kind == kAssemblyFigure &&
+      if (a.kind == AssemblyKind::kFigure &&
           sameString(strings_[a.stringStart], strings_[p.stringStart])) {
         ++summary_.refusedEntries;
         error(k.fileKeyword, kCodeDuplicate, msg::kSxfDuplicate, p.instance, offset);
@@ -248,13 +255,13 @@ void SfcIndex::addAssembly(const ParsedInstance& p, std::size_t offset) {
   }
   if (sheetIndex_ >= 0) warnOnce(kQuirkAssemblyAfterSheet, k.fileKeyword, offset);
   IndexedAssembly a;
-  a.kind = k.kind;
+  a.kind = kind;
   a.code = ++assemblyCount_;
   a.valueStart = p.valueStart;
   a.stringStart = p.stringStart;
   a.begin = memberStart_;
   a.end = static_cast<std::uint32_t>(features_.size());
-  if (k.kind == kAssemblySheet) sheetIndex_ = static_cast<int>(assemblies_.size());
+  if (kind == AssemblyKind::kSheet) sheetIndex_ = static_cast<int>(assemblies_.size());
   assemblies_.push_back(a);
   memberStart_ = a.end;
 }
@@ -275,7 +282,7 @@ void SfcIndex::finish() {
     }
   } else {
     IndexedAssembly sheet;
-    sheet.kind = kAssemblySheet;
+    sheet.kind = AssemblyKind::kSheet;
     sheet.code = ++assemblyCount_;
     sheet.begin = memberStart_;
     sheet.end = end;
@@ -297,38 +304,44 @@ void SfcIndex::finish() {
   summary_.firstError = log_.firstError();
 }
 
+std::size_t SfcIndex::outerCurveValue(std::string_view layout, std::uint32_t valueStart) const {
+  // Every argument before the outer curve holds one value, but strings none and each hatch
+  // pattern seven; the pattern count says how many patterns there are.
+  std::size_t at = valueStart;
+  std::size_t patterns = 0;
+  for (const char letter : layout) {
+    if (letter == 'C') break;
+    if (letter == 'S') continue;
+    if (letter == 'P') {
+      at += 7 * patterns;
+      continue;
+    }
+    if (letter == 'K') patterns = static_cast<std::size_t>(values_[at]);
+    ++at;
+  }
+  return at;
+}
+
 void SfcIndex::resolveCurveIds() {
   std::vector<int> curveCodes;
   std::vector<bool> isCurve(static_cast<std::size_t>(assemblyCount_) + 1, false);
   for (const IndexedAssembly& a : assemblies_) {
-    if (a.kind == kAssemblyCurve) {
+    if (a.kind == AssemblyKind::kCurve) {
       curveCodes.push_back(a.code);
       isCurve[static_cast<std::size_t>(a.code)] = true;
     }
   }
+  // The features that hold a boundary, by keyword.
+  std::array<bool, 34> bounded{};
+  for (std::size_t i = 0; i < bounded.size(); ++i) {
+    const KeywordInfo& k = allKeywords()[i];
+    bounded[i] = k.role == KeywordRole::kFeature && k.layout().find('C') != std::string_view::npos;
+  }
   bool warnedFallback = false, warnedBad = false;
   for (const IndexedFeature& f : features_) {
+    if (!bounded[f.keyword]) continue;
     const KeywordInfo& k = info(f.keyword);
-    if (k.role != KeywordRole::kFeature || k.kind < kHatchingVariant ||
-        k.kind > kHatchingVariant + 3) {
-      continue;
-    }
-    // Where the outer curve id lies among the feature's values.
-    std::size_t outer = f.valueStart;
-    switch (k.kind - kHatchingVariant) {
-      case 0:
-        outer += 2 + 7 * static_cast<std::size_t>(values_[f.valueStart + 1]);
-        break;
-      case 1:
-        outer += 1;
-        break;
-      case 2:
-        outer += 2;
-        break;
-      default:
-        outer += 11;
-        break;
-    }
+    const std::size_t outer = outerCurveValue(k.layout(), f.valueStart);
     const auto islands = static_cast<std::size_t>(values_[outer + 1]);
     for (std::size_t i = 0; i < islands + 1; ++i) {
       double& id = values_[i == 0 ? outer : outer + 1 + i];

@@ -11,7 +11,9 @@
 #include "common/atomic_file.h"
 #include "sxf/message_log.h"
 #include "sxf/parser.h"
-#include "sxf/sxf_file.h"
+#include "sxf/record_fields.h"
+#include "sxf/records.h"
+#include "sxf/summary.h"
 
 namespace plovik::sxf {
 
@@ -28,7 +30,7 @@ struct IndexedTableEntry {
 };
 
 struct IndexedAssembly {
-  int kind = 0;
+  AssemblyKind kind = AssemblyKind::kSheet;
   int code = 0;  // assembly code: 1, 2, 3 … over all registered assemblies in file order
   std::uint32_t valueStart = 0;
   std::uint32_t stringStart = 0;
@@ -45,8 +47,13 @@ class SfcIndex {
   SfcIndex& operator=(const SfcIndex&) = delete;
 
   /// Parses `bytes` (kept) once. False when it is not an SFC file; messages say why.
-  bool build(std::string bytes, std::string_view name);
-  bool build(FileBytes bytes, std::string_view name);
+  [[nodiscard]] bool build(std::string bytes, std::string_view name);
+  [[nodiscard]] bool build(FileBytes bytes, std::string_view name);
+
+  /// Builds `record` field by field from the values from `valueStart` on and the strings from
+  /// `stringStart` on, as an instance of its keyword left them.
+  template <typename R>
+  void readRecord(std::uint32_t valueStart, std::uint32_t stringStart, R& record) const;
 
   std::string_view text(const StringSpan& s) const {
     const std::string_view buffer = s.source == 0 ? bytes_ : std::string_view(joined_);
@@ -68,11 +75,20 @@ class SfcIndex {
   void dropMembers();
   void finish();
   void resolveCurveIds();
+  // Index into values() of the outer curve code of a fill with `layout` whose values start at
+  // `valueStart`.
+  std::size_t outerCurveValue(std::string_view layout, std::uint32_t valueStart) const;
+  template <typename R>
+  R entry(const ParsedInstance& p) const {
+    R record;
+    readRecord(p.valueStart, p.stringStart, record);
+    return record;
+  }
   void warnOnce(std::uint32_t quirk, std::string_view keyword, std::size_t offset);
   void error(std::string_view keyword, int code, std::string_view text, long long instance,
              std::size_t offset);
   bool sameString(const StringSpan& a, const StringSpan& b) const { return text(a) == text(b); }
-  bool buildFromBytes(std::string_view name);
+  [[nodiscard]] bool buildFromBytes(std::string_view name);
 
   MessageLog& log_;
   std::string ownedText_;  // the file's bytes, in one of these two
@@ -92,5 +108,56 @@ class SfcIndex {
   std::vector<double> userWidths_;
   InstanceParser parser_{values_, strings_};
 };
+
+namespace index_detail {
+
+// Walks the values and strings of one instance in argument order.
+class FieldReader : public PlainFields<FieldReader> {
+ public:
+  FieldReader(const SfcIndex& index, std::uint32_t value, std::uint32_t string)
+      : index_(index), v_(value), s_(string) {}
+
+  void intField(std::int32_t& x) { x = static_cast<std::int32_t>(index_.values()[v_++]); }
+  void countField(std::int32_t& n) { intField(n); }
+  void patternCountField(std::int32_t& k) { intField(k); }
+  void curveField(std::int32_t& code) { intField(code); }
+  void realField(double& x) { x = index_.values()[v_++]; }
+  void stringField(std::string& s) { s.assign(index_.text(index_.strings()[s_++])); }
+  void realsField(std::vector<double>& out, std::int32_t n) {
+    const double* first = index_.values().data() + v_;
+    out.assign(first, first + n);
+    v_ += static_cast<std::uint32_t>(n);
+  }
+  // A line type's pitches: the first n of its slots, the others zero.
+  template <std::size_t kSlots>
+  void realsField(std::array<double, kSlots>& out, std::int32_t n) {
+    out.fill(0.0);
+    for (std::size_t k = 0; k < kSlots && k < static_cast<std::size_t>(n); ++k) {
+      out[k] = index_.values()[v_ + k];
+    }
+    v_ += static_cast<std::uint32_t>(n);
+  }
+  void curvesField(std::vector<std::int32_t>& out, std::int32_t n) {
+    out.resize(static_cast<std::size_t>(n));
+    for (std::int32_t& x : out) intField(x);
+  }
+  void patternField(std::int32_t& colour, std::int32_t& lineType, std::int32_t& width, double& x,
+                    double& y, double& spacing, double& angle) {
+    intField(colour), intField(lineType), intField(width);
+    realField(x), realField(y), realField(spacing), realField(angle);
+  }
+
+ private:
+  const SfcIndex& index_;
+  std::uint32_t v_, s_;
+};
+
+}  // namespace index_detail
+
+template <typename R>
+void SfcIndex::readRecord(std::uint32_t valueStart, std::uint32_t stringStart, R& record) const {
+  index_detail::FieldReader reader(*this, valueStart, stringStart);
+  fields(reader, record);
+}
 
 }  // namespace plovik::sxf

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "sxf/records.h"
+#include "sxf/record_fields.h"
 
 namespace plovik::sxf {
 
@@ -12,66 +12,90 @@ namespace {
 using R = KeywordRole;
 using M = Marker;
 
-// Building blocks of dimensions: extension line, terminator, text part.
-#define SXF_E "IRRRRRR"
-#define SXF_A "IIRRR"
-#define SXF_T "IISRRRRRRRII"
+template <typename Rec>
+std::string_view recordLayout() {
+  static const FieldLayout layout = layoutOf<Rec>();
+  return layout.view();
+}
+
+template <const char* kLayout>
+std::string_view rawLayout() {
+  return kLayout;
+}
+
+template <typename Rec>
+constexpr KeywordInfo table(std::string_view file, std::string_view record, int kind) {
+  return {file, record, R::kTable, kind, M::kSxf, &recordLayout<Rec>};
+}
+
+template <typename Rec>
+constexpr KeywordInfo assembly(std::string_view file, std::string_view record, AssemblyKind kind) {
+  return {file, record, R::kAssembly, static_cast<int>(kind), M::kSxf, &recordLayout<Rec>};
+}
+
+template <typename Rec>
+constexpr KeywordInfo feature(std::string_view file, std::string_view record) {
+  return {file, record, R::kFeature, kFeatureIndex<Rec>, M::kSxf, &recordLayout<Rec>};
+}
+
+template <const char* kLayout>
+constexpr KeywordInfo raw(std::string_view file, std::string_view record, Marker marker) {
+  return {file, record, R::kRaw, kRawVariant, marker, &rawLayout<kLayout>};
+}
+
+// The features without an exchange record, by their argument layouts.
+constexpr char kSymbolLayout[] = "IIISRRRR";
+constexpr char kAttributeLayout[] = "SSSSSSSIIISS";
+constexpr char kClothoidLayout[] = "IIIIRRRIRRR";
+constexpr char kCurveDimensionLayout[] =
+    "IIIIRRRRR"
+    "IRRRRRR"
+    "IRRRRRR"
+    "IIRRR"
+    "IIRRR"
+    "IISRRRRRRRII";
 
 // Aliases follow the keyword they stand for; allKeywords() shows only the first 34 rows.
 constexpr std::array<KeywordInfo, 37> kKeywords = {{
-    {"layer_feature", "LAYER", R::kTable, kTableLayer, M::kSxf, "SI"},
-    {"pre_defined_colour_feature", "PRE_COLOUR", R::kTable, kTablePreColour, M::kSxf, "S"},
-    {"user_defined_colour_feature", "USER_COLOUR", R::kTable, kTableUserColour, M::kSxf, "III"},
-    {"pre_defined_font_feature", "PRE_LINETYPE", R::kTable, kTablePreLineType, M::kSxf, "S"},
-    {"user_defined_font_feature", "USER_LINETYPE", R::kTable, kTableUserLineType, M::kSxf, "SNX"},
-    {"width_feature", "WIDTH", R::kTable, kTableWidth, M::kSxf, "R"},
-    {"text_font_feature", "FONT", R::kTable, kTableFont, M::kSxf, "S"},
-    {"drawing_sheet_feature", "SHEET", R::kAssembly, kAssemblySheet, M::kSxf, "SIIII"},
-    {"sfig_org_feature", "SFIG", R::kAssembly, kAssemblyFigure, M::kSxf, "SI"},
-    {"composite_curve_org_feature", "CURVE", R::kAssembly, kAssemblyCurve, M::kSxf, "IIII"},
-    {"line_feature", "LINE", R::kFeature, 0, M::kSxf, "IIIIRRRR"},
-    {"polyline_feature", "POLYLINE", R::kFeature, 1, M::kSxf, "IIIINXX"},
-    {"circle_feature", "CIRCLE", R::kFeature, 2, M::kSxf, "IIIIRRR"},
-    {"arc_feature", "ARC", R::kFeature, 3, M::kSxf, "IIIIRRRIRR"},
-    {"ellipse_feature", "ELLIPSE", R::kFeature, 4, M::kSxf, "IIIIRRRRR"},
-    {"ellipse_arc_feature", "ELLIPSE_ARC", R::kFeature, 5, M::kSxf, "IIIIRRRRIRRR"},
-    {"spline_feature", "SPLINE", R::kFeature, 6, M::kSxf, "IIIIINXX"},
-    {"text_string_feature", "TEXT", R::kFeature, 7, M::kSxf, "IIISRRRRRRRII"},
-    {"point_marker_feature", "POINT_MARKER", R::kFeature, 8, M::kSxf, "IIRRIRR"},
-    {"sfig_locate_feature", "SFIG_LOCATE", R::kFeature, 9, M::kSxf, "ISRRRRR"},
-    {"linear_dim_feature", "LINEAR_DIMENSION", R::kFeature, 10, M::kSxf,
-     "IIIIRRRR" SXF_E SXF_E SXF_A SXF_A SXF_T},
-    {"angular_dim_feature", "ANGULAR_DIMENSION", R::kFeature, 11, M::kSxf,
-     "IIIIRRRRR" SXF_E SXF_E SXF_A SXF_A SXF_T},
-    {"radius_dim_feature", "RADIUS_DIMENSION", R::kFeature, 12, M::kSxf, "IIIIRRRR" SXF_A SXF_T},
-    {"diameter_dim_feature", "DIAMETER_DIMENSION", R::kFeature, 13, M::kSxf,
-     "IIIIRRRR" SXF_A SXF_A SXF_T},
-    {"label_feature", "LABEL", R::kFeature, 14, M::kSxf, "IIIINXXIR" SXF_T},
-    {"balloon_feature", "BALLOON", R::kFeature, 15, M::kSxf, "IIIINXXRRRIR" SXF_T},
-    {"fill_area_style_hatching_feature", "FILL_AREA_STYLE_HATCHING", R::kFeature, 16, M::kSxf,
-     "IK"},
-    {"externally_defined_hatch_feature", "EXTERNALLY_DEFINED_HATCH", R::kFeature, 17, M::kSxf,
-     "ISINY"},
-    {"fill_area_style_colour_feature", "FILL_AREA_STYLE_COLOUR", R::kFeature, 18, M::kSxf, "IIINY"},
-    {"fill_area_style_tiles_feature", "FILL_AREA_STYLE_TILES", R::kFeature, 19, M::kSxf,
-     "ISIRRRRRRRRRINY"},
-    {"externally_defined_symbol_feature", "EXTERNALLY_DEFINED_SYMBOL", R::kRaw, kRawVariant,
-     M::kSxf, "IIISRRRR"},
-    {"drawing_attribute_feature", "ATTRIBUTE", R::kRaw, kRawVariant, M::kSxf3, "SSSSSSSIIISS"},
-    {"clothoid_feature", "CLOTHOID", R::kRaw, kRawVariant, M::kSxf31, "IIIIRRRIRRR"},
-    {"curve_dim_feature", "CURVE_DIMENSION", R::kRaw, kRawVariant, M::kSxf31,
-     "IIIIRRRRR" SXF_E SXF_E SXF_A SXF_A SXF_T},
+    table<SXFlayer_rec>("layer_feature", "LAYER", kTableLayer),
+    table<SXFpre_colour_rec>("pre_defined_colour_feature", "PRE_COLOUR", kTablePreColour),
+    table<SXFuser_colour_rec>("user_defined_colour_feature", "USER_COLOUR", kTableUserColour),
+    table<SXFpre_linetype_rec>("pre_defined_font_feature", "PRE_LINETYPE", kTablePreLineType),
+    table<SXFuser_linetype_rec>("user_defined_font_feature", "USER_LINETYPE", kTableUserLineType),
+    table<SXFwidth_rec>("width_feature", "WIDTH", kTableWidth),
+    table<SXFfont_rec>("text_font_feature", "FONT", kTableFont),
+    assembly<SXFsheet_rec>("drawing_sheet_feature", "SHEET", AssemblyKind::kSheet),
+    assembly<SXFsfig_rec>("sfig_org_feature", "SFIG", AssemblyKind::kFigure),
+    assembly<SXFcurve_rec>("composite_curve_org_feature", "CURVE", AssemblyKind::kCurve),
+    feature<SXFline_rec>("line_feature", "LINE"),
+    feature<SXFpolyline_rec>("polyline_feature", "POLYLINE"),
+    feature<SXFcircle_rec>("circle_feature", "CIRCLE"),
+    feature<SXFarc_rec>("arc_feature", "ARC"),
+    feature<SXFellipse_rec>("ellipse_feature", "ELLIPSE"),
+    feature<SXFellipse_arc_rec>("ellipse_arc_feature", "ELLIPSE_ARC"),
+    feature<SXFspline_rec>("spline_feature", "SPLINE"),
+    feature<SXFtext_rec>("text_string_feature", "TEXT"),
+    feature<SXFmarker_rec>("point_marker_feature", "POINT_MARKER"),
+    feature<SXFsfig_locate_rec>("sfig_locate_feature", "SFIG_LOCATE"),
+    feature<SXFlinear_dim_rec>("linear_dim_feature", "LINEAR_DIMENSION"),
+    feature<SXFangular_dim_rec>("angular_dim_feature", "ANGULAR_DIMENSION"),
+    feature<SXFradius_dim_rec>("radius_dim_feature", "RADIUS_DIMENSION"),
+    feature<SXFdiameter_dim_rec>("diameter_dim_feature", "DIAMETER_DIMENSION"),
+    feature<SXFlabel_rec>("label_feature", "LABEL"),
+    feature<SXFballoon_rec>("balloon_feature", "BALLOON"),
+    feature<SXFhatching_rec>("fill_area_style_hatching_feature", "FILL_AREA_STYLE_HATCHING"),
+    feature<SXFexternal_hatch_rec>("externally_defined_hatch_feature", "EXTERNALLY_DEFINED_HATCH"),
+    feature<SXFfill_colour_rec>("fill_area_style_colour_feature", "FILL_AREA_STYLE_COLOUR"),
+    feature<SXFtiles_rec>("fill_area_style_tiles_feature", "FILL_AREA_STYLE_TILES"),
+    raw<kSymbolLayout>("externally_defined_symbol_feature", "EXTERNALLY_DEFINED_SYMBOL", M::kSxf),
+    raw<kAttributeLayout>("drawing_attribute_feature", "ATTRIBUTE", M::kSxf3),
+    raw<kClothoidLayout>("clothoid_feature", "CLOTHOID", M::kSxf31),
+    raw<kCurveDimensionLayout>("curve_dim_feature", "CURVE_DIMENSION", M::kSxf31),
     // Aliases.
-    {"composite_curve_feature", "CURVE", R::kAssembly, kAssemblyCurve, M::kSxf, "IIII"},
-    {"symbol_externally_defined_feature", "EXTERNALLY_DEFINED_SYMBOL", R::kRaw, kRawVariant,
-     M::kSxf, "IIISRRRR"},
-    {"fill_area_style_tiles_hatching_feature", "FILL_AREA_STYLE_TILES", R::kFeature, 19, M::kSxf,
-     "ISIRRRRRRRRRINY"},
+    assembly<SXFcurve_rec>("composite_curve_feature", "CURVE", AssemblyKind::kCurve),
+    raw<kSymbolLayout>("symbol_externally_defined_feature", "EXTERNALLY_DEFINED_SYMBOL", M::kSxf),
+    feature<SXFtiles_rec>("fill_area_style_tiles_hatching_feature", "FILL_AREA_STYLE_TILES"),
 }};
-
-#undef SXF_E
-#undef SXF_A
-#undef SXF_T
 
 }  // namespace
 
@@ -95,14 +119,21 @@ int findKeyword(std::string_view fileKeyword) {
 }
 
 int keywordOfFeature(std::size_t variantIndex, std::string_view rawKeyword) {
+  // The row of each feature with a record, found once.
+  static constexpr auto kRows = [] {
+    std::array<int, std::variant_size_v<SXFfeature>> rows{};
+    rows.fill(-1);
+    for (std::size_t i = 34; i-- > 0;) {
+      if (kKeywords[i].role == R::kFeature) {
+        rows[static_cast<std::size_t>(kKeywords[i].kind)] = static_cast<int>(i);
+      }
+    }
+    return rows;
+  }();
+  if (variantIndex != kRawVariant) return variantIndex < kRows.size() ? kRows[variantIndex] : -1;
   for (std::size_t i = 0; i < 34; ++i) {
     const KeywordInfo& k = kKeywords[i];
-    if (k.role == R::kFeature && static_cast<std::size_t>(k.kind) == variantIndex) {
-      return static_cast<int>(i);
-    }
-    if (k.role == R::kRaw && variantIndex == kRawVariant && k.recordKeyword == rawKeyword) {
-      return static_cast<int>(i);
-    }
+    if (k.role == R::kRaw && k.recordKeyword == rawKeyword) return static_cast<int>(i);
   }
   return -1;
 }

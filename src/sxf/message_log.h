@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sxf/sxf_file.h"
+#include "sxf/summary.h"
 
 namespace plovik::sxf {
 
@@ -55,7 +55,7 @@ class MessageLog {
   void add(std::string_view first, int code, std::string_view text, std::string_view detail = {},
            bool warning = false);
 
-  bool pop(SxfMessage& out);
+  [[nodiscard]] bool pop(SxfMessage& out);
   std::size_t count() const { return total_; }
   const SxfMessage& firstError() const { return firstError_; }
   void clear();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "sxf/powers_of_ten.h"
+
 namespace plovik::sxf {
 
 namespace {
@@ -72,34 +74,13 @@ inline char* plainDigits(char* end, std::uint64_t v) {
   return end;
 }
 
-constexpr std::uint64_t kPow10u[] = {1,
-                                     10,
-                                     100,
-                                     1000,
-                                     10000,
-                                     100000,
-                                     1000000,
-                                     10000000,
-                                     100000000,
-                                     1000000000,
-                                     10000000000,
-                                     100000000000,
-                                     1000000000000,
-                                     10000000000000,
-                                     100000000000000,
-                                     1000000000000000,
-                                     10000000000000000,
-                                     100000000000000000,
-                                     1000000000000000000,
-                                     10000000000000000000u};
-
 // Writes m / 10^decimals with exactly `decimals` decimals backwards, ending just before `end`;
 // returns where it begins (at most 22 bytes before `end`). The divisions are by constants.
 template <int kDecimals>
 char* scaledFixed(char* end, bool negative, std::uint64_t m) {
   char* p = end;
   if constexpr (kDecimals > 0) {
-    constexpr std::uint64_t kScale = kPow10u[kDecimals];
+    constexpr std::uint64_t kScale = kPow10<std::uint64_t>[kDecimals];
     const std::uint64_t fraction = m % kScale;
     m /= kScale;
     if constexpr (kDecimals > 8) {
@@ -117,9 +98,9 @@ char* scaledFixed(char* end, bool negative, std::uint64_t m) {
 
 // The length of the text scaledText writes.
 std::size_t textLength(bool negative, std::uint64_t m, int decimals) {
-  const std::uint64_t whole = m / kPow10u[decimals];
+  const std::uint64_t whole = m / kPow10<std::uint64_t>[static_cast<std::size_t>(decimals)];
   std::size_t digits = 1;
-  while (digits < 20 && whole >= kPow10u[digits]) ++digits;
+  while (digits < 20 && whole >= kPow10<std::uint64_t>[digits]) ++digits;
   return (negative ? 1 : 0) + digits + (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0);
 }
 
@@ -165,9 +146,6 @@ void appendScaled(std::string& out, bool negative, std::uint64_t m, int decimals
   out.append(p, static_cast<std::size_t>(end - p));
 }
 
-constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 __extension__ typedef unsigned __int128 Wide;
 
 // round(magnitude × 10^decimals) of the exact binary value, ties to even: what printf's "%.*f"
@@ -209,7 +187,7 @@ bool g15Scaled(double& value, std::uint64_t& m, int& decimals) {
   decimals = 14;
   if (magnitude >= 1.0) {
     int digits = 1;  // integer digits, by exact comparison with the powers of ten
-    while (digits < 16 && magnitude >= kPow10[digits]) ++digits;
+    while (digits < 16 && magnitude >= kPow10<double>[static_cast<std::size_t>(digits)]) ++digits;
     decimals = digits >= 15 ? 0 : 15 - digits;
   }
   if (magnitude >= 1e15) return false;

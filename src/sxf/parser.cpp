@@ -1,6 +1,7 @@
 // Instance parsing: the token forms of SFC arguments and their conversion by layout.
 #include "sxf/parser.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "common/number_text.h"
 #include "common/sjis.h"
 #include "sxf/keywords.h"
+#include "sxf/powers_of_ten.h"
 #include "sxf/records.h"
 
 namespace plovik::sxf {
@@ -69,8 +71,6 @@ bool parseInt(std::string_view text, double& value, std::uint32_t& quirks) {
 // looked at together where the text has them: a byte is a digit when, taken as its value minus
 // '0', it stays below 10.
 inline std::ptrdiff_t digitRun(const char*& q, const char* end, std::uint64_t& mantissa) {
-  static constexpr std::uint64_t kPow10i[] = {1,      10,      100,      1000,     10000,
-                                              100000, 1000000, 10000000, 100000000};
   const char* start = q;
   while (end - q >= 8) {
     std::uint64_t v;
@@ -86,7 +86,7 @@ inline std::ptrdiff_t digitRun(const char*& q, const char* end, std::uint64_t& m
     a = (((a & 0x000000FF000000FFull) * 0x000F424000000064ull) +
          (((a >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
         32;
-    mantissa = mantissa * kPow10i[n] + (a & 0xFFFFFFFFull);
+    mantissa = mantissa * kPow10<std::uint64_t>[static_cast<std::size_t>(n)] + (a & 0xFFFFFFFFull);
     q += n;
     if (n < 8) return q - start;
   }
@@ -101,8 +101,6 @@ inline std::ptrdiff_t digitRun(const char*& q, const char* end, std::uint64_t& m
 // exact, so one division gives the correctly rounded value, as from_chars would. Returns 0 when
 // there is no such number at `p`, 1 for an integer, 2 for a number with a point.
 inline int scanSimpleNumber(const char*& p, const char* end, double& value) {
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const char* q = p;
   const bool negative = q < end && *q == '-';
   if (q < end && (*q == '-' || *q == '+')) ++q;
@@ -117,52 +115,20 @@ inline int scanSimpleNumber(const char*& p, const char* end, double& value) {
   }
   if (digits == 0 || digits > 15) return 0;
   if (q < end && (*q == 'e' || *q == 'E')) return 0;
-  const double v = static_cast<double>(mantissa) / kPow10[decimals];
+  const double v =
+      static_cast<double>(mantissa) / kPow10<double>[static_cast<std::size_t>(decimals)];
   value = negative ? -v : v;
   p = q;
   return point ? 2 : 1;
 }
 
-// The plain decimal forms that make up nearly every SFC number ("-5742.068876", "180.000000000000",
-// "12"): at most 15 digits and no exponent. The digits then form an integer below 2^53 and the
-// power of ten is exact, so one division gives the correctly rounded value, the same as
-// from_chars would. False for anything else, which takes the general path.
-inline bool parseSimpleDecimal(std::string_view t, double& value) {
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const char* p = t.data();
-  const char* end = p + t.size();
-  const bool negative = p < end && *p == '-';
-  if (p < end && (*p == '-' || *p == '+')) ++p;
-  if (end - p > 16 || p == end) return false;
-  std::uint64_t mantissa = 0;
-  const char* digitsStart = p;
-  while (p < end && static_cast<unsigned char>(*p - '0') <= 9) {
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
-  }
-  std::ptrdiff_t decimals = 0;
-  if (p < end && *p == '.') {
-    const char* fractionStart = ++p;
-    while (p < end && static_cast<unsigned char>(*p - '0') <= 9) {
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
-    }
-    decimals = p - fractionStart;
-    if (decimals == 0 && fractionStart - 1 == digitsStart) return false;  // "." alone
-  } else if (p == digitsStart) {
-    return false;
-  }
-  if (p != end || (end - digitsStart) - (decimals > 0 || end[-1] == '.' ? 1 : 0) > 15) {
-    return false;
-  }
-  const double v = static_cast<double>(mantissa) / kPow10[decimals];
-  value = negative ? -v : v;
-  return true;
-}
-
 }  // namespace
 
 bool parseReal(std::string_view text, double& value, bool& empty) {
-  if (parseSimpleDecimal(text, value)) {
+  // The plain decimal forms that make up nearly every SFC number ("-5742.068876", "12").
+  const char* p = text.data();
+  const char* end = p + text.size();
+  if (scanSimpleNumber(p, end, value) != 0 && p == end) {
     empty = false;
     return true;
   }
@@ -223,7 +189,7 @@ ParseStatus InstanceParser::parse(std::string_view text, std::size_t& pos, std::
     if (out.keyword >= 0) lastKeyword_ = out.keyword;
   }
   if (out.keyword < 0) {
-    // Upper-case keywords from other writers.
+    // Keywords in upper case are taken too.
     char lower[64];
     if (out.keywordText.size() < sizeof lower) {
       for (std::size_t i = 0; i < out.keywordText.size(); ++i) {
@@ -255,9 +221,8 @@ ParseStatus InstanceParser::parse(std::string_view text, std::size_t& pos, std::
   }
   if (tokenStatus != ParseStatus::kOk) return tokenStatus;
   if (out.keyword < 0) return ParseStatus::kUnknownKeyword;
-  const KeywordInfo& info = allKeywords()[static_cast<std::size_t>(out.keyword)];
   const ParseStatus s =
-      convert(text, info.layout, info.role == KeywordRole::kRaw, source, base, out);
+      convert(text, layouts_[static_cast<std::size_t>(out.keyword)], source, base, out);
   if (s != ParseStatus::kOk) {
     values_.resize(out.valueStart);
     strings_.resize(out.stringStart);
@@ -360,36 +325,82 @@ bool InstanceParser::readSimpleList(std::string_view body, std::size_t want) {
   return false;
 }
 
-ParseStatus InstanceParser::convert(std::string_view text, std::string_view layout, bool raw,
-                                    std::uint8_t source, std::uint32_t base, ParsedInstance& out) {
-  std::size_t expected = layout.size();
-  // Hatching: "IK", then K patterns and "INY"; K is the second argument.
-  std::string hatchLayout;
-  if (layout == "IK") {
-    if (tokens_.size() < 2) return ParseStatus::kArgumentCount;
-    const Token& t = tokens_[1];
-    double k = 0;
-    std::uint32_t q = 0;
-    if (t.kind == 0 || !parseInt(text.substr(t.begin, t.end - t.begin), k, q)) {
-      out.errorPos = t.begin;
-      return ParseStatus::kBadNumber;
-    }
-    if (k < 1 || k > 4) {
-      out.errorPos = t.begin;
-      return ParseStatus::kBadNumber;
-    }
-    hatchLayout = "IK";
-    hatchLayout.append(static_cast<std::size_t>(k), 'P');
-    hatchLayout += "INY";
-    layout = hatchLayout;
-    expected = layout.size();
+InstanceParser::InstanceParser(LargeVector<double>& values, LargeVector<StringSpan>& strings)
+    : values_(values), strings_(strings) {
+  for (std::size_t k = 0; k < layouts_.size(); ++k) {
+    const KeywordInfo& info = allKeywords()[k];
+    layouts_[k] = {info.layout(), info.layout().find('K'), info.role == KeywordRole::kRaw};
   }
-  if (tokens_.size() != expected) {
+}
+
+ParseStatus InstanceParser::repeatPatterns(std::string_view text, std::size_t countAt,
+                                           std::string_view& layout, std::string& repeated,
+                                           ParsedInstance& out) const {
+  if (tokens_.size() <= countAt) return ParseStatus::kArgumentCount;
+  const Token& t = tokens_[countAt];
+  double k = 0;
+  std::uint32_t q = 0;
+  if (t.kind == 0 || !parseInt(text.substr(t.begin, t.end - t.begin), k, q) || k < 1 ||
+      k > kMaxHatchPatterns) {
+    out.errorPos = t.begin;
+    return ParseStatus::kBadNumber;
+  }
+  repeated = layout.substr(0, countAt + 1);
+  repeated.append(static_cast<std::size_t>(k), 'P');
+  repeated += layout.substr(countAt + 2);
+  layout = repeated;
+  return ParseStatus::kOk;
+}
+
+ParseStatus InstanceParser::addList(std::string_view content, char type, std::size_t want, bool raw,
+                                    ParsedInstance& out) {
+  // '(' items ')'.
+  std::string_view body = trimSpaces(content);
+  if (body.size() < 2 || body.front() != '(' || body.back() != ')') return ParseStatus::kBadNumber;
+  body = body.substr(1, body.size() - 2);
+  if (type == 'X' && !raw && readSimpleList(body, want)) return ParseStatus::kOk;
+  std::size_t items = 0;
+  if (!trimSpaces(body).empty()) {
+    std::size_t p = 0;
+    while (true) {
+      const std::size_t comma = body.find(',', p);
+      const std::string_view item =
+          body.substr(p, comma == std::string_view::npos ? std::string_view::npos : comma - p);
+      if (items < want) {
+        double v = 0;
+        bool empty = false;
+        const bool integer = type == 'Y' || (type == 'P' && items < 3);
+        if (integer ? !parseInt(item, v, out.quirks) : !parseReal(item, v, empty)) {
+          return ParseStatus::kBadNumber;
+        }
+        if (!raw) values_.push_back(v);
+      }
+      ++items;
+      if (comma == std::string_view::npos) break;
+      p = comma + 1;
+    }
+  }
+  if (items < want) return ParseStatus::kShortList;
+  if (type == 'P' && items != 7) return ParseStatus::kArgumentCount;
+  if (items > want) out.quirks |= kQuirkLongList;
+  return ParseStatus::kOk;
+}
+
+ParseStatus InstanceParser::convert(std::string_view text, const KeywordLayout& keyword,
+                                    std::uint8_t source, std::uint32_t base, ParsedInstance& out) {
+  std::string_view layout = keyword.letters;
+  const bool raw = keyword.raw;
+  std::string repeated;
+  if (keyword.countAt != std::string_view::npos) {
+    const ParseStatus s = repeatPatterns(text, keyword.countAt, layout, repeated, out);
+    if (s != ParseStatus::kOk) return s;
+  }
+  if (tokens_.size() != layout.size()) {
     out.errorPos = tokens_.empty() ? 0 : tokens_.back().begin;
     return ParseStatus::kArgumentCount;
   }
-  std::int64_t count = 0;
-  for (std::size_t a = 0; a < expected; ++a) {
+  std::int64_t count = 0;  // of the lists that follow
+  for (std::size_t a = 0; a < layout.size(); ++a) {
     const Token& t = tokens_[a];
     const char type = layout[a];
     std::string_view content = text.substr(t.begin, t.end - t.begin);
@@ -406,7 +417,7 @@ ParseStatus InstanceParser::convert(std::string_view text, std::string_view layo
     if (t.kind == 0) return ParseStatus::kBadNumber;  // a string where a number belongs
     if (t.kind == 2) out.quirks |= kQuirkBareNumber;
     if (raw) strings_.push_back({base + t.begin, t.end - t.begin, source});
-    if (type == 'I' || type == 'N' || type == 'K') {
+    if (type == 'I' || type == 'N' || type == 'K' || type == 'C') {
       double v = t.number;
       const bool plainInteger = t.simple == 1 && v >= INT32_MIN && v <= INT32_MAX;
       if (!plainInteger && !parseInt(content, v, out.quirks)) return ParseStatus::kBadNumber;
@@ -415,9 +426,7 @@ ParseStatus InstanceParser::convert(std::string_view text, std::string_view layo
         count = static_cast<std::int64_t>(v);
       }
       if (!raw) values_.push_back(v);
-      continue;
-    }
-    if (type == 'R') {
+    } else if (type == 'R') {
       double v = t.number;
       if (t.simple == 0) {
         bool empty = false;
@@ -425,39 +434,12 @@ ParseStatus InstanceParser::convert(std::string_view text, std::string_view layo
         if (empty) out.quirks |= kQuirkEmptyNumber;
       }
       if (!raw) values_.push_back(v);
-      continue;
-    }
-    // Lists: '(' items ')'.
-    std::string_view body = trimSpaces(content);
-    if (body.size() < 2 || body.front() != '(' || body.back() != ')')
-      return ParseStatus::kBadNumber;
-    body = body.substr(1, body.size() - 2);
-    const std::size_t want = type == 'P' ? 7 : static_cast<std::size_t>(count);
-    if (type == 'X' && !raw && readSimpleList(body, want)) continue;
-    std::size_t items = 0;
-    if (!trimSpaces(body).empty()) {
-      std::size_t p = 0;
-      while (true) {
-        const std::size_t comma = body.find(',', p);
-        const std::string_view item =
-            body.substr(p, comma == std::string_view::npos ? std::string_view::npos : comma - p);
-        if (items < want) {
-          double v = 0;
-          bool empty = false;
-          const bool integer = type == 'Y' || (type == 'P' && items < 3);
-          if (integer ? !parseInt(item, v, out.quirks) : !parseReal(item, v, empty)) {
-            return ParseStatus::kBadNumber;
-          }
-          if (!raw) values_.push_back(v);
-        }
-        ++items;
-        if (comma == std::string_view::npos) break;
-        p = comma + 1;
+    } else {
+      const std::size_t want = type == 'P' ? 7 : static_cast<std::size_t>(count);
+      if (const ParseStatus s = addList(content, type, want, raw, out); s != ParseStatus::kOk) {
+        return s;
       }
     }
-    if (items < want) return ParseStatus::kShortList;
-    if (type == 'P' && items != 7) return ParseStatus::kArgumentCount;
-    if (items > want) out.quirks |= kQuirkLongList;
   }
   return ParseStatus::kOk;
 }

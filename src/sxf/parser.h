@@ -2,8 +2,10 @@
 // checked against the keyword's argument layout. Returns a status and a position, no messages.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -59,14 +61,13 @@ struct ParsedInstance {
 /// A failed instance leaves both arrays as they were.
 class InstanceParser {
  public:
-  InstanceParser(LargeVector<double>& values, LargeVector<StringSpan>& strings)
-      : values_(values), strings_(strings) {}
+  InstanceParser(LargeVector<double>& values, LargeVector<StringSpan>& strings);
 
   /// Parses the instance that starts at `pos` in `text` (a block's joined text found in buffer
   /// `source` at offset `base`). On return `pos` is past it, at the next instance of the same
   /// block if there is one.
-  ParseStatus parse(std::string_view text, std::size_t& pos, std::uint8_t source,
-                    std::uint32_t base, ParsedInstance& out);
+  [[nodiscard]] ParseStatus parse(std::string_view text, std::size_t& pos, std::uint8_t source,
+                                  std::uint32_t base, ParsedInstance& out);
 
  private:
   struct Token {
@@ -75,19 +76,35 @@ class InstanceParser {
     std::uint8_t simple;       // 1: a plain decimal already read into `number`, 2: with a point
     double number;
   };
-  ParseStatus tokenize(std::string_view text, std::size_t& pos, ParsedInstance& out);
-  bool readSimpleList(std::string_view body, std::size_t want);
-  ParseStatus convert(std::string_view text, std::string_view layout, bool raw, std::uint8_t source,
-                      std::uint32_t base, ParsedInstance& out);
+  [[nodiscard]] ParseStatus tokenize(std::string_view text, std::size_t& pos, ParsedInstance& out);
+  [[nodiscard]] bool readSimpleList(std::string_view body, std::size_t want);
+  // The argument layout of a keyword, with where its hatch pattern count stands (npos: none).
+  struct KeywordLayout {
+    std::string_view letters;
+    std::size_t countAt = std::string_view::npos;
+    bool raw = false;  // a feature without a record: every argument kept as text
+  };
+  // Checks the tokens against the layout and stores their values.
+  [[nodiscard]] ParseStatus convert(std::string_view text, const KeywordLayout& keyword,
+                                    std::uint8_t source, std::uint32_t base, ParsedInstance& out);
+  // A hatching's layout with its pattern (after the count at `countAt`) repeated as often as the
+  // instance's count says, kept in `repeated`.
+  [[nodiscard]] ParseStatus repeatPatterns(std::string_view text, std::size_t countAt,
+                                           std::string_view& layout, std::string& repeated,
+                                           ParsedInstance& out) const;
+  // A list of `want` items (a hatch pattern: seven).
+  [[nodiscard]] ParseStatus addList(std::string_view content, char type, std::size_t want, bool raw,
+                                    ParsedInstance& out);
 
   LargeVector<double>& values_;
   LargeVector<StringSpan>& strings_;
   std::vector<Token> tokens_;
   int lastKeyword_ = -1;
+  std::array<KeywordLayout, 34> layouts_;  // by allKeywords() index
 };
 
 /// A real as SFC writers spell it: spaces around, '+', no digits before or after the point,
 /// exponents; an empty text is 0 (`empty` set). False when it is no number.
-bool parseReal(std::string_view text, double& value, bool& empty);
+[[nodiscard]] bool parseReal(std::string_view text, double& value, bool& empty);
 
 }  // namespace plovik::sxf

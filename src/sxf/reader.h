@@ -14,31 +14,34 @@ class SfcReader {
  public:
   explicit SfcReader(MessageLog& log) : index_(log) {}
 
-  bool load(std::string bytes, std::string_view name) {
+  [[nodiscard]] bool load(std::string bytes, std::string_view name) {
     return index_.build(std::move(bytes), name);
   }
-  bool load(FileBytes bytes, std::string_view name) { return index_.build(std::move(bytes), name); }
+  [[nodiscard]] bool load(FileBytes bytes, std::string_view name) {
+    return index_.build(std::move(bytes), name);
+  }
   const SfcIndex& index() const { return index_; }
 
-  /// Next entry of `kind` into `out` (filled by `fill`); returns the code, 0 with end set after
-  /// the last.
-  int nextTable(int kind, const IndexedTableEntry*& entry, int& endFlag);
+  /// Next entry of table `kind`; returns its code, or 0 with end set after the last.
+  [[nodiscard]] int nextTable(int kind, const IndexedTableEntry*& entry, int& endFlag);
 
-  void fillLayer(const IndexedTableEntry& e, SXFlayer_rec& r) const;
-  void fillPreColour(const IndexedTableEntry& e, SXFpre_colour_rec& r) const;
-  void fillUserColour(const IndexedTableEntry& e, SXFuser_colour_rec& r) const;
-  void fillPreLineType(const IndexedTableEntry& e, SXFpre_linetype_rec& r) const;
-  void fillUserLineType(const IndexedTableEntry& e, SXFuser_linetype_rec& r) const;
-  void fillWidth(const IndexedTableEntry& e, SXFwidth_rec& r) const;
-  void fillFont(const IndexedTableEntry& e, SXFfont_rec& r) const;
+  /// The record of a table entry. Predefined colours and line types get the name of their code
+  /// (the file may spell it otherwise).
+  template <typename R>
+  void fill(const IndexedTableEntry& e, R& r) const {
+    index_.readRecord(e.valueStart, e.stringStart, r);
+  }
+  void fill(const IndexedTableEntry& e, SXFpre_colour_rec& r) const;
+  void fill(const IndexedTableEntry& e, SXFpre_linetype_rec& r) const;
 
   /// Next assembly of `kind`; its record is built into the reader's slot. Returns the code, or
   /// -1 with end set after the last.
-  int nextAssembly(int kind, const void*& record, int& endFlag);
-  int nextFeature(std::string_view& keyword, const SXFfeature*& feature, int& endFlag);
+  [[nodiscard]] int nextAssembly(AssemblyKind kind, const void*& record, int& endFlag);
+  [[nodiscard]] int nextFeature(std::string_view& keyword, const SXFfeature*& feature,
+                                int& endFlag);
 
-  bool releaseFeature(const SXFfeature* feature);
-  bool releaseAssembly(const void* record);
+  [[nodiscard]] bool releaseFeature(const SXFfeature* feature);
+  [[nodiscard]] bool releaseAssembly(const void* record);
 
   /// The record of a feature of the index (for tools that walk the index directly).
   void buildFeature(const IndexedFeature& f, SXFfeature& out) const;

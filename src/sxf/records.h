@@ -23,10 +23,9 @@ inline constexpr int kTableUserLineType = 5;
 inline constexpr int kTableWidth = 6;
 inline constexpr int kTableFont = 7;
 
-// Assembly kinds of SXFwrite_assembly_name / SXFread_assembly_name.
-inline constexpr int kAssemblySheet = 1;
-inline constexpr int kAssemblyFigure = 2;
-inline constexpr int kAssemblyCurve = 3;
+/// Assembly kinds of SXFwrite_assembly_name / SXFread_assembly_name: the sheet, a composite
+/// figure, a composite curve.
+enum class AssemblyKind : std::int32_t { kSheet = 1, kFigure = 2, kCurve = 3 };
 
 // ---- Tables -------------------------------------------------------------------------------
 
@@ -245,12 +244,15 @@ struct SXFballoon_rec : SXFattr {
   bool operator==(const SXFballoon_rec&) const = default;
 };
 
+/// Most line patterns a hatching holds.
+inline constexpr std::int32_t kMaxHatchPatterns = 4;
+
 /// Hatching with up to four line patterns; only the first patternCount slots are meaningful.
 struct SXFhatching_rec {
   std::int32_t layer = 0;
   std::int32_t patternCount = 1;
-  std::array<std::int32_t, 4> colour = {}, lineType = {}, lineWidth = {};
-  std::array<double, 4> startX = {}, startY = {}, spacing = {}, angle = {};
+  std::array<std::int32_t, kMaxHatchPatterns> colour = {}, lineType = {}, lineWidth = {};
+  std::array<double, kMaxHatchPatterns> startX = {}, startY = {}, spacing = {}, angle = {};
   std::int32_t outerCurveId = 0;  // composite-curve code
   std::int32_t islandCount = 0;
   std::vector<std::int32_t> islandCurveIds;

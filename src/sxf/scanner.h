@@ -1,5 +1,5 @@
-// First stage of reading: splits the DATA section into feature comment blocks and joins each
-// block's lines the way the reference reader does (each trimmed, nothing in between).
+// First stage of reading: splits the DATA section into feature comment blocks and joins the lines
+// of each block into one text, each line trimmed and nothing put between them.
 #pragma once
 
 #include <cstddef>

@@ -54,8 +54,8 @@ struct SxfFile::Impl {
     if (kind != expected) return wrongMode("SXFwrite_table");
     return writer->table(record);
   }
-  template <typename R, typename Fill>
-  int readTable(int kind, int expected, R& record, int& endFlag, Fill fill) {
+  template <typename R>
+  int readTable(int kind, int expected, R& record, int& endFlag) {
     endFlag = 0;
     if (mode != kModeRead || kind != expected) {
       endFlag = 1;
@@ -63,11 +63,11 @@ struct SxfFile::Impl {
     }
     const IndexedTableEntry* entry = nullptr;
     const int code = reader->nextTable(kind, entry, endFlag);
-    if (entry != nullptr) (reader.get()->*fill)(*entry, record);
+    if (entry != nullptr) reader->fill(*entry, record);
     return code;
   }
   template <typename R>
-  int readAssembly(int kind, int expected, const R*& record, int& endFlag) {
+  int readAssembly(AssemblyKind kind, AssemblyKind expected, const R*& record, int& endFlag) {
     record = nullptr;
     if (mode != kModeRead || kind != expected) {
       endFlag = 1;
@@ -149,18 +149,18 @@ int SxfFile::SXFwrite_table(int k, const SXFfont_rec& r) {
   return impl_->writeTable(k, kTableFont, r);
 }
 
-int SxfFile::SXFwrite_assembly_name(int kind, const SXFsheet_rec& r) {
-  if (impl_->mode != kModeWrite || kind != kAssemblySheet)
+int SxfFile::SXFwrite_assembly_name(AssemblyKind kind, const SXFsheet_rec& r) {
+  if (impl_->mode != kModeWrite || kind != AssemblyKind::kSheet)
     return impl_->wrongMode("SXFwrite_assembly_name");
   return impl_->writer->sheet(r);
 }
-int SxfFile::SXFwrite_assembly_name(int kind, const SXFsfig_rec& r) {
-  if (impl_->mode != kModeWrite || kind != kAssemblyFigure)
+int SxfFile::SXFwrite_assembly_name(AssemblyKind kind, const SXFsfig_rec& r) {
+  if (impl_->mode != kModeWrite || kind != AssemblyKind::kFigure)
     return impl_->wrongMode("SXFwrite_assembly_name");
   return impl_->writer->figure(r);
 }
-int SxfFile::SXFwrite_assembly_name(int kind, const SXFcurve_rec& r) {
-  if (impl_->mode != kModeWrite || kind != kAssemblyCurve)
+int SxfFile::SXFwrite_assembly_name(AssemblyKind kind, const SXFcurve_rec& r) {
+  if (impl_->mode != kModeWrite || kind != AssemblyKind::kCurve)
     return impl_->wrongMode("SXFwrite_assembly_name");
   return impl_->writer->curve(r);
 }
@@ -176,35 +176,35 @@ int SxfFile::SXFwrite_next_feature(std::string_view keyword, const SXFfeature& f
 }
 
 int SxfFile::SXFread_table(int k, SXFlayer_rec& r, int& end) {
-  return impl_->readTable(k, kTableLayer, r, end, &SfcReader::fillLayer);
+  return impl_->readTable(k, kTableLayer, r, end);
 }
 int SxfFile::SXFread_table(int k, SXFpre_colour_rec& r, int& end) {
-  return impl_->readTable(k, kTablePreColour, r, end, &SfcReader::fillPreColour);
+  return impl_->readTable(k, kTablePreColour, r, end);
 }
 int SxfFile::SXFread_table(int k, SXFuser_colour_rec& r, int& end) {
-  return impl_->readTable(k, kTableUserColour, r, end, &SfcReader::fillUserColour);
+  return impl_->readTable(k, kTableUserColour, r, end);
 }
 int SxfFile::SXFread_table(int k, SXFpre_linetype_rec& r, int& end) {
-  return impl_->readTable(k, kTablePreLineType, r, end, &SfcReader::fillPreLineType);
+  return impl_->readTable(k, kTablePreLineType, r, end);
 }
 int SxfFile::SXFread_table(int k, SXFuser_linetype_rec& r, int& end) {
-  return impl_->readTable(k, kTableUserLineType, r, end, &SfcReader::fillUserLineType);
+  return impl_->readTable(k, kTableUserLineType, r, end);
 }
 int SxfFile::SXFread_table(int k, SXFwidth_rec& r, int& end) {
-  return impl_->readTable(k, kTableWidth, r, end, &SfcReader::fillWidth);
+  return impl_->readTable(k, kTableWidth, r, end);
 }
 int SxfFile::SXFread_table(int k, SXFfont_rec& r, int& end) {
-  return impl_->readTable(k, kTableFont, r, end, &SfcReader::fillFont);
+  return impl_->readTable(k, kTableFont, r, end);
 }
 
-int SxfFile::SXFread_assembly_name(int kind, const SXFsheet_rec*& r, int& end) {
-  return impl_->readAssembly(kind, kAssemblySheet, r, end);
+int SxfFile::SXFread_assembly_name(AssemblyKind kind, const SXFsheet_rec*& r, int& end) {
+  return impl_->readAssembly(kind, AssemblyKind::kSheet, r, end);
 }
-int SxfFile::SXFread_assembly_name(int kind, const SXFsfig_rec*& r, int& end) {
-  return impl_->readAssembly(kind, kAssemblyFigure, r, end);
+int SxfFile::SXFread_assembly_name(AssemblyKind kind, const SXFsfig_rec*& r, int& end) {
+  return impl_->readAssembly(kind, AssemblyKind::kFigure, r, end);
 }
-int SxfFile::SXFread_assembly_name(int kind, const SXFcurve_rec*& r, int& end) {
-  return impl_->readAssembly(kind, kAssemblyCurve, r, end);
+int SxfFile::SXFread_assembly_name(AssemblyKind kind, const SXFcurve_rec*& r, int& end) {
+  return impl_->readAssembly(kind, AssemblyKind::kCurve, r, end);
 }
 
 int SxfFile::SXFread_next_feature(std::string_view& keyword, const SXFfeature*& feature,
@@ -224,7 +224,7 @@ int SxfFile::SXFdelete_feature(std::string_view, const SXFfeature* feature) {
   return 0;
 }
 
-int SxfFile::SXFdelete_assembly(int, const void* record) {
+int SxfFile::SXFdelete_assembly(AssemblyKind, const void* record) {
   if (impl_->mode != kModeRead || !impl_->reader->releaseAssembly(record)) {
     return impl_->wrongMode("SXFdelete_assembly");
   }

@@ -9,10 +9,10 @@
 //   int layerId = file.SXFwrite_table(kTableLayer, layer);          // negative = refused
 //   file.SXFwrite_table(kTablePreColour, SXFpre_colour_rec{"black"});
 //   ...
-//   file.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"sfig", 4});
+//   file.SXFwrite_assembly_name(AssemblyKind::kFigure, SXFsfig_rec{"sfig", 4});
 //   SXFline_rec line;  line.layer = layerId;  ...
 //   file.SXFwrite_next_feature(line);               // a member of "sfig"
-//   file.SXFwrite_assembly_name(kAssemblySheet, SXFsheet_rec{"title", 3, 1, 0, 0});
+//   file.SXFwrite_assembly_name(AssemblyKind::kSheet, SXFsheet_rec{"title", 3, 1, 0, 0});
 //   file.SXFwrite_next_feature(SXFsfig_locate_rec{0, "sfig", 0, 0, 0, 1, 1});
 //   if (file.SXFclose_part21() < 0) { /* SXFPopMsg */ }
 //
@@ -25,7 +25,7 @@
 //   for (int id; id = file.SXFread_table(kTableLayer, layer, end), !end;) { use(id, layer); }
 //   ... table kinds 2 to 7 alike ...
 //   const SXFcurve_rec* curve = nullptr;
-//   for (int id; id = file.SXFread_assembly_name(kAssemblyCurve, curve, end), !end;) {
+//   for (int id; id = file.SXFread_assembly_name(AssemblyKind::kCurve, curve, end), !end;) {
 //     std::string_view keyword;
 //     const SXFfeature* feature = nullptr;
 //     int featureEnd = 0;
@@ -33,9 +33,9 @@
 //       if (auto* arc = std::get_if<SXFarc_rec>(feature)) ...
 //       file.SXFdelete_feature(keyword, feature);
 //     }
-//     file.SXFdelete_assembly(kAssemblyCurve, curve);
+//     file.SXFdelete_assembly(AssemblyKind::kCurve, curve);
 //   }
-//   ... then kinds 2 (SXFsfig_rec) and 1 (SXFsheet_rec) alike ...
+//   ... then AssemblyKind::kFigure (SXFsfig_rec) and kSheet (SXFsheet_rec) alike ...
 //   file.SXFclose_part21();
 //
 // No state is shared between objects: two files may be open in two threads.
@@ -52,31 +52,12 @@
 #include "common/geometry.h"
 #include "sxf/header.h"
 #include "sxf/records.h"
+#include "sxf/summary.h"
 
 namespace plovik::sxf {
 
 inline constexpr int kModeRead = 0;
 inline constexpr int kModeWrite = 1;
-
-/// One error line of the library: "first : code : second".
-struct SxfMessage {
-  std::string first;  // the keyword or operation concerned
-  int code = 0;
-  std::string second;  // what went wrong, with the instance and byte offset where known
-};
-
-/// What reading found, for `plovik info` and for tests.
-struct SfcReadSummary {
-  SfcHeader header;
-  std::size_t blocks = 0;              // feature instances read
-  std::size_t skippedBlocks = 0;       // malformed instances skipped
-  std::size_t unknownKeywords = 0;     // instances of keywords we do not know, skipped
-  std::size_t refusedEntries = 0;      // table entries and assemblies refused (duplicates, …)
-  std::size_t warnings = 0;            // leniencies applied
-  std::size_t messages = 0;            // error and warning lines issued
-  SxfMessage firstError;               // code 0 when there was none
-  std::size_t keywordCounts[34] = {};  // by allKeywords() index
-};
 
 /// Supplies the time stamp written into the header.
 using SxfClock = std::function<SxfTimeStamp()>;
@@ -100,79 +81,84 @@ class SxfFile {
   /// angles in mm and degrees (0.0001 each); level and file mode must be 2 and 1. Reading loads
   /// and indexes the whole file. Negative when the file cannot be read or is no SFC file, or the
   /// object is already open; the reason is left for SXFPopMsg.
-  int SXFopen_part21(const std::filesystem::path& path, int mode,
-                     double lengthTolerance = kGeomTolerance,
-                     double angleTolerance = kGeomTolerance, double spare = 0.0, int level = 2,
-                     int fileMode = 1, std::string_view author = {},
-                     std::string_view organisation = {}, std::string_view translator = {});
+  [[nodiscard]] int SXFopen_part21(const std::filesystem::path& path, int mode,
+                                   double lengthTolerance = kGeomTolerance,
+                                   double angleTolerance = kGeomTolerance, double spare = 0.0,
+                                   int level = 2, int fileMode = 1, std::string_view author = {},
+                                   std::string_view organisation = {},
+                                   std::string_view translator = {});
 
   /// Reading from bytes already in memory (`name` appears in messages only).
-  int openBytes(std::string bytes, std::string_view name = {});
+  [[nodiscard]] int openBytes(std::string bytes, std::string_view name = {});
 
   // ---- Writing ----
 
   /// Registers a table entry; returns its code (> 0), negative when refused (duplicate, unknown
   /// predefined name, out of range, too many, string over 256 bytes).
-  int SXFwrite_table(int tableKind, const SXFlayer_rec& record);
-  int SXFwrite_table(int tableKind, const SXFpre_colour_rec& record);
-  int SXFwrite_table(int tableKind, const SXFuser_colour_rec& record);
-  int SXFwrite_table(int tableKind, const SXFpre_linetype_rec& record);
-  int SXFwrite_table(int tableKind, const SXFuser_linetype_rec& record);
-  int SXFwrite_table(int tableKind, const SXFwidth_rec& record);
-  int SXFwrite_table(int tableKind, const SXFfont_rec& record);
+  [[nodiscard]] int SXFwrite_table(int tableKind, const SXFlayer_rec& record);
+  [[nodiscard]] int SXFwrite_table(int tableKind, const SXFpre_colour_rec& record);
+  [[nodiscard]] int SXFwrite_table(int tableKind, const SXFuser_colour_rec& record);
+  [[nodiscard]] int SXFwrite_table(int tableKind, const SXFpre_linetype_rec& record);
+  [[nodiscard]] int SXFwrite_table(int tableKind, const SXFuser_linetype_rec& record);
+  [[nodiscard]] int SXFwrite_table(int tableKind, const SXFwidth_rec& record);
+  [[nodiscard]] int SXFwrite_table(int tableKind, const SXFfont_rec& record);
 
-  /// Opens an assembly: the features written next are its members. Kind 1 sheet, 2 composite
-  /// figure, 3 composite curve (written before every figure whatever the call order). Returns 0
-  /// (kind 3: the curve's code, which fills refer to), negative when refused.
-  int SXFwrite_assembly_name(int assemblyKind, const SXFsheet_rec& record);
-  int SXFwrite_assembly_name(int assemblyKind, const SXFsfig_rec& record);
-  int SXFwrite_assembly_name(int assemblyKind, const SXFcurve_rec& record);
+  /// Opens an assembly: the features written next are its members. A composite curve is written
+  /// before every figure whatever the call order. Returns 0 (a curve: its code, which fills
+  /// refer to), negative when refused.
+  [[nodiscard]] int SXFwrite_assembly_name(AssemblyKind assemblyKind, const SXFsheet_rec& record);
+  [[nodiscard]] int SXFwrite_assembly_name(AssemblyKind assemblyKind, const SXFsfig_rec& record);
+  [[nodiscard]] int SXFwrite_assembly_name(AssemblyKind assemblyKind, const SXFcurve_rec& record);
 
   /// Writes a feature into the open assembly; 0 on success, negative when refused (no open
   /// assembly, undeclared code, value out of range).
-  int SXFwrite_next_feature(const SXFfeature& feature);
+  [[nodiscard]] int SXFwrite_next_feature(const SXFfeature& feature);
   /// As above; negative as well when `keyword` is not the record's keyword.
-  int SXFwrite_next_feature(std::string_view keyword, const SXFfeature& feature);
+  [[nodiscard]] int SXFwrite_next_feature(std::string_view keyword, const SXFfeature& feature);
 
   // ---- Reading ----
 
   /// Next entry of a table kind in code order; returns its code. After the last entry: returns 0,
   /// sets `endFlag` to 1 and leaves the record alone. Negative for a kind that does not match
   /// the record type.
-  int SXFread_table(int tableKind, SXFlayer_rec& record, int& endFlag);
-  int SXFread_table(int tableKind, SXFpre_colour_rec& record, int& endFlag);
-  int SXFread_table(int tableKind, SXFuser_colour_rec& record, int& endFlag);
-  int SXFread_table(int tableKind, SXFpre_linetype_rec& record, int& endFlag);
-  int SXFread_table(int tableKind, SXFuser_linetype_rec& record, int& endFlag);
-  int SXFread_table(int tableKind, SXFwidth_rec& record, int& endFlag);
-  int SXFread_table(int tableKind, SXFfont_rec& record, int& endFlag);
+  [[nodiscard]] int SXFread_table(int tableKind, SXFlayer_rec& record, int& endFlag);
+  [[nodiscard]] int SXFread_table(int tableKind, SXFpre_colour_rec& record, int& endFlag);
+  [[nodiscard]] int SXFread_table(int tableKind, SXFuser_colour_rec& record, int& endFlag);
+  [[nodiscard]] int SXFread_table(int tableKind, SXFpre_linetype_rec& record, int& endFlag);
+  [[nodiscard]] int SXFread_table(int tableKind, SXFuser_linetype_rec& record, int& endFlag);
+  [[nodiscard]] int SXFread_table(int tableKind, SXFwidth_rec& record, int& endFlag);
+  [[nodiscard]] int SXFread_table(int tableKind, SXFfont_rec& record, int& endFlag);
 
   /// Next assembly of a kind in file order; returns its assembly code (>= 0). The record belongs
   /// to the file until SXFdelete_assembly or the next call. After the last: -1 and `endFlag` 1.
   /// The features of the assembly are then served by SXFread_next_feature.
-  int SXFread_assembly_name(int assemblyKind, const SXFsheet_rec*& record, int& endFlag);
-  int SXFread_assembly_name(int assemblyKind, const SXFsfig_rec*& record, int& endFlag);
-  int SXFread_assembly_name(int assemblyKind, const SXFcurve_rec*& record, int& endFlag);
+  [[nodiscard]] int SXFread_assembly_name(AssemblyKind assemblyKind, const SXFsheet_rec*& record,
+                                          int& endFlag);
+  [[nodiscard]] int SXFread_assembly_name(AssemblyKind assemblyKind, const SXFsfig_rec*& record,
+                                          int& endFlag);
+  [[nodiscard]] int SXFread_assembly_name(AssemblyKind assemblyKind, const SXFcurve_rec*& record,
+                                          int& endFlag);
 
   /// Next member of the assembly last read: returns 1 with its record keyword ("LINE", …) and
   /// record (owned by the file until SXFdelete_feature or the next call). After the last member:
   /// 0 and `endFlag` 1.
-  int SXFread_next_feature(std::string_view& keyword, const SXFfeature*& feature, int& endFlag);
+  [[nodiscard]] int SXFread_next_feature(std::string_view& keyword, const SXFfeature*& feature,
+                                         int& endFlag);
 
   /// Gives a record back. 0, or negative when it is not the record last handed out.
-  int SXFdelete_feature(std::string_view keyword, const SXFfeature* feature);
-  int SXFdelete_assembly(int assemblyKind, const void* record);
+  [[nodiscard]] int SXFdelete_feature(std::string_view keyword, const SXFfeature* feature);
+  [[nodiscard]] int SXFdelete_assembly(AssemblyKind assemblyKind, const void* record);
 
   /// Takes the latest message off the list: 0, or negative when there is none.
-  int SXFPopMsg(std::string& first, int& code, std::string& second);
+  [[nodiscard]] int SXFPopMsg(std::string& first, int& code, std::string& second);
 
   /// Writing: orders and numbers the blocks and writes the file atomically. Reading: releases
   /// the file. Negative when the file cannot be written or nothing is open.
-  int SXFclose_part21();
+  [[nodiscard]] int SXFclose_part21();
 
   /// Writing only: closes like SXFclose_part21 but hands the file's bytes over instead of
   /// writing them (tests, fuzzing, tools).
-  int closeToBytes(std::string& bytes);
+  [[nodiscard]] int closeToBytes(std::string& bytes);
 
   /// What was read (valid after a successful open for reading).
   const SfcReadSummary& summary() const;

@@ -42,17 +42,26 @@ inline constexpr int kFirstUserLineType = 17, kLastUserLineType = 32;
 inline constexpr int kFirstUserWidth = 11, kLastUserWidth = 16;
 inline constexpr int kMaxLayers = 256, kMaxFonts = 1024;
 
+/// A user line type's segment count: even, from 2 to 8.
+constexpr bool segmentCountValid(int n) {
+  return n >= 2 && n <= 8 && n % 2 == 0;
+}
+/// A user colour's red, green or blue value: 0 … 255.
+constexpr bool colourComponentValid(int v) {
+  return v >= 0 && v <= 255;
+}
+
 /// Code of a predefined colour / line type name compared exactly; 0 when unknown.
-int preColourCode(std::string_view name);
-int preLineTypeCode(std::string_view name);
+[[nodiscard]] int preColourCode(std::string_view name);
+[[nodiscard]] int preLineTypeCode(std::string_view name);
 
 /// Name in the form compared by the lenient reader: lower case, runs of spaces as one.
 std::string foldName(std::string_view name);
 
 /// Code 1 … 9 of a predefined width within kGeomTolerance; 0 for any other width.
-int preWidthCode(double widthMm);
+[[nodiscard]] int preWidthCode(double widthMm);
 
 /// Standard sheet size in mm of paper types 0 … 4, long side first; false for other types.
-bool standardSheetSize(int paperType, int& longSide, int& shortSide);
+[[nodiscard]] bool standardSheetSize(int paperType, int& longSide, int& shortSide);
 
 }  // namespace plovik::sxf

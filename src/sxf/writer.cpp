@@ -1,5 +1,5 @@
-// SFC writer: table codes as readers assign them, checked features, blocks ordered and numbered
-// at close.
+// SFC writer: table codes by the fixed numbering of each table, checked features, blocks ordered
+// and numbered at close.
 #include "sxf/writer.h"
 
 #include <cmath>
@@ -12,7 +12,9 @@
 #include "common/sjis.h"
 #include "sxf/keywords.h"
 #include "sxf/number_format.h"
+#include "sxf/record_fields.h"
 #include "sxf/tables.h"
+#include "sxf/writable.h"
 
 namespace plovik::sxf {
 
@@ -75,81 +77,46 @@ class BlockText {
   char buf_[kSize];
 };
 
-// The argument list of one feature, with the checks that make strict readers accept it. What it
-// writes reaches `out` at flush() or when it is destroyed.
+// The arguments of an instance as they are put together: numbers in their SFC forms, strings
+// between markers, lists in parentheses, a comma before all but the first. What it writes
+// reaches `out` at flush() or when it is destroyed.
 template <typename Text>
-class Emit {
+class ArgumentText {
  public:
-  Emit(SfcWriter& writer, Text& out, std::string_view keyword)
-      : w_(writer), out_(out), keyword_(keyword) {}
+  explicit ArgumentText(Text& out) : out_(out) {}
 
   void flush() { out_.flush(); }
 
-  bool ok() const { return ok_; }
-  void fail(int code, std::string_view text) {
-    if (ok_) failCode_ = code, failText_ = text;
-    ok_ = false;
-  }
-  int failCode() const { return failCode_; }
-  std::string_view failText() const { return failText_; }
-
-  void i(std::int64_t v) { out_.done(writeQuotedInt(out_.room(kNumberRoom), lead(), v)); }
-  void f6(double v) {
-    if (!finite(v)) return;
-    out_.done(writeQuotedF6(out_.room(kNumberRoom), lead(), v));
-  }
-  void g15(double v) {
-    if (!finite(v)) return;
-    out_.done(writeQuotedG15(out_.room(kNumberRoom), lead(), v));
-  }
-  void pos6(double v) {
-    if (!(v >= kMinPositive)) fail(kCodeBadValue, msg::kSxfBadValue);
-    f6(v);
-  }
-  void posG(double v) {
-    if (!(v >= kMinPositive)) fail(kCodeBadValue, msg::kSxfBadValue);
-    g15(v);
-  }
-  void ang(double v) {
-    if (!finite(v)) return;
-    g15(normaliseAngle(v));
-  }
-  void flag(std::int32_t v, std::int32_t lo, std::int32_t hi) {
-    if (v < lo || v > hi) fail(kCodeBadValue, msg::kSxfBadValue);
-    i(v);
-  }
-  void str(std::string_view s, bool mayBeEmpty = true) {
-    std::string value;
-    if (!takeString(s, value, mayBeEmpty)) return;
+  void integer(std::int64_t v) { out_.done(writeQuotedInt(out_.room(kNumberRoom), lead(), v)); }
+  void f6(double v) { out_.done(writeQuotedF6(out_.room(kNumberRoom), lead(), v)); }
+  void g15(double v) { out_.done(writeQuotedG15(out_.room(kNumberRoom), lead(), v)); }
+  // A string already writable.
+  void string(std::string_view writable) {
     sep();
     out_ += "\\'";
-    out_ += value;
+    out_ += writable;
     out_ += "\\'";
   }
+  // Text between plain apostrophes.
   void plain(std::string_view text) {
     sep();
-    if (text.find_first_of("'\r\n") != std::string_view::npos)
-      fail(kCodeBadValue, msg::kSxfBadValue);
     out_ += '\'';
     out_ += text;
     out_ += '\'';
   }
-  void listF6(const std::vector<double>& v, std::int32_t n) {
-    if (n < 0 || v.size() < static_cast<std::size_t>(n))
-      return fail(kCodeShortList, msg::kSxfShortList);
+  // The first n items of `v`, each shown to `check` first.
+  template <typename List, typename Check>
+  void f6List(const List& v, std::int32_t n, Check&& check) {
     sep();
     out_ += "'(";
     for (std::int32_t k = 0; k < n; ++k) {
       const double x = v[static_cast<std::size_t>(k)];
-      if (!std::isfinite(x) || std::fabs(x) >= kMaxMagnitude)
-        fail(kCodeBadValue, msg::kSxfBadValue);
+      check(x);
       out_.done(writeF6(out_.room(kNumberRoom), k > 0 ? ',' : '\0', x));
     }
     out_ += ")'";
   }
-  void listI(const std::vector<std::int32_t>& v, std::int32_t n) {
-    if (n < 0 || v.size() < static_cast<std::size_t>(n))
-      return fail(kCodeShortList, msg::kSxfShortList);
+  void intList(const std::vector<std::int32_t>& v, std::int32_t n) {
     sep();
     out_ += "'(";
     for (std::int32_t k = 0; k < n; ++k) {
@@ -157,66 +124,6 @@ class Emit {
           writeInt(out_.room(kNumberRoom), k > 0 ? ',' : '\0', v[static_cast<std::size_t>(k)]));
     }
     out_ += ")'";
-  }
-
-  // The common head; inside a composite curve the members' attributes are not checked.
-  void head(const SXFattr& a) {
-    if (!w_.inCurve()) {
-      if (!w_.layerDeclared(a.layer, false) || !w_.colourDeclared(a.colour) ||
-          !w_.lineTypeDeclared(a.lineType) || !w_.widthDeclared(a.lineWidth)) {
-        fail(kCodeUndeclared, msg::kSxfUndeclaredCode);
-      }
-    }
-    i(a.layer), i(a.colour), i(a.lineType), i(a.lineWidth);
-  }
-  void layer(std::int32_t code, bool zeroAllowed = false) {
-    if (!w_.layerDeclared(code, zeroAllowed)) fail(kCodeUndeclared, msg::kSxfUndeclaredCode);
-    i(code);
-  }
-  void colour(std::int32_t code) {
-    if (!w_.colourDeclared(code)) fail(kCodeUndeclared, msg::kSxfUndeclaredCode);
-    i(code);
-  }
-  void extension(const SXFextension_line& e) {
-    flag(e.flag, 0, 1);
-    f6(e.baseX), f6(e.baseY), f6(e.startX), f6(e.startY), f6(e.endX), f6(e.endY);
-  }
-  void terminator(const SXFterminator& t) {
-    if (t.code2 < 0 || t.code2 > 2) fail(kCodeBadValue, msg::kSxfBadValue);
-    if (t.code2 != 0 && (t.code1 < 1 || t.code1 > 11 || !(t.size >= kMinPositive))) {
-      fail(kCodeBadValue, msg::kSxfBadValue);
-    }
-    i(t.code1), i(t.code2), f6(t.x), f6(t.y), g15(t.size);
-  }
-  void text(const SXFdim_text& t) {
-    flag(t.textFlag, 0, 1);
-    if (t.textFlag == 1) {
-      if (!w_.fontDeclared(t.font)) fail(kCodeUndeclared, msg::kSxfUndeclaredCode);
-      if (!(t.height >= kMinPositive) || !(t.width >= kMinPositive) || !(t.spacing >= 0.0) ||
-          !(t.slant >= -85.0 && t.slant <= 85.0) || t.basePoint < 1 || t.basePoint > 9 ||
-          t.direction < 1 || t.direction > 2) {
-        fail(kCodeBadValue, msg::kSxfBadValue);
-      }
-    }
-    i(t.font);
-    str(t.text);
-    f6(t.textX), f6(t.textY), f6(t.height), f6(t.width), f6(t.spacing);
-    ang(t.angle);
-    g15(t.slant);
-    i(t.basePoint), i(t.direction);
-  }
-  void curveIds(std::int32_t outer, std::int32_t count, const std::vector<std::int32_t>& ids) {
-    if (!w_.curveUsable(outer)) fail(kCodeBadCurveId, msg::kSxfBadCurveId);
-    if (count < 0 || ids.size() < static_cast<std::size_t>(count)) {
-      return fail(kCodeShortList, msg::kSxfShortList);
-    }
-    for (std::int32_t k = 0; k < count; ++k) {
-      const std::int32_t id = ids[static_cast<std::size_t>(k)];
-      if (id == outer || !w_.curveUsable(id)) fail(kCodeBadCurveId, msg::kSxfBadCurveId);
-    }
-    i(outer);
-    i(count);
-    listI(ids, count);
   }
 
  private:
@@ -230,6 +137,176 @@ class Emit {
     first_ = false;
     return c;
   }
+
+  BlockText<Text> out_;
+  bool first_ = true;
+};
+
+// The text of a table entry or an assembly checked as a whole before: its fields as they are
+// stored, strings already writable.
+template <typename Text>
+class EntryText : public PlainFields<EntryText<Text>> {
+ public:
+  explicit EntryText(Text& out) : text_(out) {}
+  void flush() { text_.flush(); }
+
+  void intField(std::int32_t v) { text_.integer(v); }
+  void countField(std::int32_t n) { text_.integer(n); }
+  void realField(double v) { text_.f6(v); }
+  void stringField(std::string_view writable) { text_.string(writable); }
+  template <typename List>
+  void realsField(const List& v, std::int32_t n) {
+    text_.f6List(v, n, [](double) {});
+  }
+
+ private:
+  ArgumentText<Text> text_;
+};
+
+// The arguments of one feature, by its field description, with the checks that make strict
+// readers accept it: each kind of field refuses what it may not hold. The first refusal found
+// is the one reported; the rest of the fields are still gone through, so every string changed
+// is reported.
+template <typename Text>
+class Emit {
+ public:
+  Emit(SfcWriter& writer, Text& out, std::string_view keyword)
+      : w_(writer), text_(out), keyword_(keyword) {}
+
+  void flush() { text_.flush(); }
+  const Refusal& refusal() const { return refusal_; }
+
+  /// The record's fields, then the rules that tie them together.
+  template <typename R>
+  void record(const R& r) {
+    fields(*this, r);
+    whole(r);
+  }
+  void record(const SXFraw_rec& r, std::string_view layout) {
+    if (r.args.size() != layout.size()) return fail(kCodeArgumentCount, msg::kSxfArgumentCount);
+    for (std::size_t k = 0; k < r.args.size(); ++k) {
+      if (layout[k] == 'S') {
+        string(r.args[k].text);
+      } else {
+        plainText(r.args[k].text);
+      }
+    }
+  }
+
+  // ---- The kinds of the field descriptions ----
+
+  void integer(std::int32_t v) { text_.integer(v); }
+  void flag(std::int32_t v, std::int32_t lo, std::int32_t hi) {
+    if (v < lo || v > hi) fail(kCodeBadValue, msg::kSxfBadValue);
+    text_.integer(v);
+  }
+  // Inside a composite curve the members take the curve's attributes, so their codes are not
+  // checked.
+  void layer(std::int32_t code) { declaredCode(code, w_.layerDeclared(code, false)); }
+  void layerOrNone(std::int32_t code) { declaredCode(code, w_.layerDeclared(code, true)); }
+  void colour(std::int32_t code) { declaredCode(code, w_.colourDeclared(code)); }
+  void lineType(std::int32_t code) { declaredCode(code, w_.lineTypeDeclared(code)); }
+  void width(std::int32_t code) { declaredCode(code, w_.widthDeclared(code)); }
+  void font(std::int32_t code) { declaredCode(code, w_.fontDeclared(code)); }
+  void count(std::int32_t n, std::int32_t least) {
+    if (n < least) fail(kCodeBadValue, msg::kSxfBadValue);
+    text_.integer(n);
+  }
+  void length(double v) {
+    if (finite(v)) text_.f6(v);
+  }
+  void positiveLength(double v) {
+    if (!(v >= kMinPositive)) fail(kCodeBadValue, msg::kSxfBadValue);
+    length(v);
+  }
+  void spacing(double v) {
+    if (!(v >= 0.0)) fail(kCodeBadValue, msg::kSxfBadValue);
+    length(v);
+  }
+  void angle(double v) {
+    if (finite(v)) text_.g15(normaliseAngle(v));
+  }
+  void factor(double v) {
+    if (finite(v)) text_.g15(v);
+  }
+  void positiveFactor(double v) {
+    if (!(v >= kMinPositive)) fail(kCodeBadValue, msg::kSxfBadValue);
+    factor(v);
+  }
+  void slant(double v) {
+    if (!(v >= -85.0 && v <= 85.0)) fail(kCodeBadValue, msg::kSxfBadValue);
+    factor(v);
+  }
+  void string(std::string_view s) { takenString(s, true); }
+  void figureName(const std::string& name) {
+    if (const int code = w_.placementRefusal(name); code == kCodeUnknownFigure) {
+      fail(code, msg::kSxfUnknownFigure);
+    } else if (code != 0) {
+      fail(code, msg::kSxfDuplicate);
+    }
+    takenString(name, false);
+  }
+  template <typename List>
+  void lengths(const List& v, std::int32_t n) {
+    if (n < 0 || v.size() < static_cast<std::size_t>(n)) {
+      return fail(kCodeShortList, msg::kSxfShortList);
+    }
+    text_.f6List(v, n, [this](double x) {
+      if (!std::isfinite(x) || std::fabs(x) >= kMaxMagnitude)
+        fail(kCodeBadValue, msg::kSxfBadValue);
+    });
+  }
+  void patternCount(std::int32_t k) { flag(k, 1, kMaxHatchPatterns); }
+  void pattern(std::int32_t colour, std::int32_t lineType, std::int32_t width, double x, double y,
+               double spacing, double angle) {
+    if (!w_.colourDeclared(colour) || !w_.lineTypeDeclared(lineType) || !w_.widthDeclared(width)) {
+      fail(kCodeUndeclared, msg::kSxfUndeclaredCode);
+    }
+    for (double v : {x, y, spacing, angle}) {
+      if (!std::isfinite(v) || std::fabs(v) >= kMaxMagnitude)
+        fail(kCodeBadValue, msg::kSxfBadValue);
+    }
+    if (!(spacing >= kMinPositive)) fail(kCodeBadValue, msg::kSxfBadValue);
+    std::string tuple = "(";
+    appendInt(tuple, colour);
+    tuple += ',';
+    appendInt(tuple, lineType);
+    tuple += ',';
+    appendInt(tuple, width);
+    tuple += ',';
+    appendF6(tuple, x);
+    tuple += ',';
+    appendF6(tuple, y);
+    tuple += ',';
+    appendF6(tuple, spacing);
+    tuple += ',';
+    appendG15(tuple, normaliseAngle(angle));
+    tuple += ')';
+    plainText(tuple);
+  }
+  void boundary(std::int32_t outer, std::int32_t count, const std::vector<std::int32_t>& islands) {
+    if (!w_.curveUsable(outer)) fail(kCodeBadCurveId, msg::kSxfBadCurveId);
+    if (count < 0 || islands.size() < static_cast<std::size_t>(count)) {
+      return fail(kCodeShortList, msg::kSxfShortList);
+    }
+    for (std::int32_t k = 0; k < count; ++k) {
+      const std::int32_t id = islands[static_cast<std::size_t>(k)];
+      if (id == outer || !w_.curveUsable(id)) fail(kCodeBadCurveId, msg::kSxfBadCurveId);
+    }
+    text_.integer(outer);
+    text_.integer(count);
+    text_.intList(islands, count);
+  }
+  template <typename Part>
+  void part(const Part& p) {
+    rules(p);
+    fields(*this, p);
+  }
+
+ private:
+  void fail(int code, std::string_view text) {
+    if (!refusal_) refusal_ = Refusal{code, text};
+  }
   bool finite(double v) {
     if (!std::isfinite(v) || std::fabs(v) >= kMaxMagnitude) {
       fail(kCodeBadValue, msg::kSxfBadValue);
@@ -237,63 +314,64 @@ class Emit {
     }
     return true;
   }
-  bool takeString(std::string_view in, std::string& out, bool mayBeEmpty);
+  void declaredCode(std::int32_t code, bool declared) {
+    if (!declared && !w_.inCurve()) fail(kCodeUndeclared, msg::kSxfUndeclaredCode);
+    text_.integer(code);
+  }
+  void takenString(std::string_view s, bool mayBeEmpty) {
+    std::string value;
+    if (const Refusal r = w_.takeString(keyword_, s, mayBeEmpty, value))
+      return fail(r.code, r.text);
+    text_.string(value);
+  }
+  void plainText(std::string_view text) {
+    if (text.find_first_of("'\r\n") != std::string_view::npos) {
+      fail(kCodeBadValue, msg::kSxfBadValue);
+    }
+    text_.plain(text);
+  }
+
+  // The rules of a part, checked before its fields.
+  void rules(const SXFextension_line&) {}
+  void rules(const SXFterminator& t) {
+    if (t.code2 < 0 || t.code2 > 2) fail(kCodeBadValue, msg::kSxfBadValue);
+    if (t.code2 != 0 && (t.code1 < 1 || t.code1 > 11 || !(t.size >= kMinPositive))) {
+      fail(kCodeBadValue, msg::kSxfBadValue);
+    }
+  }
+  // A text part that is shown needs a declared font and a size and place a reader can draw.
+  void rules(const SXFdim_text& t) {
+    if (t.textFlag != 1) return;
+    if (!w_.fontDeclared(t.font)) fail(kCodeUndeclared, msg::kSxfUndeclaredCode);
+    if (!(t.height >= kMinPositive) || !(t.width >= kMinPositive) || !(t.spacing >= 0.0) ||
+        !(t.slant >= -85.0 && t.slant <= 85.0) || t.basePoint < 1 || t.basePoint > 9 ||
+        t.direction < 1 || t.direction > 2) {
+      fail(kCodeBadValue, msg::kSxfBadValue);
+    }
+  }
+
+  // The rules that tie a record's fields together, checked after them.
+  template <typename R>
+  void whole(const R&) {}
+  void whole(const SXFline_rec& r) {
+    if (std::hypot(r.endX - r.startX, r.endY - r.startY) < kGeomTolerance) {
+      fail(kCodeBadValue, msg::kSxfBadValue);
+    }
+  }
+  void whole(const SXFarc_rec& r) { sweep(r.startAngle, r.endAngle); }
+  void whole(const SXFellipse_arc_rec& r) { sweep(r.startAngle, r.endAngle); }
+  // An arc needs two ends apart.
+  void sweep(double start, double end) {
+    if (std::fabs(normaliseAngle(start) - normaliseAngle(end)) < kGeomTolerance) {
+      fail(kCodeBadValue, msg::kSxfBadValue);
+    }
+  }
 
   SfcWriter& w_;
-  BlockText<Text> out_;
+  ArgumentText<Text> text_;
   std::string_view keyword_;
-  bool first_ = true;
-  bool ok_ = true;
-  int failCode_ = 0;
-  std::string_view failText_;
+  Refusal refusal_;
 };
-
-// Makes a string writable between \' markers, read back the same by a Shift_JIS-aware reader:
-// line ends become spaces, a backslash before an apostrophe gets a space after it, a lone lead
-// byte at the end (which would swallow the closing marker) or before a line end is dropped.
-template <typename Text>
-bool Emit<Text>::takeString(std::string_view in, std::string& out, bool mayBeEmpty) {
-  if (in.size() > kMaxStringBytes) {
-    fail(kCodeStringTooLong, msg::kSxfStringTooLong);
-    return false;
-  }
-  if (in.empty() && !mayBeEmpty) {
-    fail(kCodeBadValue, msg::kSxfBadValue);
-    return false;
-  }
-  bool changed = false;
-  out.clear();
-  for (std::size_t k = 0; k < in.size();) {
-    const auto b = static_cast<unsigned char>(in[k]);
-    if (sjis::isLeadByte(b)) {
-      if (k + 1 >= in.size()) {
-        changed = true;
-        break;
-      }
-      if (in[k + 1] == '\r' || in[k + 1] == '\n') {
-        changed = true;
-        ++k;
-        continue;
-      }
-      out.append(in.substr(k, 2));
-      k += 2;
-      continue;
-    }
-    if (b == '\r' || b == '\n') {
-      out += ' ';
-      changed = true;
-    } else if (b == 0x5C && k + 1 < in.size() && in[k + 1] == '\'') {
-      out += "\\ ";
-      changed = true;
-    } else {
-      out += static_cast<char>(b);
-    }
-    ++k;
-  }
-  if (out.size() > kMaxStringBytes) out = std::string(sjis::cutToBytes(out, kMaxStringBytes));
-  if (changed) w_.warn(keyword_, kCodeStringChanged, msg::kSxfStringChanged);
-  return true;
-}
 
 }  // namespace
 
@@ -323,14 +401,22 @@ bool SfcWriter::layerDeclared(int code, bool zeroAllowed) const {
 bool SfcWriter::curveUsable(int code) const {
   return code > 0 && static_cast<std::size_t>(code) <= curveMembers_.size() &&
          curveMembers_[static_cast<std::size_t>(code) - 1] > 0 &&
-         !(openKind_ == 3 && static_cast<std::size_t>(code) == curveMembers_.size());
+         !(inCurve() && static_cast<std::size_t>(code) == curveMembers_.size());
 }
 
-bool SfcWriter::figureDefined(std::string_view name) const {
-  return figures_.find(name) != figures_.end();
+int SfcWriter::placementRefusal(const std::string& name) const {
+  const auto figure = figures_.find(name);
+  // A figure cannot place itself: that would be a cycle.
+  const bool self = open_.kind == AssemblyKind::kFigure && open_.figureName == name;
+  if (figure == figures_.end() || self) return kCodeUnknownFigure;
+  const auto placed = placements_.find(name);
+  if (figure->second != 4 && placed != placements_.end() && placed->second > 0) {
+    return kCodeDuplicate;
+  }
+  return 0;
 }
 
-SectionText& SfcWriter::sectionTail(Section section) {
+SectionText& SfcWriter::sectionTail(std::size_t section) {
   // Chunks start small and double up to two huge pages (the string's terminating byte included),
   // so a small file maps and clears no more memory than it writes, and a large one grows without
   // copying what it has written.
@@ -350,7 +436,7 @@ SectionText& SfcWriter::sectionTail(Section section) {
   return chunks.back();
 }
 
-void SfcWriter::addBlock(Section section, char marker, std::string_view body) {
+void SfcWriter::addBlock(std::size_t section, char marker, std::string_view body) {
   SectionText& s = sectionTail(section);
   s += marker;
   s += body;
@@ -358,36 +444,48 @@ void SfcWriter::addBlock(Section section, char marker, std::string_view body) {
   ++blockCounts_[section];
 }
 
+template <typename R>
+std::string SfcWriter::entryText(std::string_view keyword, const R& record) const {
+  std::string text(keyword);
+  text += '(';
+  {
+    EntryText<std::string> entry(text);
+    fields(entry, record);
+  }
+  text += ')';
+  return text;
+}
+
+template <typename R>
+void SfcWriter::addEntry(std::string_view keyword, const R& record) {
+  scratch_ = entryText(keyword, record);
+  addBlock(kTableSection, '0', scratch_);
+}
+
 // ---- Tables ----
 
-bool SfcWriter::takeString(std::string_view keyword, std::string_view in, std::string& out,
-                           bool mayBeEmpty) {
-  std::string body;
-  Emit e(*this, body, keyword);
-  e.str(in, mayBeEmpty);
-  e.flush();
-  if (!e.ok()) {
-    refuse(keyword, e.failCode(), e.failText());
-    return false;
-  }
-  out = std::move(body);  // already with its \' markers
-  return true;
+Refusal SfcWriter::takeString(std::string_view keyword, std::string_view in, bool mayBeEmpty,
+                              std::string& out) {
+  if (in.size() > kMaxStringBytes) return {kCodeStringTooLong, msg::kSxfStringTooLong};
+  if (in.empty() && !mayBeEmpty) return {kCodeBadValue, msg::kSxfBadValue};
+  if (makeWritable(in, out).any()) warn(keyword, kCodeStringChanged, msg::kSxfStringChanged);
+  return {};
 }
 
 int SfcWriter::table(const SXFlayer_rec& r) {
   constexpr std::string_view kw = "layer_feature";
   std::string name;
-  if (!takeString(kw, r.name, name, false)) return -kCodeBadValue;
+  if (const Refusal refusal = takeString(kw, r.name, false, name)) {
+    refuse(kw, refusal.code, refusal.text);
+    return -kCodeBadValue;
+  }
   if (r.layerFlag != 0 && r.layerFlag != 1) return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
   for (const std::string& n : layerNames_) {
     if (n == name) return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
   }
   if (layerNames_.size() >= kMaxLayers) return refuse(kw, kCodeTooMany, msg::kSxfTooMany);
   layerNames_.push_back(name);
-  scratch_ = "layer_feature(" + name + ",'";
-  appendInt(scratch_, r.layerFlag);
-  scratch_ += "')";
-  addBlock(kTables, '0', scratch_);
+  addEntry(kw, SXFlayer_rec{name, r.layerFlag});
   return static_cast<int>(layerNames_.size());
 }
 
@@ -398,26 +496,21 @@ int SfcWriter::table(const SXFpre_colour_rec& r) {
   if (colours_[static_cast<std::size_t>(code)])
     return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
   colours_[static_cast<std::size_t>(code)] = true;
-  addBlock(kTables, '0', "pre_defined_colour_feature(\\'" + r.name + "\\')");
+  addEntry(kw, r);  // a predefined name is writable as it is
   return code;
 }
 
 int SfcWriter::table(const SXFuser_colour_rec& r) {
   constexpr std::string_view kw = "user_defined_colour_feature";
   for (std::int32_t v : {r.red, r.green, r.blue}) {
-    if (v < 0 || v > 255) return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
+    if (!colourComponentValid(v)) return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
   }
   if (userColourCount_ >= kLastUserColour - kFirstUserColour + 1) {
     return refuse(kw, kCodeTooMany, msg::kSxfTooMany);
   }
   const int code = kFirstUserColour + userColourCount_++;
   colours_[static_cast<std::size_t>(code)] = true;
-  scratch_ = "user_defined_colour_feature(";
-  Emit e(*this, scratch_, kw);
-  e.i(r.red), e.i(r.green), e.i(r.blue);
-  e.flush();
-  scratch_ += ')';
-  addBlock(kTables, '0', scratch_);
+  addEntry(kw, r);
   return code;
 }
 
@@ -428,38 +521,35 @@ int SfcWriter::table(const SXFpre_linetype_rec& r) {
   if (lineTypes_[static_cast<std::size_t>(code)])
     return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
   lineTypes_[static_cast<std::size_t>(code)] = true;
-  addBlock(kTables, '0', "pre_defined_font_feature(\\'" + r.name + "\\')");
+  addEntry(kw, r);  // a predefined name is writable as it is
   return code;
 }
 
 int SfcWriter::table(const SXFuser_linetype_rec& r) {
   constexpr std::string_view kw = "user_defined_font_feature";
   std::string name;
-  if (!takeString(kw, r.name, name, false)) return -kCodeBadValue;
+  if (const Refusal refusal = takeString(kw, r.name, false, name)) {
+    refuse(kw, refusal.code, refusal.text);
+    return -kCodeBadValue;
+  }
   for (const std::string& n : userLineTypeNames_) {
     if (n == name) return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
   }
-  if (r.segmentCount < 2 || r.segmentCount > 8 || r.segmentCount % 2 != 0) {
+  if (!segmentCountValid(r.segmentCount)) {
     return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
   }
   if (userLineTypeNames_.size() >= kLastUserLineType - kFirstUserLineType + 1) {
     return refuse(kw, kCodeTooMany, msg::kSxfTooMany);
   }
-  scratch_ = "user_defined_font_feature(" + name + ",'";
-  appendInt(scratch_, r.segmentCount);
-  scratch_ += "','(";
   for (std::int32_t k = 0; k < r.segmentCount; ++k) {
     const double p = r.pitch[static_cast<std::size_t>(k)];
     if (!(p >= kMinPositive) || !(p < kMaxMagnitude))
       return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
-    if (k > 0) scratch_ += ',';
-    appendF6(scratch_, p);
   }
-  scratch_ += ")')";
   userLineTypeNames_.push_back(name);
   const int code = kFirstUserLineType + static_cast<int>(userLineTypeNames_.size()) - 1;
   lineTypes_[static_cast<std::size_t>(code)] = true;
-  addBlock(kTables, '0', scratch_);
+  addEntry(kw, SXFuser_linetype_rec{name, r.segmentCount, r.pitch});
   return code;
 }
 
@@ -486,35 +576,39 @@ int SfcWriter::table(const SXFwidth_rec& r) {
     code = kFirstUserWidth + static_cast<int>(userWidths_.size()) - 1;
   }
   widths_[static_cast<std::size_t>(code)] = true;
-  scratch_ = "width_feature('";
-  appendF6(scratch_, written);
-  scratch_ += "')";
-  addBlock(kTables, '0', scratch_);
+  addEntry(kw, SXFwidth_rec{written});
   return code;
 }
 
 int SfcWriter::table(const SXFfont_rec& r) {
   constexpr std::string_view kw = "text_font_feature";
   std::string name;
-  if (!takeString(kw, r.name, name, false)) return -kCodeBadValue;
+  if (const Refusal refusal = takeString(kw, r.name, false, name)) {
+    refuse(kw, refusal.code, refusal.text);
+    return -kCodeBadValue;
+  }
   for (const std::string& n : fontNames_) {
     if (n == name) return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
   }
   if (fontCount_ >= kMaxFonts) return refuse(kw, kCodeTooMany, msg::kSxfTooMany);
   fontNames_.push_back(name);
   ++fontCount_;
-  addBlock(kTables, '0', "text_font_feature(" + name + ")");
+  addEntry(kw, SXFfont_rec{name});
   return fontCount_;
 }
 
 // ---- Assemblies ----
 
+void SfcWriter::openAssembly(AssemblyKind kind, std::string block) {
+  closeAssembly();
+  open_.kind = kind;
+  open_.block = std::move(block);
+}
+
 void SfcWriter::closeAssembly() {
-  if (openKind_ == 0) return;
-  const Section s = openKind_ == 1 ? kSheet : openKind_ == 2 ? kFigures : kCurves;
-  addBlock(s, '0', open_.block);
-  if (openKind_ == 3) curveMembers_[static_cast<std::size_t>(open_.curveIndex)] = open_.members;
-  openKind_ = 0;
+  if (!open_.kind) return;
+  addBlock(sectionOf(*open_.kind), '0', open_.block);
+  if (inCurve()) curveMembers_[static_cast<std::size_t>(open_.curveIndex)] = open_.members;
   open_ = Pending();
 }
 
@@ -522,52 +616,44 @@ int SfcWriter::sheet(const SXFsheet_rec& r) {
   constexpr std::string_view kw = "drawing_sheet_feature";
   if (sheetWritten_) return refuse(kw, kCodeSecondSheet, msg::kSxfSecondSheet);
   std::string name;
-  if (!takeString(kw, r.name, name, true)) return -kCodeBadValue;
-  int paperType = r.paperType;
-  int orientation = r.orientation == 0 ? 0 : 1;
-  int horizontal = r.spare1, vertical = r.spare2;
-  int longSide = 0, shortSide = 0;
-  if (paperType == 9) {
-    if (horizontal <= 0 || vertical <= 0) return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
+  if (const Refusal refusal = takeString(kw, r.name, true, name)) {
+    refuse(kw, refusal.code, refusal.text);
+    return -kCodeBadValue;
+  }
+  SXFsheet_rec written{name, r.paperType, r.orientation == 0 ? 0 : 1, r.spare1, r.spare2};
+  if (written.paperType == 9) {
+    if (written.spare1 <= 0 || written.spare2 <= 0) {
+      return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
+    }
   } else {
+    int longSide = 0, shortSide = 0;
     // Paper codes other than A0 … A4 and free size have no sheet a reader accepts; they are
     // drawn on A0, the paper their scale was taken from.
-    if (!standardSheetSize(paperType, longSide, shortSide)) {
-      paperType = 0;
-      standardSheetSize(0, longSide, shortSide);
+    if (!standardSheetSize(written.paperType, longSide, shortSide)) {
+      written.paperType = 0;
+      (void)standardSheetSize(0, longSide, shortSide);
     }
-    horizontal = orientation == 1 ? longSide : shortSide;
-    vertical = orientation == 1 ? shortSide : longSide;
+    const bool landscape = written.orientation == 1;
+    written.spare1 = landscape ? longSide : shortSide;
+    written.spare2 = landscape ? shortSide : longSide;
   }
-  closeAssembly();
   sheetWritten_ = true;
-  openKind_ = 1;
-  open_.kind = 1;
-  open_.block = "drawing_sheet_feature(" + name;
-  for (int v : {paperType, orientation, horizontal, vertical}) {
-    open_.block += ",'";
-    appendInt(open_.block, v);
-    open_.block += '\'';
-  }
-  open_.block += ')';
+  openAssembly(AssemblyKind::kSheet, entryText(kw, written));
   return 0;
 }
 
 int SfcWriter::figure(const SXFsfig_rec& r) {
   constexpr std::string_view kw = "sfig_org_feature";
   std::string name;
-  if (!takeString(kw, r.name, name, false)) return -kCodeBadValue;
-  const std::string plainName = name.substr(2, name.size() - 4);
-  if (figures_.count(plainName) != 0) return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
+  if (const Refusal refusal = takeString(kw, r.name, false, name)) {
+    refuse(kw, refusal.code, refusal.text);
+    return -kCodeBadValue;
+  }
+  if (figures_.count(name) != 0) return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
   if (r.figureKind < 1 || r.figureKind > 4) return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
-  closeAssembly();
-  figures_.emplace(plainName, r.figureKind);
-  openKind_ = 2;
-  open_.kind = 2;
-  open_.figureName = plainName;
-  open_.block = "sfig_org_feature(" + name + ",'";
-  appendInt(open_.block, r.figureKind);
-  open_.block += "')";
+  figures_.emplace(name, r.figureKind);
+  openAssembly(AssemblyKind::kFigure, entryText(kw, SXFsfig_rec{name, r.figureKind}));
+  open_.figureName = name;
   return 0;
 }
 
@@ -577,235 +663,78 @@ int SfcWriter::curve(const SXFcurve_rec& r) {
     return refuse(kw, kCodeUndeclared, msg::kSxfUndeclaredCode);
   }
   if (r.displayFlag != 0 && r.displayFlag != 1) return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
-  closeAssembly();
-  openKind_ = 3;
-  open_.kind = 3;
+  openAssembly(AssemblyKind::kCurve, entryText(kw, r));
   open_.curveIndex = static_cast<int>(curveMembers_.size());
   curveMembers_.push_back(0);
-  open_.block = "composite_curve_org_feature(";
-  Emit e(*this, open_.block, kw);
-  e.i(r.colour), e.i(r.lineType), e.i(r.lineWidth), e.i(r.displayFlag);
-  e.flush();
-  open_.block += ')';
   // Every curve is written before the first figure, so its ordinal is its assembly code.
   return static_cast<int>(curveMembers_.size());
 }
 
 // ---- Features ----
 
-int SfcWriter::feature(const SXFfeature& f) {
-  const std::size_t index = f.index();
+int SfcWriter::keywordRow(const SXFfeature& f) {
   const SXFraw_rec* raw = std::get_if<SXFraw_rec>(&f);
-  const int kwIndex =
-      keywordOfFeature(index, raw ? std::string_view(raw->keyword) : std::string_view());
-  if (kwIndex < 0)
-    return refuse(raw ? std::string_view(raw->keyword) : "?", kCodeUnknownKeyword,
-                  msg::kSxfUnknownKeyword);
-  const KeywordInfo& info = keywordInfo(kwIndex);
+  const int row =
+      keywordOfFeature(f.index(), raw ? std::string_view(raw->keyword) : std::string_view());
+  if (row >= 0) return row;
+  return refuse(raw ? std::string_view(raw->keyword) : "?", kCodeUnknownKeyword,
+                msg::kSxfUnknownKeyword);
+}
+
+int SfcWriter::refuseOutOfPlace(const KeywordInfo& info) {
   const std::string_view kw = info.fileKeyword;
-  if (openKind_ == 0) return refuse(kw, kCodeNoAssembly, msg::kSxfNoAssembly);
-  if (openKind_ == 3) {
+  if (!open_.kind) return refuse(kw, kCodeNoAssembly, msg::kSxfNoAssembly);
+  if (inCurve()) {
     const bool allowed = info.recordKeyword == "ARC" || info.recordKeyword == "ELLIPSE_ARC" ||
                          info.recordKeyword == "POLYLINE" || info.recordKeyword == "SPLINE" ||
                          info.recordKeyword == "CLOTHOID";
     if (!allowed) return refuse(kw, kCodeNotInCurve, msg::kSxfNotInCurve);
   }
+  return 0;
+}
+
+template <typename Text>
+Refusal SfcWriter::emitArguments(Text& out, const KeywordInfo& info, const SXFfeature& f) {
+  Emit e(*this, out, info.fileKeyword);
+  std::visit(
+      [&](const auto& r) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(r)>, SXFraw_rec>) {
+          e.record(r, info.layout());
+        } else {
+          e.record(r);
+        }
+      },
+      f);
+  e.flush();
+  return e.refusal();
+}
+
+void SfcWriter::noteWritten(const SXFfeature& f, const KeywordInfo& info, std::size_t section) {
+  ++blockCounts_[section];
+  if (const auto* placement = std::get_if<SXFsfig_locate_rec>(&f)) ++placements_[placement->name];
+  if (info.marker == Marker::kSxf3 && dataVersion_ < 30) dataVersion_ = 30;
+  if (info.marker == Marker::kSxf31) dataVersion_ = 31;
+  ++open_.members;
+}
+
+int SfcWriter::feature(const SXFfeature& f) {
+  const int row = keywordRow(f);
+  if (row < 0) return row;
+  const KeywordInfo& info = keywordInfo(row);
+  if (const int refused = refuseOutOfPlace(info); refused < 0) return refused;
   // Written straight into its section; taken back if the feature is refused.
-  const Section section = openKind_ == 1 ? kSheet : openKind_ == 2 ? kFigures : kCurves;
+  const std::size_t section = sectionOf(*open_.kind);
   SectionText& out = sectionTail(section);
   const std::size_t mark = out.size();
   out += static_cast<char>('0' + static_cast<int>(info.marker));
   out += info.fileKeyword;
   out += '(';
-  Emit e(*this, out, kw);
-  std::visit(
-      [&](const auto& r) {
-        using T = std::decay_t<decltype(r)>;
-        if constexpr (std::is_same_v<T, SXFline_rec>) {
-          e.head(r);
-          e.f6(r.startX), e.f6(r.startY), e.f6(r.endX), e.f6(r.endY);
-          if (std::hypot(r.endX - r.startX, r.endY - r.startY) < kGeomTolerance) {
-            e.fail(kCodeBadValue, msg::kSxfBadValue);
-          }
-        } else if constexpr (std::is_same_v<T, SXFpolyline_rec>) {
-          e.head(r);
-          if (r.pointCount < 2) e.fail(kCodeBadValue, msg::kSxfBadValue);
-          e.i(r.pointCount);
-          e.listF6(r.xs, r.pointCount), e.listF6(r.ys, r.pointCount);
-        } else if constexpr (std::is_same_v<T, SXFcircle_rec>) {
-          e.head(r);
-          e.f6(r.centerX), e.f6(r.centerY), e.pos6(r.radius);
-        } else if constexpr (std::is_same_v<T, SXFarc_rec>) {
-          e.head(r);
-          e.f6(r.centerX), e.f6(r.centerY), e.pos6(r.radius);
-          e.flag(r.direction, 0, 1);
-          e.ang(r.startAngle), e.ang(r.endAngle);
-          if (std::fabs(normaliseAngle(r.startAngle) - normaliseAngle(r.endAngle)) <
-              kGeomTolerance) {
-            e.fail(kCodeBadValue, msg::kSxfBadValue);
-          }
-        } else if constexpr (std::is_same_v<T, SXFellipse_rec>) {
-          e.head(r);
-          e.f6(r.centerX), e.f6(r.centerY), e.pos6(r.radiusX), e.pos6(r.radiusY);
-          e.ang(r.rotation);
-        } else if constexpr (std::is_same_v<T, SXFellipse_arc_rec>) {
-          e.head(r);
-          e.f6(r.centerX), e.f6(r.centerY), e.pos6(r.radiusX), e.pos6(r.radiusY);
-          e.flag(r.direction, 0, 1);
-          e.ang(r.rotation), e.ang(r.startAngle), e.ang(r.endAngle);
-          if (std::fabs(normaliseAngle(r.startAngle) - normaliseAngle(r.endAngle)) <
-              kGeomTolerance) {
-            e.fail(kCodeBadValue, msg::kSxfBadValue);
-          }
-        } else if constexpr (std::is_same_v<T, SXFspline_rec>) {
-          e.head(r);
-          e.flag(r.splineFlag, 0, 1);
-          if (r.pointCount < 4) e.fail(kCodeBadValue, msg::kSxfBadValue);
-          e.i(r.pointCount);
-          e.listF6(r.xs, r.pointCount), e.listF6(r.ys, r.pointCount);
-        } else if constexpr (std::is_same_v<T, SXFtext_rec>) {
-          e.layer(r.layer), e.colour(r.colour);
-          if (!fontDeclared(r.font)) e.fail(kCodeUndeclared, msg::kSxfUndeclaredCode);
-          e.i(r.font);
-          e.str(r.text);
-          e.f6(r.textX), e.f6(r.textY), e.pos6(r.height), e.pos6(r.width);
-          if (!(r.spacing >= 0.0)) e.fail(kCodeBadValue, msg::kSxfBadValue);
-          e.f6(r.spacing);
-          e.ang(r.angle);
-          if (!(r.slant >= -85.0 && r.slant <= 85.0)) e.fail(kCodeBadValue, msg::kSxfBadValue);
-          e.g15(r.slant);
-          e.flag(r.basePoint, 1, 9), e.flag(r.direction, 1, 2);
-        } else if constexpr (std::is_same_v<T, SXFmarker_rec>) {
-          e.layer(r.layer), e.colour(r.colour);
-          e.f6(r.x), e.f6(r.y);
-          e.flag(r.markerCode, 1, 7);
-          e.ang(r.angle), e.posG(r.scale);
-        } else if constexpr (std::is_same_v<T, SXFsfig_locate_rec>) {
-          e.layer(r.layer, true);
-          const auto fig = figures_.find(r.name);
-          // A figure cannot place itself: that would be a cycle.
-          const bool self = openKind_ == 2 && open_.figureName == r.name;
-          if (fig == figures_.end() || self) {
-            e.fail(kCodeUnknownFigure, msg::kSxfUnknownFigure);
-          } else if (fig->second != 4 && placements_[r.name] > 0) {
-            e.fail(kCodeDuplicate, msg::kSxfDuplicate);
-          }
-          e.str(r.name, false);
-          e.f6(r.x), e.f6(r.y), e.ang(r.angle), e.posG(r.ratioX), e.posG(r.ratioY);
-        } else if constexpr (std::is_same_v<T, SXFlinear_dim_rec>) {
-          e.head(r);
-          e.f6(r.x1), e.f6(r.y1), e.f6(r.x2), e.f6(r.y2);
-          e.extension(r.extension1), e.extension(r.extension2);
-          e.terminator(r.terminator1), e.terminator(r.terminator2);
-          e.text(r.textPart);
-        } else if constexpr (std::is_same_v<T, SXFangular_dim_rec>) {
-          e.head(r);
-          e.f6(r.centerX), e.f6(r.centerY), e.pos6(r.radius), e.ang(r.angle1), e.ang(r.angle2);
-          e.extension(r.extension1), e.extension(r.extension2);
-          e.terminator(r.terminator1), e.terminator(r.terminator2);
-          e.text(r.textPart);
-        } else if constexpr (std::is_same_v<T, SXFradius_dim_rec>) {
-          e.head(r);
-          e.f6(r.x1), e.f6(r.y1), e.f6(r.x2), e.f6(r.y2);
-          e.terminator(r.terminator);
-          e.text(r.textPart);
-        } else if constexpr (std::is_same_v<T, SXFdiameter_dim_rec>) {
-          e.head(r);
-          e.f6(r.x1), e.f6(r.y1), e.f6(r.x2), e.f6(r.y2);
-          e.terminator(r.terminator1), e.terminator(r.terminator2);
-          e.text(r.textPart);
-        } else if constexpr (std::is_same_v<T, SXFlabel_rec>) {
-          e.head(r);
-          if (r.vertexCount < 1) e.fail(kCodeBadValue, msg::kSxfBadValue);
-          e.i(r.vertexCount);
-          e.listF6(r.xs, r.vertexCount), e.listF6(r.ys, r.vertexCount);
-          e.flag(r.code, 1, 11), e.posG(r.size);
-          e.text(r.textPart);
-        } else if constexpr (std::is_same_v<T, SXFballoon_rec>) {
-          e.head(r);
-          if (r.vertexCount < 1) e.fail(kCodeBadValue, msg::kSxfBadValue);
-          e.i(r.vertexCount);
-          e.listF6(r.xs, r.vertexCount), e.listF6(r.ys, r.vertexCount);
-          e.f6(r.centerX), e.f6(r.centerY), e.pos6(r.radius);
-          e.flag(r.code, 1, 11), e.posG(r.size);
-          e.text(r.textPart);
-        } else if constexpr (std::is_same_v<T, SXFhatching_rec>) {
-          e.layer(r.layer);
-          if (r.patternCount < 1 || r.patternCount > 4) {
-            e.fail(kCodeBadValue, msg::kSxfBadValue);
-            return;
-          }
-          e.i(r.patternCount);
-          for (std::size_t k = 0; k < static_cast<std::size_t>(r.patternCount); ++k) {
-            if (!colourDeclared(r.colour[k]) || !lineTypeDeclared(r.lineType[k]) ||
-                !widthDeclared(r.lineWidth[k])) {
-              e.fail(kCodeUndeclared, msg::kSxfUndeclaredCode);
-            }
-            const double values[4] = {r.startX[k], r.startY[k], r.spacing[k], r.angle[k]};
-            for (double v : values) {
-              if (!std::isfinite(v) || std::fabs(v) >= kMaxMagnitude)
-                e.fail(kCodeBadValue, msg::kSxfBadValue);
-            }
-            if (!(r.spacing[k] >= kMinPositive)) e.fail(kCodeBadValue, msg::kSxfBadValue);
-            std::string tuple = "(";
-            appendInt(tuple, r.colour[k]);
-            tuple += ',';
-            appendInt(tuple, r.lineType[k]);
-            tuple += ',';
-            appendInt(tuple, r.lineWidth[k]);
-            tuple += ',';
-            appendF6(tuple, r.startX[k]);
-            tuple += ',';
-            appendF6(tuple, r.startY[k]);
-            tuple += ',';
-            appendF6(tuple, r.spacing[k]);
-            tuple += ',';
-            appendG15(tuple, normaliseAngle(r.angle[k]));
-            tuple += ')';
-            e.plain(tuple);
-          }
-          e.curveIds(r.outerCurveId, r.islandCount, r.islandCurveIds);
-        } else if constexpr (std::is_same_v<T, SXFexternal_hatch_rec>) {
-          e.layer(r.layer);
-          e.str(r.name);
-          e.curveIds(r.outerCurveId, r.islandCount, r.islandCurveIds);
-        } else if constexpr (std::is_same_v<T, SXFfill_colour_rec>) {
-          e.layer(r.layer), e.colour(r.colour);
-          e.curveIds(r.outerCurveId, r.islandCount, r.islandCurveIds);
-        } else if constexpr (std::is_same_v<T, SXFtiles_rec>) {
-          e.layer(r.layer);
-          e.str(r.name);
-          e.colour(r.colour);
-          e.f6(r.patternX), e.f6(r.patternY), e.pos6(r.vector1), e.ang(r.vector1Angle);
-          e.pos6(r.vector2), e.ang(r.vector2Angle), e.posG(r.scaleX), e.posG(r.scaleY);
-          e.ang(r.baseAngle);
-          e.curveIds(r.outerCurveId, r.islandCount, r.islandCurveIds);
-        } else if constexpr (std::is_same_v<T, SXFraw_rec>) {
-          if (r.args.size() != info.layout.size()) {
-            e.fail(kCodeArgumentCount, msg::kSxfArgumentCount);
-            return;
-          }
-          for (std::size_t k = 0; k < r.args.size(); ++k) {
-            if (info.layout[k] == 'S') {
-              e.str(r.args[k].text);
-            } else {
-              e.plain(r.args[k].text);
-            }
-          }
-        }
-      },
-      f);
-  e.flush();
-  if (!e.ok()) {
+  if (const Refusal refusal = emitArguments(out, info, f)) {
     out.resize(mark);
-    return refuse(kw, e.failCode(), e.failText());
+    return refuse(info.fileKeyword, refusal.code, refusal.text);
   }
   out += ")\n";
-  ++blockCounts_[section];
-  if (const auto* loc = std::get_if<SXFsfig_locate_rec>(&f)) ++placements_[loc->name];
-  if (info.marker == Marker::kSxf3 && dataVersion_ < 30) dataVersion_ = 30;
-  if (info.marker == Marker::kSxf31) dataVersion_ = 31;
-  ++open_.members;
+  noteWritten(f, info, section);
   return 0;
 }
 
@@ -815,7 +744,7 @@ void SfcWriter::closeFile() {
   closeAssembly();
   if (!sheetWritten_) {
     warn("drawing_sheet_feature", kCodeNoSheet, msg::kSxfNoSheet);
-    sheet(SXFsheet_rec{});
+    (void)sheet(SXFsheet_rec{});  // A3 landscape, always accepted
     closeAssembly();
   }
 }
@@ -865,7 +794,8 @@ std::string SfcWriter::finish() {
   for (std::size_t n : blockCounts_) total += n * 32;
   std::string out;
   out.reserve(total);
-  emitFile(out, static_cast<std::size_t>(-1), [](std::string&) { return true; });
+  // Kept in memory, the flush cannot fail.
+  (void)emitFile(out, static_cast<std::size_t>(-1), [](std::string&) { return true; });
   return out;
 }
 

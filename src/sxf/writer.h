@@ -7,11 +7,13 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sxf/header.h"
+#include "sxf/keywords.h"
 #include "sxf/large_allocator.h"
 #include "sxf/message_log.h"
 #include "sxf/records.h"
@@ -21,29 +23,36 @@ namespace plovik::sxf {
 /// Text of the blocks of a section, in memory that fills in huge pages.
 using SectionText = std::basic_string<char, std::char_traits<char>, LargeAllocator<char>>;
 
+/// Why something cannot be written: its error code (0 when it can) and text.
+struct [[nodiscard]] Refusal {
+  int code = 0;
+  std::string_view text;
+  explicit operator bool() const { return code != 0; }
+};
+
 class SfcWriter {
  public:
   SfcWriter(MessageLog& log, std::filesystem::path path, SxfTimeStamp time, std::string translator,
             std::string author, std::string organisation);
 
-  int table(const SXFlayer_rec& r);
-  int table(const SXFpre_colour_rec& r);
-  int table(const SXFuser_colour_rec& r);
-  int table(const SXFpre_linetype_rec& r);
-  int table(const SXFuser_linetype_rec& r);
-  int table(const SXFwidth_rec& r);
-  int table(const SXFfont_rec& r);
+  [[nodiscard]] int table(const SXFlayer_rec& r);
+  [[nodiscard]] int table(const SXFpre_colour_rec& r);
+  [[nodiscard]] int table(const SXFuser_colour_rec& r);
+  [[nodiscard]] int table(const SXFpre_linetype_rec& r);
+  [[nodiscard]] int table(const SXFuser_linetype_rec& r);
+  [[nodiscard]] int table(const SXFwidth_rec& r);
+  [[nodiscard]] int table(const SXFfont_rec& r);
 
-  int sheet(const SXFsheet_rec& r);
-  int figure(const SXFsfig_rec& r);
-  int curve(const SXFcurve_rec& r);
+  [[nodiscard]] int sheet(const SXFsheet_rec& r);
+  [[nodiscard]] int figure(const SXFsfig_rec& r);
+  [[nodiscard]] int curve(const SXFcurve_rec& r);
 
-  int feature(const SXFfeature& f);
+  [[nodiscard]] int feature(const SXFfeature& f);
 
   /// The whole file as it will be written (closes the open assembly).
   std::string finish();
   /// finish() and write atomically; negative on failure.
-  int close();
+  [[nodiscard]] int close();
 
   // Checks used while emitting (public for the emitter helper in writer.cpp).
   bool layerDeclared(int code, bool zeroAllowed) const;
@@ -58,16 +67,36 @@ class SfcWriter {
   }
   bool fontDeclared(int code) const { return code > 0 && code <= fontCount_; }
   bool curveUsable(int code) const;
-  bool figureDefined(std::string_view name) const;
-  bool inCurve() const { return openKind_ == 3; }
+  /// 0 when figure `name` may be placed in the open assembly, else the refusal's code: it is not
+  /// defined (or is the open figure itself), or it is no drawing part and is placed already.
+  [[nodiscard]] int placementRefusal(const std::string& name) const;
+  bool inCurve() const { return open_.kind == AssemblyKind::kCurve; }
   void warn(std::string_view keyword, int code, std::string_view text);
   int refuse(std::string_view keyword, int code, std::string_view text);
+  /// `in` made writable into `out`; a change is reported as a warning. Refused when it is longer
+  /// than 256 bytes, or empty where `mayBeEmpty` is false.
+  Refusal takeString(std::string_view keyword, std::string_view in, bool mayBeEmpty,
+                     std::string& out);
 
  private:
-  enum Section { kTables, kCurves, kFigures, kSheet, kSectionCount };
+  // The file holds the tables, then the composite curves, the composite figures and the sheet,
+  // each part buffered apart.
+  static constexpr std::size_t kTableSection = 0;
+  static constexpr std::size_t kSectionCount = 4;
+  static constexpr std::size_t sectionOf(AssemblyKind kind) {
+    switch (kind) {
+      case AssemblyKind::kCurve:
+        return 1;
+      case AssemblyKind::kFigure:
+        return 2;
+      case AssemblyKind::kSheet:
+        break;
+    }
+    return 3;
+  }
   struct Pending {
-    int kind = 0;       // 0 none, 1 sheet, 2 figure, 3 curve
-    std::string block;  // the assembly's own block, written after its members
+    std::optional<AssemblyKind> kind;  // the open assembly, if any
+    std::string block;                 // the assembly's own block, written after its members
     std::size_t members = 0;
     int curveIndex = -1;
     std::string figureName;
@@ -75,15 +104,30 @@ class SfcWriter {
 
   // The buffer the next block of `section` goes into: a section is a run of chunks of some
   // megabytes, each holding whole blocks, so it grows without copying what it holds.
-  SectionText& sectionTail(Section section);
-  void addBlock(Section section, char marker, std::string_view body);
+  SectionText& sectionTail(std::size_t section);
+  void addBlock(std::size_t section, char marker, std::string_view body);
+  // The text "keyword(arguments)" of a table entry or an assembly already checked, its string
+  // already writable.
+  template <typename R>
+  std::string entryText(std::string_view keyword, const R& record) const;
+  template <typename R>
+  void addEntry(std::string_view keyword, const R& record);
+  void openAssembly(AssemblyKind kind, std::string block);
   void closeFile();
   // Puts the blocks in their file form into `out`, calling `flush(out)` whenever it holds more
   // than `step` bytes (and once at the end); a flush may empty `out`.
   template <typename Flush>
-  bool emitFile(std::string& out, std::size_t step, Flush&& flush);
+  [[nodiscard]] bool emitFile(std::string& out, std::size_t step, Flush&& flush);
   void closeAssembly();
-  bool takeString(std::string_view keyword, std::string_view in, std::string& out, bool mayBeEmpty);
+  // The keyword row of a feature, or the negative result of refusing one of no known keyword.
+  [[nodiscard]] int keywordRow(const SXFfeature& f);
+  // 0 when a feature of `info` may go into the open assembly, else the negative result of its
+  // refusal.
+  [[nodiscard]] int refuseOutOfPlace(const KeywordInfo& info);
+  // The feature's arguments after "keyword(" in `out`; a refusal leaves `out` to be cut back.
+  template <typename Text>
+  Refusal emitArguments(Text& out, const KeywordInfo& info, const SXFfeature& f);
+  void noteWritten(const SXFfeature& f, const KeywordInfo& info, std::size_t section);
 
   MessageLog& log_;
   std::filesystem::path path_;
@@ -104,7 +148,6 @@ class SfcWriter {
   int fontCount_ = 0;
 
   Pending open_;
-  int openKind_ = 0;
   bool sheetWritten_ = false;
   std::vector<std::size_t> curveMembers_;  // members of each composite curve, by code − 1
   std::map<std::string, int, std::less<>> figures_;     // name → kind

@@ -29,25 +29,27 @@ class SfcBuilder {
     layer1 = file_.SXFwrite_table(sxf::kTableLayer, sxf::SXFlayer_rec{"L1", 1});
     layer2 = file_.SXFwrite_table(sxf::kTableLayer, sxf::SXFlayer_rec{"L2", 1});
     for (const char* c : {"black", "red", "green", "blue"}) {
-      file_.SXFwrite_table(sxf::kTablePreColour, sxf::SXFpre_colour_rec{c});
+      EXPECT_GT(file_.SXFwrite_table(sxf::kTablePreColour, sxf::SXFpre_colour_rec{c}), 0);
     }
-    file_.SXFwrite_table(sxf::kTablePreLineType, sxf::SXFpre_linetype_rec{"continuous"});
-    file_.SXFwrite_table(sxf::kTablePreLineType, sxf::SXFpre_linetype_rec{"dashed"});
-    file_.SXFwrite_table(sxf::kTableWidth, sxf::SXFwidth_rec{0.13});
-    file_.SXFwrite_table(sxf::kTableWidth, sxf::SXFwidth_rec{0.25});
-    file_.SXFwrite_table(sxf::kTableFont, sxf::SXFfont_rec{"font"});
+    EXPECT_GT(file_.SXFwrite_table(sxf::kTablePreLineType, sxf::SXFpre_linetype_rec{"continuous"}),
+              0);
+    EXPECT_GT(file_.SXFwrite_table(sxf::kTablePreLineType, sxf::SXFpre_linetype_rec{"dashed"}), 0);
+    EXPECT_GT(file_.SXFwrite_table(sxf::kTableWidth, sxf::SXFwidth_rec{0.13}), 0);
+    EXPECT_GT(file_.SXFwrite_table(sxf::kTableWidth, sxf::SXFwidth_rec{0.25}), 0);
+    EXPECT_GT(file_.SXFwrite_table(sxf::kTableFont, sxf::SXFfont_rec{"font"}), 0);
   }
 
   sxf::SxfFile& file() { return file_; }
 
   int curve(const sxf::SXFcurve_rec& curve) {
-    return file_.SXFwrite_assembly_name(sxf::kAssemblyCurve, curve);
+    return file_.SXFwrite_assembly_name(sxf::AssemblyKind::kCurve, curve);
   }
   void figure(const std::string& name, int kind = 4) {
-    EXPECT_EQ(file_.SXFwrite_assembly_name(sxf::kAssemblyFigure, sxf::SXFsfig_rec{name, kind}), 0);
+    EXPECT_EQ(
+        file_.SXFwrite_assembly_name(sxf::AssemblyKind::kFigure, sxf::SXFsfig_rec{name, kind}), 0);
   }
   void sheet(const std::string& name = "sheet", int paperType = 3, int orientation = 1) {
-    EXPECT_EQ(file_.SXFwrite_assembly_name(sxf::kAssemblySheet,
+    EXPECT_EQ(file_.SXFwrite_assembly_name(sxf::AssemblyKind::kSheet,
                                            sxf::SXFsheet_rec{name, paperType, orientation, 0, 0}),
               0);
   }

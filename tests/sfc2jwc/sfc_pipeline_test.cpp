@@ -123,19 +123,21 @@ Tally tallyOf(const fs::path& path) {
     int fend = 0;
     while (file.SXFread_next_feature(keyword, f, fend) >= 1) {
       if (count) t.feature(*f);
-      file.SXFdelete_feature(keyword, f);
+      EXPECT_EQ(file.SXFdelete_feature(keyword, f), 0);
     }
   };
   const sxf::SXFcurve_rec* curve = nullptr;
-  while (file.SXFread_assembly_name(sxf::kAssemblyCurve, curve, end), !end) members(false);
+  while (file.SXFread_assembly_name(sxf::AssemblyKind::kCurve, curve, end) >= 0 && !end)
+    members(false);
   const sxf::SXFsfig_rec* figure = nullptr;
-  while (file.SXFread_assembly_name(sxf::kAssemblyFigure, figure, end), !end) {
+  while (file.SXFread_assembly_name(sxf::AssemblyKind::kFigure, figure, end) >= 0 && !end) {
     ++t.figures;
     members(true);
   }
   const sxf::SXFsheet_rec* sheet = nullptr;
-  while (file.SXFread_assembly_name(sxf::kAssemblySheet, sheet, end), !end) members(true);
-  file.SXFclose_part21();
+  while (file.SXFread_assembly_name(sxf::AssemblyKind::kSheet, sheet, end) >= 0 && !end)
+    members(true);
+  EXPECT_EQ(file.SXFclose_part21(), 0);
   return t;
 }
 

@@ -1,6 +1,8 @@
 // An SFC file read back whole through the SXF reader.
 #include "support/read_back.h"
 
+#include <gtest/gtest.h>
+
 namespace plovik::test {
 
 using namespace plovik::sxf;
@@ -16,7 +18,7 @@ ReadBack readAll(SxfFile& file) {
   for (int id; id = file.SXFread_table(kTablePreColour, pc, end), !end;)
     rb.preColours.push_back(id);
   SXFuser_colour_rec uc;
-  while (file.SXFread_table(kTableUserColour, uc, end), !end) rb.userColours.push_back(uc);
+  while ((void)file.SXFread_table(kTableUserColour, uc, end), !end) rb.userColours.push_back(uc);
   SXFpre_linetype_rec pl;
   for (int id; id = file.SXFread_table(kTablePreLineType, pl, end), !end;) {
     rb.preLineTypes.push_back(id);
@@ -31,7 +33,7 @@ ReadBack readAll(SxfFile& file) {
     rb.widths.push_back(w);
   }
   SXFfont_rec f;
-  while (file.SXFread_table(kTableFont, f, end), !end) rb.fonts.push_back(f);
+  while ((void)file.SXFread_table(kTableFont, f, end), !end) rb.fonts.push_back(f);
 
   rb.lineTypes = rb.preLineTypes;
   for (const auto& [id, rec] : rb.userLineTypes) rb.lineTypes.push_back(id);
@@ -42,30 +44,30 @@ ReadBack readAll(SxfFile& file) {
     int featureEnd = 0;
     while (file.SXFread_next_feature(keyword, feature, featureEnd) >= 1) {
       a.features.emplace_back(std::string(keyword), *feature);
-      file.SXFdelete_feature(keyword, feature);
+      EXPECT_EQ(file.SXFdelete_feature(keyword, feature), 0);
     }
   };
   const SXFcurve_rec* curve = nullptr;
-  for (int id; id = file.SXFread_assembly_name(kAssemblyCurve, curve, end), !end;) {
-    ReadBack::Assembly a{kAssemblyCurve, id, {}, {}, *curve, {}};
+  for (int id; id = file.SXFread_assembly_name(AssemblyKind::kCurve, curve, end), !end;) {
+    ReadBack::Assembly a{AssemblyKind::kCurve, id, {}, {}, *curve, {}};
     features(a);
-    file.SXFdelete_assembly(kAssemblyCurve, curve);
+    EXPECT_EQ(file.SXFdelete_assembly(AssemblyKind::kCurve, curve), 0);
     rb.assemblies.push_back(std::move(a));
   }
   const SXFsfig_rec* figure = nullptr;
-  for (int id; id = file.SXFread_assembly_name(kAssemblyFigure, figure, end), !end;) {
-    ReadBack::Assembly a{kAssemblyFigure, id, {}, *figure, {}, {}};
+  for (int id; id = file.SXFread_assembly_name(AssemblyKind::kFigure, figure, end), !end;) {
+    ReadBack::Assembly a{AssemblyKind::kFigure, id, {}, *figure, {}, {}};
     features(a);
-    file.SXFdelete_assembly(kAssemblyFigure, figure);
+    EXPECT_EQ(file.SXFdelete_assembly(AssemblyKind::kFigure, figure), 0);
     rb.figureNames.push_back(a.figure.name);
     for (const auto& [keyword, member] : a.features) rb.figure.push_back(member);
     rb.assemblies.push_back(std::move(a));
   }
   const SXFsheet_rec* sheet = nullptr;
-  for (int id; id = file.SXFread_assembly_name(kAssemblySheet, sheet, end), !end;) {
-    ReadBack::Assembly a{kAssemblySheet, id, *sheet, {}, {}, {}};
+  for (int id; id = file.SXFread_assembly_name(AssemblyKind::kSheet, sheet, end), !end;) {
+    ReadBack::Assembly a{AssemblyKind::kSheet, id, *sheet, {}, {}, {}};
     features(a);
-    file.SXFdelete_assembly(kAssemblySheet, sheet);
+    EXPECT_EQ(file.SXFdelete_assembly(AssemblyKind::kSheet, sheet), 0);
     rb.sheet = a.sheet;
     rb.sheetMembers.clear();
     for (const auto& [keyword, member] : a.features) rb.sheetMembers.push_back(member);
@@ -83,7 +85,7 @@ ReadBack readBytesBack(const std::string& bytes, std::ostringstream& log, int* o
   ReadBack rb = readAll(file);
   rb.opened = true;
   if (summary) *summary = file.summary();
-  file.SXFclose_part21();
+  EXPECT_EQ(file.SXFclose_part21(), 0);
   return rb;
 }
 
@@ -97,7 +99,7 @@ ReadBack readBack(const std::filesystem::path& path) {
   }
   ReadBack rb = readAll(file);
   rb.opened = true;
-  file.SXFclose_part21();
+  EXPECT_EQ(file.SXFclose_part21(), 0);
   rb.errors = errors.str();
   return rb;
 }

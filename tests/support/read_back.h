@@ -25,7 +25,8 @@ struct ReadBack {
   std::vector<sxf::SXFwidth_rec> widths;
   std::vector<sxf::SXFfont_rec> fonts;
   struct Assembly {
-    int kind = 0, id = 0;
+    sxf::AssemblyKind kind = sxf::AssemblyKind::kSheet;
+    int id = 0;
     sxf::SXFsheet_rec sheet;
     sxf::SXFsfig_rec figure;
     sxf::SXFcurve_rec curve;

@@ -203,7 +203,7 @@ TEST(SxfReaderTest, QuirksOfOtherWriters) {
        "/*SXF\n#20 = composite_curve_feature('1','1','1','1')\nSXF*/\n",
        [](auto& rb, auto&, auto&) {
          ASSERT_EQ(rb.assemblies.size(), 2u);
-         EXPECT_EQ(rb.assemblies[0].kind, 3);
+         EXPECT_EQ(rb.assemblies[0].kind, AssemblyKind::kCurve);
          EXPECT_EQ(rb.assemblies[0].features.size(), 1u);
        }},
       {"unknown keyword skipped and counted",

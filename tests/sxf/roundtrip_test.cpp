@@ -133,16 +133,17 @@ TEST(SxfRoundTripTest, EveryRecordKindReadsBackFieldForField) {
     ASSERT_EQ(file.SXFwrite_table(kTableWidth, SXFwidth_rec{0.3}), 11);
     ASSERT_EQ(file.SXFwrite_table(kTableFont, SXFfont_rec{kFont}), 1);
     for (int c = 1; c <= 2; ++c) {
-      ASSERT_EQ(file.SXFwrite_assembly_name(kAssemblyCurve, SXFcurve_rec{2, 1, 3, c - 1}), c);
+      ASSERT_EQ(file.SXFwrite_assembly_name(AssemblyKind::kCurve, SXFcurve_rec{2, 1, 3, c - 1}), c);
       SXFpolyline_rec edge;
       edge.pointCount = 4, edge.xs = {0, 10, 10, 0}, edge.ys = {0, 0, 10, 0};
       ASSERT_EQ(file.SXFwrite_next_feature(edge), 0);
     }
-    ASSERT_EQ(file.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"part", 4}), 0);
+    ASSERT_EQ(file.SXFwrite_assembly_name(AssemblyKind::kFigure, SXFsfig_rec{"part", 4}), 0);
     for (const SXFfeature& f : features) {
       EXPECT_EQ(file.SXFwrite_next_feature(f), 0) << featureKeyword(f) << log.str();
     }
-    ASSERT_EQ(file.SXFwrite_assembly_name(kAssemblySheet, SXFsheet_rec{"\x90\x7d", 1, 1, 0, 0}), 0);
+    ASSERT_EQ(
+        file.SXFwrite_assembly_name(AssemblyKind::kSheet, SXFsheet_rec{"\x90\x7d", 1, 1, 0, 0}), 0);
     ASSERT_EQ(file.SXFwrite_next_feature(SXFsfig_locate_rec{1, "part", 5, 6, 30, 0.5, 2}), 0);
     ASSERT_EQ(file.SXFclose_part21(), 0);
   }
@@ -184,7 +185,7 @@ TEST(SxfRoundTripTest, VersionThreeFeaturesGetTheirMarkers) {
   SxfFile file(log);
   file.setClock(fixedTime);
   ASSERT_EQ(file.SXFopen_part21(path, kModeWrite), 0);
-  ASSERT_EQ(file.SXFwrite_assembly_name(kAssemblySheet, SXFsheet_rec{}), 0);
+  ASSERT_EQ(file.SXFwrite_assembly_name(AssemblyKind::kSheet, SXFsheet_rec{}), 0);
   SXFraw_rec attribute{"ATTRIBUTE", {}};
   for (int i = 0; i < 12; ++i)
     attribute.args.push_back({i >= 7 && i <= 9 ? "1" : " ", i < 7 || i > 9});

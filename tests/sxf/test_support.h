@@ -2,6 +2,8 @@
 // SFC text and read-back in this namespace.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "sxf/message_log.h"
 #include "sxf/sxf_file.h"
 #include "test_support.h"
 
@@ -45,9 +46,10 @@ SXFline_rec line(double x1, double y1, double x2, double y2) {
 TEST(SxfWriterTest, SmallFileByteForByte) {
   WriterFixture w("bytes");
   w.openWithTables();
-  ASSERT_EQ(w.file.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"sfig", 4}), 0);
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(AssemblyKind::kFigure, SXFsfig_rec{"sfig", 4}), 0);
   ASSERT_EQ(w.file.SXFwrite_next_feature("LINE", line(0, 0, 100, 50)), 0);
-  ASSERT_EQ(w.file.SXFwrite_assembly_name(kAssemblySheet, SXFsheet_rec{"TITLE", 3, 1, 0, 0}), 0);
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(AssemblyKind::kSheet, SXFsheet_rec{"TITLE", 3, 1, 0, 0}),
+            0);
   ASSERT_EQ(w.file.SXFwrite_next_feature(SXFsfig_locate_rec{0, "sfig", 0, 0, 0, 1, 1}), 0);
   ASSERT_EQ(w.file.SXFclose_part21(), 0);
   const std::string expected =
@@ -93,7 +95,7 @@ TEST(SxfWriterTest, HeaderStringsEncoded) {
   ASSERT_EQ(file.SXFopen_part21(path, kModeWrite, 0.0001, 0.0001, 0.0, 2, 1,
                                 "\x90\xdd\x8c\x76" /* 設計 */, "it's", "PLOVIK"),
             0);
-  file.SXFwrite_assembly_name(kAssemblySheet, SXFsheet_rec{});
+  ASSERT_EQ(file.SXFwrite_assembly_name(AssemblyKind::kSheet, SXFsheet_rec{}), 0);
   ASSERT_EQ(file.SXFclose_part21(), 0);
   const std::string bytes = readBytes(path);
   EXPECT_NE(bytes.find("FILE_NAME('\\X2\\5E73976256F3\\X0\\.SFC',"), std::string::npos);
@@ -101,10 +103,18 @@ TEST(SxfWriterTest, HeaderStringsEncoded) {
   EXPECT_NE(bytes.find("('it''s'),"), std::string::npos);
 }
 
-// Each row writes one entry after the usual tables and expects a refusal.
+// `feature` written into a new figure "sfig"; 0 when the figure is not accepted.
+int inFigure(SxfFile& f, const SXFfeature& feature) {
+  if (f.SXFwrite_assembly_name(AssemblyKind::kFigure, SXFsfig_rec{"sfig", 4}) != 0) return 0;
+  return f.SXFwrite_next_feature(feature);
+}
+
+// Each row writes one entry after the usual tables and expects a refusal: its result and the
+// code of the error line it leaves.
 TEST(SxfWriterTest, RefusesWhatStrictReadersRefuse) {
   struct Row {
     const char* what;
+    int result, code;
     std::function<int(SxfFile&)> write;
   };
   SXFcircle_rec zeroRadius;
@@ -113,94 +123,65 @@ TEST(SxfWriterTest, RefusesWhatStrictReadersRefuse) {
   undeclared.radius = 5, undeclared.colour = 2;
   SXFtext_rec noWidth;
   noWidth.layer = 1, noWidth.colour = 1, noWidth.height = 3.5, noWidth.width = -0.5;
+  // clang-format off
   const Row rows[] = {
-      {"duplicate predefined line type",
-       [](SxfFile& f) {
-         return f.SXFwrite_table(kTablePreLineType, SXFpre_linetype_rec{"continuous"});
-       }},
-      {"duplicate width",
-       [](SxfFile& f) { return f.SXFwrite_table(kTableWidth, SXFwidth_rec{0.25000001}); }},
-      {"duplicate layer name",
-       [](SxfFile& f) {
-         return f.SXFwrite_table(kTableLayer, SXFlayer_rec{"L1", 1});
-       }},
-      {"empty layer name",
-       [](SxfFile& f) {
-         return f.SXFwrite_table(kTableLayer, SXFlayer_rec{"", 1});
-       }},
-      {"unknown colour name",
-       [](SxfFile& f) { return f.SXFwrite_table(kTablePreColour, SXFpre_colour_rec{"Black"}); }},
-      {"duplicate colour",
-       [](SxfFile& f) { return f.SXFwrite_table(kTablePreColour, SXFpre_colour_rec{"black"}); }},
-      {"user colour out of range",
-       [](SxfFile& f) {
-         return f.SXFwrite_table(kTableUserColour, SXFuser_colour_rec{0, 256, 0});
-       }},
-      {"odd user line type",
-       [](SxfFile& f) {
-         return f.SXFwrite_table(kTableUserLineType, SXFuser_linetype_rec{"x", 3, {1, 1, 1}});
-       }},
-      {"zero width", [](SxfFile& f) { return f.SXFwrite_table(kTableWidth, SXFwidth_rec{0.0}); }},
-      {"string of 257 bytes",
-       [](SxfFile& f) {
-         return f.SXFwrite_table(kTableLayer, SXFlayer_rec{std::string(257, 'a'), 1});
-       }},
-      {"feature before any assembly",
-       [](SxfFile& f) { return f.SXFwrite_next_feature(line(0, 0, 1, 1)); }},
-      {"zero radius",
-       [=](SxfFile& f) {
-         f.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"sfig", 4});
-         return f.SXFwrite_next_feature(zeroRadius);
-       }},
-      {"undeclared colour",
-       [=](SxfFile& f) {
-         f.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"sfig", 4});
-         return f.SXFwrite_next_feature(undeclared);
-       }},
-      {"zero-length line",
-       [](SxfFile& f) {
-         f.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"sfig", 4});
-         return f.SXFwrite_next_feature(line(5, 5, 5, 5.00001));
-       }},
-      {"text of negative width",
-       [=](SxfFile& f) {
-         f.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"sfig", 4});
-         return f.SXFwrite_next_feature(noWidth);
-       }},
-      {"placement of an undefined figure",
-       [](SxfFile& f) {
-         f.SXFwrite_assembly_name(kAssemblySheet, SXFsheet_rec{});
-         return f.SXFwrite_next_feature(SXFsfig_locate_rec{0, "none", 0, 0, 0, 1, 1});
-       }},
-      {"duplicate figure name",
-       [](SxfFile& f) {
-         f.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"a", 4});
-         return f.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"a", 4});
-       }},
-      {"line in a composite curve",
-       [](SxfFile& f) {
-         f.SXFwrite_assembly_name(kAssemblyCurve, SXFcurve_rec{1, 1, 3, 1});
-         return f.SXFwrite_next_feature(line(0, 0, 1, 1));
-       }},
-      {"free-size sheet of 0 x 0",
-       [](SxfFile& f) {
-         return f.SXFwrite_assembly_name(kAssemblySheet, SXFsheet_rec{"", 9, 1, 0, 0});
-       }},
-      {"table kind not matching the record",
-       [](SxfFile& f) {
-         return f.SXFwrite_table(kTableFont, SXFlayer_rec{"L2", 1});
-       }},
+      {"duplicate predefined line type", -kCodeDuplicate, kCodeDuplicate, [](SxfFile& f) {
+         return f.SXFwrite_table(kTablePreLineType, SXFpre_linetype_rec{"continuous"}); }},
+      {"duplicate width", -kCodeDuplicate, kCodeDuplicate, [](SxfFile& f) {
+         return f.SXFwrite_table(kTableWidth, SXFwidth_rec{0.25000001}); }},
+      {"duplicate layer name", -kCodeDuplicate, kCodeDuplicate, [](SxfFile& f) {
+         return f.SXFwrite_table(kTableLayer, SXFlayer_rec{"L1", 1}); }},
+      {"empty layer name", -kCodeBadValue, kCodeBadValue, [](SxfFile& f) {
+         return f.SXFwrite_table(kTableLayer, SXFlayer_rec{"", 1}); }},
+      {"unknown colour name", -kCodeUnknownName, kCodeUnknownName, [](SxfFile& f) {
+         return f.SXFwrite_table(kTablePreColour, SXFpre_colour_rec{"Black"}); }},
+      {"duplicate colour", -kCodeDuplicate, kCodeDuplicate, [](SxfFile& f) {
+         return f.SXFwrite_table(kTablePreColour, SXFpre_colour_rec{"black"}); }},
+      {"user colour out of range", -kCodeBadValue, kCodeBadValue, [](SxfFile& f) {
+         return f.SXFwrite_table(kTableUserColour, SXFuser_colour_rec{0, 256, 0}); }},
+      {"odd user line type", -kCodeBadValue, kCodeBadValue, [](SxfFile& f) {
+         return f.SXFwrite_table(kTableUserLineType, SXFuser_linetype_rec{"x", 3, {1, 1, 1}}); }},
+      {"zero width", -kCodeBadValue, kCodeBadValue, [](SxfFile& f) {
+         return f.SXFwrite_table(kTableWidth, SXFwidth_rec{0.0}); }},
+      // A string a table cannot hold is refused as a bad value, the line saying why.
+      {"string of 257 bytes", -kCodeBadValue, kCodeStringTooLong, [](SxfFile& f) {
+         return f.SXFwrite_table(kTableLayer, SXFlayer_rec{std::string(257, 'a'), 1}); }},
+      {"feature before any assembly", -kCodeNoAssembly, kCodeNoAssembly, [](SxfFile& f) {
+         return f.SXFwrite_next_feature(line(0, 0, 1, 1)); }},
+      {"zero radius", -kCodeBadValue, kCodeBadValue, [=](SxfFile& f) {
+         return inFigure(f, zeroRadius); }},
+      {"undeclared colour", -kCodeUndeclared, kCodeUndeclared, [=](SxfFile& f) {
+         return inFigure(f, undeclared); }},
+      {"zero-length line", -kCodeBadValue, kCodeBadValue, [](SxfFile& f) {
+         return inFigure(f, line(5, 5, 5, 5.00001)); }},
+      {"text of negative width", -kCodeBadValue, kCodeBadValue, [=](SxfFile& f) {
+         return inFigure(f, noWidth); }},
+      {"placement of an undefined figure", -kCodeUnknownFigure, kCodeUnknownFigure, [](SxfFile& f) {
+         if (f.SXFwrite_assembly_name(AssemblyKind::kSheet, SXFsheet_rec{}) != 0) return 0;
+         return f.SXFwrite_next_feature(SXFsfig_locate_rec{0, "none", 0, 0, 0, 1, 1}); }},
+      {"duplicate figure name", -kCodeDuplicate, kCodeDuplicate, [](SxfFile& f) {
+         if (f.SXFwrite_assembly_name(AssemblyKind::kFigure, SXFsfig_rec{"a", 4}) != 0) return 0;
+         return f.SXFwrite_assembly_name(AssemblyKind::kFigure, SXFsfig_rec{"a", 4}); }},
+      {"line in a composite curve", -kCodeNotInCurve, kCodeNotInCurve, [](SxfFile& f) {
+         if (f.SXFwrite_assembly_name(AssemblyKind::kCurve, SXFcurve_rec{1, 1, 3, 1}) != 1) return 0;
+         return f.SXFwrite_next_feature(line(0, 0, 1, 1)); }},
+      {"free-size sheet of 0 x 0", -kCodeBadValue, kCodeBadValue, [](SxfFile& f) {
+         return f.SXFwrite_assembly_name(AssemblyKind::kSheet, SXFsheet_rec{"", 9, 1, 0, 0}); }},
+      {"table kind not matching the record", -kCodeWrongMode, kCodeWrongMode, [](SxfFile& f) {
+         return f.SXFwrite_table(kTableFont, SXFlayer_rec{"L2", 1}); }},
   };
+  // clang-format on
   for (const Row& row : rows) {
     WriterFixture w("refuse");
     w.openWithTables();
-    EXPECT_LT(row.write(w.file), 0) << row.what;
+    EXPECT_EQ(row.write(w.file), row.result) << row.what;
     std::string first, second;
     int code = 0;
     EXPECT_EQ(w.file.SXFPopMsg(first, code, second), 0) << row.what;
-    EXPECT_GT(code, 0) << row.what;
-    EXPECT_NE(w.log.str().find(" : "), std::string::npos) << row.what;
-    w.file.SXFclose_part21();
+    EXPECT_EQ(code, row.code) << row.what;
+    EXPECT_NE(w.log.str().find(" : " + std::to_string(row.code) + " : "), std::string::npos)
+        << row.what;
+    EXPECT_EQ(w.file.SXFclose_part21(), 0) << row.what;
   }
 }
 
@@ -221,7 +202,7 @@ TEST(SxfWriterTest, CodesOfTablesFollowTheReaders) {
   EXPECT_EQ(w.file.SXFwrite_table(kTableWidth, SXFwidth_rec{3.0}), 12);
   EXPECT_EQ(w.file.SXFwrite_table(kTableLayer, SXFlayer_rec{"A", 1}), 1);
   EXPECT_EQ(w.file.SXFwrite_table(kTableLayer, SXFlayer_rec{"B", 0}), 2);
-  w.file.SXFclose_part21();
+  ASSERT_EQ(w.file.SXFclose_part21(), 0);
 }
 
 TEST(SxfWriterTest, SheetGetsStandardSizesOfItsPaper) {
@@ -239,7 +220,7 @@ TEST(SxfWriterTest, SheetGetsStandardSizesOfItsPaper) {
     WriterFixture w("sheet");
     ASSERT_EQ(w.file.SXFopen_part21(w.path, kModeWrite), 0);
     ASSERT_EQ(w.file.SXFwrite_assembly_name(
-                  kAssemblySheet, SXFsheet_rec{"S", row.paperType, row.orientation, 0, 0}),
+                  AssemblyKind::kSheet, SXFsheet_rec{"S", row.paperType, row.orientation, 0, 0}),
               0);
     ASSERT_EQ(w.file.SXFclose_part21(), 0);
     EXPECT_NE(readBytes(w.path).find(std::string("drawing_sheet_feature(\\'S\\',") + row.expected),
@@ -251,15 +232,15 @@ TEST(SxfWriterTest, SheetGetsStandardSizesOfItsPaper) {
 TEST(SxfWriterTest, OrderCurvesFiguresSheetAndNumbering) {
   WriterFixture w("order");
   w.openWithTables();
-  ASSERT_EQ(w.file.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"empty", 4}), 0);
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(AssemblyKind::kFigure, SXFsfig_rec{"empty", 4}), 0);
   // A curve opened after a figure still comes first, so its ordinal is its assembly code.
-  ASSERT_EQ(w.file.SXFwrite_assembly_name(kAssemblyCurve, SXFcurve_rec{1, 1, 3, 1}), 1);
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(AssemblyKind::kCurve, SXFcurve_rec{1, 1, 3, 1}), 1);
   SXFpolyline_rec square;
   square.pointCount = 5;
   square.xs = {0, 10, 10, 0, 0};
   square.ys = {0, 0, 10, 10, 0};
   ASSERT_EQ(w.file.SXFwrite_next_feature(square), 0);
-  ASSERT_EQ(w.file.SXFwrite_assembly_name(kAssemblySheet, SXFsheet_rec{"S", 3, 1, 0, 0}), 0);
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(AssemblyKind::kSheet, SXFsheet_rec{"S", 3, 1, 0, 0}), 0);
   SXFfill_colour_rec fill{1, 1, 1, 0, {}};
   ASSERT_EQ(w.file.SXFwrite_next_feature(fill), 0);
   ASSERT_EQ(w.file.SXFclose_part21(), 0);
@@ -280,14 +261,14 @@ TEST(SxfWriterTest, OrderCurvesFiguresSheetAndNumbering) {
 TEST(SxfWriterTest, StringsMadeWritable) {
   WriterFixture w("strings");
   w.openWithTables();
-  ASSERT_EQ(w.file.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"sfig", 4}), 0);
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(AssemblyKind::kFigure, SXFsfig_rec{"sfig", 4}), 0);
   SXFtext_rec t;
   t.layer = 1, t.colour = 1, t.height = 3, t.width = 9;
   t.text = "a\\'b\r\nc\x95";  // backslash-apostrophe, a line end and a lone lead byte
   ASSERT_EQ(w.file.SXFwrite_next_feature(t), 0);
   t.text = "\x95\x5c";  // 表, whose trail byte is a backslash
   ASSERT_EQ(w.file.SXFwrite_next_feature(t), 0);
-  w.file.SXFclose_part21();
+  ASSERT_EQ(w.file.SXFclose_part21(), 0);
   const std::string bytes = readBytes(w.path);
   EXPECT_NE(bytes.find("\\'a\\ 'b  c\\'"), std::string::npos);
   EXPECT_NE(bytes.find("\\'\x95\x5c\\'"), std::string::npos);
@@ -296,12 +277,12 @@ TEST(SxfWriterTest, StringsMadeWritable) {
 TEST(SxfWriterTest, AnglesBroughtIntoRange) {
   WriterFixture w("angles");
   w.openWithTables();
-  ASSERT_EQ(w.file.SXFwrite_assembly_name(kAssemblyFigure, SXFsfig_rec{"sfig", 4}), 0);
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(AssemblyKind::kFigure, SXFsfig_rec{"sfig", 4}), 0);
   SXFellipse_rec e;
   e.layer = 1, e.colour = 1, e.lineType = 1, e.lineWidth = 3;
   e.radiusX = 2, e.radiusY = 1, e.rotation = 400;
   ASSERT_EQ(w.file.SXFwrite_next_feature(e), 0);
-  w.file.SXFclose_part21();
+  ASSERT_EQ(w.file.SXFclose_part21(), 0);
   EXPECT_NE(readBytes(w.path).find("'2.000000','1.000000','40.0000000000000')"), std::string::npos);
 }
 

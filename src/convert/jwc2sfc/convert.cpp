@@ -14,6 +14,7 @@
 #include "common/number_text.h"
 #include "common/own_strings.h"
 #include "common/sjis.h"
+#include "sxf/writable.h"
 
 namespace plovik::jwc2sfc {
 
@@ -44,7 +45,6 @@ constexpr double kSizeUnitMm = 0.1;  // text sizes are kept in 0.1 mm
 constexpr std::int32_t kDotMarker = 3;
 constexpr double kDotMarkerScale = 5e-15;
 
-constexpr std::size_t kTextBytes = sxf::kMaxStringBytes;
 constexpr std::size_t kTitleBytes = jwc::kTitleSize;
 constexpr std::size_t kMaxNotesShown = 100;
 
@@ -84,32 +84,6 @@ bool inSweep(std::uint32_t angle, std::uint32_t from, std::uint32_t to) {
 
 double degrees(std::uint32_t units) {
   return static_cast<double>(units) / jwc::kAngleUnitsPerDegree;
-}
-
-// A string as a feature can hold it: no backslash directly before an apostrophe (that pair ends
-// a string in the file), at most 256 bytes, cut between characters.
-struct WritableText {
-  bool spaced = false;
-  bool cut = false;
-};
-
-WritableText makeWritable(std::string_view in, std::string& out) {
-  WritableText result;
-  out.clear();
-  for (std::size_t k = 0; k < in.size();) {
-    const std::size_t n = sjis::charLength(in, k);
-    out.append(in, k, n);
-    if (n == 1 && in[k] == '\\' && k + 1 < in.size() && in[k + 1] == '\'') {
-      out += ' ';
-      result.spaced = true;
-    }
-    k += n;
-  }
-  if (out.size() > kTextBytes) {
-    out.resize(sjis::cutToBytes(out, kTextBytes).size());
-    result.cut = true;
-  }
-  return result;
 }
 
 // A lead byte without its trail byte at the end would swallow the string's closing marker.
@@ -197,6 +171,11 @@ class Converter {
     } else {
       ++result_.skipped;
     }
+  }
+  // A refused font, figure, placement or sheet is counted with the elements left out, as a
+  // refused feature is; the library has put its line on the notes stream already.
+  void countIfRefused(int result) {
+    if (result < 0) ++result_.skipped;
   }
   void note(std::string_view keyword, std::size_t number, std::string_view text);
   void drainMessages() {
@@ -290,10 +269,10 @@ ConvertResult Converter::run() {
   writeColours();
   writeLineTypes();
   writeWidths();
-  file_.SXFwrite_table(sxf::kTableFont, sxf::SXFfont_rec{std::string(kFontName)});
+  countIfRefused(file_.SXFwrite_table(sxf::kTableFont, sxf::SXFfont_rec{std::string(kFontName)}));
 
-  file_.SXFwrite_assembly_name(sxf::kAssemblyFigure,
-                               sxf::SXFsfig_rec{std::string(kFigureName), kDrawingPartKind});
+  countIfRefused(file_.SXFwrite_assembly_name(
+      sxf::AssemblyKind::kFigure, sxf::SXFsfig_rec{std::string(kFigureName), kDrawingPartKind}));
   // Each list is walked from its head, the last element of the file; elements are numbered in
   // file order in the notes.
   const auto& lines = drawing_.readLines;
@@ -306,8 +285,8 @@ ConvertResult Converter::run() {
   for (auto it = points.rbegin(); it != points.rend(); ++it) writePoint(*it);
 
   writeSheet(paper);
-  file_.SXFwrite_next_feature(
-      sxf::SXFsfig_locate_rec{0, std::string(kFigureName), 0.0, 0.0, 0.0, 1.0, 1.0});
+  countIfRefused(file_.SXFwrite_next_feature(
+      sxf::SXFsfig_locate_rec{0, std::string(kFigureName), 0.0, 0.0, 0.0, 1.0, 1.0}));
 
   if (file_.SXFclose_part21() < 0) {
     drainMessages();
@@ -533,7 +512,9 @@ void Converter::writeFlatEllipse(const JwcArc& arc, std::size_t number, std::str
 
 void Converter::writeText(const JwcText& text, std::size_t number) {
   auto& r = std::get<sxf::SXFtext_rec>(text_);
-  const WritableText writable = makeWritable(drawing_.poolText(text), r.text);
+  // Line ends are left to the library, which repairs them and says so.
+  const sxf::WritableChanges writable =
+      sxf::makeWritable(drawing_.poolText(text), r.text, sxf::LineEnds::kKeep);
   if (writable.spaced) note("TEXT", number, msg::kJwcNoteTextSpaced);
   if (writable.cut) note("TEXT", number, msg::kJwcNoteTextCut);
 
@@ -624,7 +605,7 @@ void Converter::writeSheet(const Paper& paper) {
   sheet.orientation = kLandscape;
   sheet.spare1 = paper.type == kFreeSheet ? paper.longSideMm : 0;
   sheet.spare2 = paper.type == kFreeSheet ? paper.shortSideMm : 0;
-  file_.SXFwrite_assembly_name(sxf::kAssemblySheet, sheet);
+  countIfRefused(file_.SXFwrite_assembly_name(sxf::AssemblyKind::kSheet, sheet));
 }
 
 }  // namespace

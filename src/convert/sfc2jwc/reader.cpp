@@ -255,7 +255,7 @@ void readFeatures(sxf::SxfFile& file, FeatureStorer& storer) {
   while (file.SXFread_next_feature(keyword, feature, end) >= 1 && end == 0) {
     if (feature != nullptr) std::visit(storer, *feature);
     // Records are given back as they come; a refusal has written its error line already.
-    static_cast<void>(file.SXFdelete_feature(keyword, feature));
+    (void)file.SXFdelete_feature(keyword, feature);
   }
 }
 
@@ -294,11 +294,10 @@ void readCurves(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& st
   FeatureStorer storer(map, store, true);
   const sxf::SXFcurve_rec* curve = nullptr;
   int end = 0;
-  for (int id; id = file.SXFread_assembly_name(sxf::kAssemblyCurve, curve, end), end == 0;) {
+  for (int id; id = file.SXFread_assembly_name(sxf::AssemblyKind::kCurve, curve, end), end == 0;) {
     if (id < 0 || curve == nullptr) continue;
     const sxf::SXFcurve_rec attr = *curve;
-    static_cast<void>(
-        file.SXFdelete_assembly(sxf::kAssemblyCurve, curve));  // a refusal has written its line
+    (void)file.SXFdelete_assembly(sxf::AssemblyKind::kCurve, curve);
     const StoreMark begin = store.mark();
     readFeatures(file, storer);
     store.addCurve(id, lowByte(attr.colour), lowByte(attr.lineType), lowByte(attr.lineWidth),
@@ -311,12 +310,12 @@ void readFigures(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& s
   FeatureStorer storer(map, store, false);
   const sxf::SXFsfig_rec* figure = nullptr;
   int end = 0;
-  for (int id; id = file.SXFread_assembly_name(sxf::kAssemblyFigure, figure, end), end == 0;) {
+  for (int id;
+       id = file.SXFread_assembly_name(sxf::AssemblyKind::kFigure, figure, end), end == 0;) {
     if (id < 0 || figure == nullptr) continue;
     const std::string name = figure->name;
     const std::int32_t kind = figure->figureKind;
-    static_cast<void>(
-        file.SXFdelete_assembly(sxf::kAssemblyFigure, figure));  // a refusal has written its line
+    (void)file.SXFdelete_assembly(sxf::AssemblyKind::kFigure, figure);
     const StoreMark begin = store.mark();
     readFeatures(file, storer);
     store.addDefinition(name, kind, store.definitionRangesSince(begin));
@@ -328,14 +327,13 @@ void readSheets(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& drawing
   FeatureStorer storer(map, store, false);
   const sxf::SXFsheet_rec* sheet = nullptr;
   int end = 0;
-  for (int id; id = file.SXFread_assembly_name(sxf::kAssemblySheet, sheet, end), end == 0;) {
+  for (int id; id = file.SXFread_assembly_name(sxf::AssemblyKind::kSheet, sheet, end), end == 0;) {
     if (id < 0 || sheet == nullptr) break;
     // The title field holds 64 bytes; a longer name is cut there, between characters.
     drawing.title = sjis::cutToBytes(sheet->name, jwc::kTitleSize);
     drawing.paperCode =
         sheetPaperCode(sheet->paperType, sheet->orientation, sheet->spare1, sheet->spare2);
-    static_cast<void>(
-        file.SXFdelete_assembly(sxf::kAssemblySheet, sheet));  // a refusal has written its line
+    (void)file.SXFdelete_assembly(sxf::AssemblyKind::kSheet, sheet);
     const StoreMark begin = store.mark();
     readFeatures(file, storer);
     store.addSheet(store.definitionRangesSince(begin));
@@ -409,7 +407,7 @@ void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& draw
   readFigures(file, map, store);
   readSheets(file, map, drawing, store);
   // A failed close has written its line; what was read stays.
-  static_cast<void>(file.SXFclose_part21());
+  (void)file.SXFclose_part21();
 }
 
 bool readSfcFile(SfcReadMode mode, jwc::JwcDrawing& drawing, SfcToJwcSettings& settings,

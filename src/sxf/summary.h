@@ -1,0 +1,31 @@
+// An error line of the SXF library, and what reading an SFC file found.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "sxf/header.h"
+
+namespace plovik::sxf {
+
+/// One error line of the library: "first : code : second".
+struct SxfMessage {
+  std::string first;  // the keyword or operation concerned
+  int code = 0;
+  std::string second;  // what went wrong, with the instance and byte offset where known
+};
+
+/// What reading found, for `plovik info` and for tests.
+struct SfcReadSummary {
+  SfcHeader header;
+  std::size_t blocks = 0;              // feature instances read
+  std::size_t skippedBlocks = 0;       // malformed instances skipped
+  std::size_t unknownKeywords = 0;     // instances of keywords we do not know, skipped
+  std::size_t refusedEntries = 0;      // table entries and assemblies refused (duplicates, …)
+  std::size_t warnings = 0;            // leniencies applied
+  std::size_t messages = 0;            // error and warning lines issued
+  SxfMessage firstError;               // code 0 when there was none
+  std::size_t keywordCounts[34] = {};  // by allKeywords() index
+};
+
+}  // namespace plovik::sxf
