@@ -58,6 +58,9 @@ Action enter() {
 Action escape() {
   return make(Action::Kind::kEscape);
 }
+Action helpKey() {
+  return make(Action::Kind::kHelpKey);
+}
 Action closeBox() {
   return make(Action::Kind::kCloseBox);
 }
@@ -217,6 +220,9 @@ void ScriptedHost::act(Dialog& dialog, const Action& action) {
       return;
     case Kind::kEscape:
       dialog.pressEscape();
+      return;
+    case Kind::kHelpKey:
+      dialog.pressHelpKey();
       return;
     case Kind::kCloseBox:
       dialog.closeBox();

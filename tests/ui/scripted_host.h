@@ -39,6 +39,7 @@ struct Action {
     kChoose,
     kEnter,
     kEscape,
+    kHelpKey,
     kCloseBox,
     kSysCommand,
     kExpectDialog,
@@ -70,6 +71,8 @@ Action leave(int id);
 Action choose(int id, int index);
 Action enter();
 Action escape();
+/// The help key (F1).
+Action helpKey();
 Action closeBox();
 Action sysCommand(int command);
 /// A fault unless the innermost open dialog has this title.
