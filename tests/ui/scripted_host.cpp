@@ -120,6 +120,14 @@ std::optional<int> ScriptedHost::run(Dialog& dialog, std::vector<Action> script)
   return dialog.result();
 }
 
+int ScriptedHost::runProgram(const std::function<int()>& program, std::vector<Action> script) {
+  script_ = std::move(script);
+  next_ = 0;
+  const int result = program();
+  if (next_ < script_.size()) fault("actions left after the program ended");
+  return result;
+}
+
 int ScriptedHost::runModal(Dialog& dialog) {
   dialogsOpened_.push_back(dialog.title());
   open_.push_back(&dialog);
