@@ -27,6 +27,8 @@ constexpr int kUnitGroup = -4;
 constexpr int kPathRows = -5;
 constexpr int kRunRow = -6;
 constexpr int kButtonRow = -7;
+constexpr int kManualButtons = -8;
+constexpr int kEndButtons = -9;
 
 constexpr std::string_view kOtherPenCaption = "６線色以外";
 // The label keeps its place in manual mode, where the pen it names is hidden.
@@ -46,7 +48,8 @@ std::vector<ControlDef> mainTemplate() {
       radio(C::kJwcToSfcId, "JWC → SFC", 2, in(kDirectionGroup, 0, 0)),
       radio(C::kSfcToJwcId, "JWC ← SFC", 2, in(kDirectionGroup, 1, 0)),
       button(C::kItemSettingsId, "変換項目設定", in(kDirectionGroup, 0, 1, 1, 2)),
-      staticText(C::kOtherPenLabelId, kOtherPenCaption, in(kDirectionGroup, 1, 1)),
+      // Wide enough for its caption also while it shows blanks, so the frames stay put.
+      staticText(C::kOtherPenLabelId, kOtherPenCaption, in(kDirectionGroup, 1, 1)).width(10),
       pictureCombo(C::kOtherPenId, ImageKind::kJwcPen, in(kDirectionGroup, 1, 2)),
 
       groupBox(kUnitGroup, "変換単位", at(0, 2)),
@@ -70,11 +73,13 @@ std::vector<ControlDef> mainTemplate() {
       progressBar(C::kProgressId, in(kRunRow, 0, 1)).width(kPathChars),
 
       panel(kButtonRow, at(3, 0, 1, 3)),
-      button(C::kManualSettingsId, "マニュアル設定", in(kButtonRow, 0, 0)),
-      button(C::kAllFilesSettingsId, "全ファイル一括設定", in(kButtonRow, 0, 1)),
-      button(C::kExitId, "終了", in(kButtonRow, 0, 3)),
-      button(C::kCancelId, "ｷｬﾝｾﾙ", in(kButtonRow, 0, 4)),
-      button(C::kHelpId, "ﾍﾙﾌﾟ(&H)", in(kButtonRow, 0, 5)),
+      panel(kManualButtons, in(kButtonRow, 0, 0)).align(Place::Align::kLeft),
+      button(C::kManualSettingsId, "マニュアル設定", in(kManualButtons, 0, 0)),
+      button(C::kAllFilesSettingsId, "全ファイル一括設定", in(kManualButtons, 0, 1)),
+      panel(kEndButtons, in(kButtonRow, 0, 1)).align(Place::Align::kRight),
+      button(C::kExitId, "終了", in(kEndButtons, 0, 0)),
+      button(C::kCancelId, "ｷｬﾝｾﾙ", in(kEndButtons, 0, 1)),
+      button(C::kHelpId, "ﾍﾙﾌﾟ(&H)", in(kEndButtons, 0, 2)),
   };
 }
 
