@@ -197,5 +197,18 @@ TEST_F(CConverterAppTest, FolderRunsMatchTheCommandLineByteForByte) {
   EXPECT_NE(filesIn(dir_ / "cli-defaults"), desktopSfc);
 }
 
+TEST_F(CConverterAppTest, ManualIsFoundInstalledElseBesideTheBuiltProgram) {
+  const fs::path bin = folder("prefix/bin");
+  const fs::path installed = dir_ / "prefix" / "share" / "plovik" / "manual" / "index.html";
+  // Neither there: the installed place, so help shows nothing rather than something else.
+  EXPECT_EQ(findManualPage(bin), installed);
+  fs::create_directories(bin / "manual");
+  ASSERT_FALSE(writeFileAtomically(bin / "manual" / "index.html", "built"));
+  EXPECT_EQ(findManualPage(bin), bin / "manual" / "index.html");
+  fs::create_directories(installed.parent_path());
+  ASSERT_FALSE(writeFileAtomically(installed, "installed"));
+  EXPECT_EQ(findManualPage(bin), installed);
+}
+
 }  // namespace
 }  // namespace plovik::gui

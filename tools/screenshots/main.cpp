@@ -50,7 +50,8 @@ std::unique_ptr<ui::Dialog> mainDialog(std::int16_t mode, std::int16_t direction
   config.modeChoice = mode;
   config.directionChoice = direction;
   config.unitChoice = unit;
-  config.savedSuffix = "_";
+  config.savedSuffix.assign(
+      1, '_');  // a string literal here trips a false -Wrestrict of GCC 12 at -O2
   const bool toSfc = direction == app::kDirectionJwcToSfc;
   const std::size_t folderSlot = app::pathSlot(direction, app::kUnitFolder);
   const std::size_t fileSlot = app::pathSlot(direction, app::kUnitFile);
