@@ -238,6 +238,7 @@ void QtHost::showHelp(const ui::HelpRequest& request) {
       QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
       process->start();
       if (process->waitForStarted()) {
+        std::erase_if(helpViewers_, [](const QPointer<QProcess>& p) { return p.isNull(); });
         helpViewers_.push_back(process);
         return;
       }
