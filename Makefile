@@ -1,11 +1,12 @@
-# The two everyday commands: `make run` converts the bundled examples, `make test` builds and tests.
+# The everyday commands: `make run` converts the bundled examples, `make test` builds and tests,
+# `make gui` starts the desktop program.
 # Both first make sure the Debian packages of the build are installed.
 
 PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
             qt6-base-dev qt6-qpa-plugins fonts-ipafont-gothic
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps run test release dev asan-ubsan bench fuzz format clean
+.PHONY: all deps run test gui release dev asan-ubsan bench fuzz format clean
 
 all: dev
 
@@ -36,6 +37,10 @@ fuzz:
 
 test: dev
 	ctest --preset dev -j $(JOBS)
+
+# The desktop program from the dev build; it needs a display (or QT_QPA_PLATFORM).
+gui: dev
+	./build/dev/src/gui/plovik-gui
 
 run: release
 	./tools/run-examples.sh build/release/src/cli/plovik

@@ -27,6 +27,12 @@ inline constexpr std::string_view kUnsuitableFileName = "ファイル名とし�
 inline constexpr std::string_view kNotInList = "リストにありません。";
 inline constexpr std::string_view kSetupBeforeConvert =
     "文字・線色・線種の設定後に変換実行ができます。";
+/// The second line of the final message of a run in which files failed, followed by their number.
+inline constexpr std::string_view kFilesNotConverted = "変換できなかったファイル数：";
+/// A run that stopped before its end for a reason no file reported (memory ran out, say).
+inline constexpr std::string_view kConversionAborted = "変換を中断しました。";
+/// "PLOVIK.CFG" could not be written when the main dialog closed.
+inline constexpr std::string_view kSettingsNotSaved = "設定を保存できませんでした。";
 
 // Dialogs: an edit field that must hold a whole number; a file chooser given a name that does not
 // exist where one may be created.

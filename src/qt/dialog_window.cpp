@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <algorithm>
 
 #include "qt/execute_button.h"
@@ -107,8 +108,24 @@ void DialogWindow::build() {
     widgets_[row]->setSizePolicy(policy);
     connectWidget(row);
   }
+}
+
+void DialogWindow::applyWindowParts() {
   const ui::Image icon = dialog_.icon();
-  if (icon.kind != ui::ImageKind::kNone) setWindowIcon(iconOf(icon, devicePixelRatioF()));
+  if (icon != shownIcon_) {
+    shownIcon_ = icon;
+    setWindowIcon(icon.kind != ui::ImageKind::kNone ? iconOf(icon, devicePixelRatioF()) : QIcon());
+  }
+  // The keys of system menu entries work while the window is active, as the menu's own would.
+  const auto& menu = dialog_.systemMenu();
+  for (; menuKeys_ < menu.size(); ++menuKeys_) {
+    const ui::Dialog::MenuEntry& entry = menu[menuKeys_];
+    if (entry.command == 0 || entry.shortcut.empty()) continue;
+    auto* key = new QShortcut(QKeySequence(toQString(entry.shortcut)), this);
+    const int command = entry.command;
+    connect(key, &QShortcut::activated, this,
+            [this, command] { deliver([this, command] { dialog_.systemCommand(command); }); });
+  }
 }
 
 QWidget* DialogWindow::makeWidget(std::size_t row, QWidget* parent) {
@@ -236,6 +253,7 @@ void DialogWindow::connectWidget(std::size_t row) {
 
 void DialogWindow::sync() {
   syncing_ = true;
+  applyWindowParts();
   for (std::size_t row = 0; row < widgets_.size(); ++row) apply(row, !built_);
   built_ = true;
   applyFocus();
@@ -386,6 +404,9 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape:
       deliver([this] { dialog_.pressEscape(); });
       return;
+    case Qt::Key_F1:
+      deliver([this] { dialog_.pressHelpKey(); });
+      return;
     default:
       QDialog::keyPressEvent(event);
   }
@@ -406,9 +427,11 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
       continue;
     }
     const int command = entry.command;
-    menu.addAction(toQString(entry.text), [this, command] {
+    QAction* action = menu.addAction(toQString(entry.text), [this, command] {
       deliver([this, command] { dialog_.systemCommand(command); });
     });
+    // Shown beside the entry; the window's own shortcut sends it.
+    if (!entry.shortcut.empty()) action->setShortcut(QKeySequence(toQString(entry.shortcut)));
   }
   menu.exec(event->globalPos());
 }

@@ -44,6 +44,8 @@ class DialogWindow final : public QDialog {
   void connectWidget(std::size_t row);
   void apply(std::size_t row, bool fresh);
   void applyFocus();
+  /// The window's icon and the keys of its system menu entries, once the dialog has set them.
+  void applyWindowParts();
   void onFocusChanged(QWidget* now);
   std::size_t rowOfWidget(QWidget* widget) const;
 
@@ -53,6 +55,8 @@ class DialogWindow final : public QDialog {
   /// What each widget shows, as far as the window set it or the user changed it.
   std::vector<ui::ControlState> shown_;
   QMetaObject::Connection focusWatch_;
+  ui::Image shownIcon_;
+  std::size_t menuKeys_ = 0;
   bool built_ = false;
   bool syncing_ = false;
   int busy_ = 0;

@@ -2,12 +2,13 @@
 #include "qt/qt_host.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTextBrowser>
 #include <QThread>
 #include <QUrl>
@@ -21,6 +22,9 @@ namespace plovik::qt {
 namespace {
 
 constexpr const char* kProgramName = "PLOVIK";
+
+// Viewers of the help file looked for on PATH, in this order.
+const char* const kChmViewers[] = {"xchm", "kchmviewer"};
 
 // Families tried, in this order, when the application's font has no Japanese.
 const char* const kJapaneseFamilies[] = {"Noto Sans CJK JP", "IPAPGothic", "IPAexGothic",
@@ -95,8 +99,19 @@ QtHost::QtHost() : font_(chooseFont()), receiver_(new QObject) {}
 
 QtHost::~QtHost() {
   waitForTasks();
+  // The help viewers end with the program, as its help windows do.
+  for (const QPointer<QProcess>& viewer : helpViewers_) {
+    if (viewer.isNull() || viewer->state() == QProcess::NotRunning) continue;
+    viewer->terminate();
+    if (!viewer->waitForFinished(2000)) viewer->kill();
+    viewer->waitForFinished(1000);
+  }
   delete helpWindow_.data();
   delete receiver_;
+}
+
+QWidget* QtHost::helpWindow() const {
+  return helpWindow_.data();
 }
 
 QWidget* QtHost::topWindow() const {
@@ -203,20 +218,41 @@ void QtHost::endWaitCursor() {
   QApplication::restoreOverrideCursor();
 }
 
+QString findChmViewer() {
+  for (const char* name : kChmViewers) {
+    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    if (!found.isEmpty()) return found;
+  }
+  return {};
+}
+
 void QtHost::showHelp(const ui::HelpRequest& request) {
   const QString helpFile = pathToQString(request.helpFile);
-  if (!request.helpFile.empty() && QFileInfo::exists(helpFile) &&
-      QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile))) {
-    return;
+  if (!request.helpFile.empty() && QFileInfo::exists(helpFile)) {
+    const QString viewer = findChmViewer();
+    if (!viewer.isEmpty()) {
+      // The file is one argument of the program, never part of a command line a shell reads.
+      auto* process = new QProcess(receiver_);
+      process->setProgram(viewer);
+      process->setArguments({helpFile});
+      QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+      process->start();
+      if (process->waitForStarted()) {
+        std::erase_if(helpViewers_, [](const QPointer<QProcess>& p) { return p.isNull(); });
+        helpViewers_.push_back(process);
+        return;
+      }
+      delete process;
+    }
   }
   const QString manual = pathToQString(request.manualPage);
   if (request.manualPage.empty() || !QFileInfo::exists(manual)) return;
   if (helpWindow_.isNull()) {
     helpWindow_ = new QTextBrowser;
-    helpWindow_->setWindowTitle(QString::fromLatin1(kProgramName));
+    helpWindow_->setWindowTitle(QStringLiteral("PLOVIK ヘルプ"));
     helpWindow_->setFont(font_);
     helpWindow_->setOpenExternalLinks(true);
-    helpWindow_->resize(720, 640);
+    helpWindow_->resize(760, 680);
   }
   helpWindow_->setSource(QUrl::fromLocalFile(manual));
   helpWindow_->show();

@@ -13,11 +13,15 @@
 #include "ui/services.h"
 
 class QObject;
+class QProcess;
 class QTextBrowser;
 
 namespace plovik::qt {
 
 class DialogWindow;
+
+/// The help file viewer found on PATH (xchm, else kchmviewer); empty when there is none.
+QString findChmViewer();
 
 /// A filter written as the dialogs document it ("jwc Files (*.jwc)|*.jwc||") as Qt's name
 /// filters, one per description and pattern pair ("jwc Files (*.jwc)").
@@ -36,17 +40,21 @@ class QtHost : public ui::Services {
 
   /// The window's font: the application's, or a Japanese one where that has no Japanese.
   const QFont& dialogFont() const { return font_; }
+  /// Help: the help file with the first viewer `findChmViewer` finds when both exist, else the
+  /// manual page in a help window of its own; nothing when neither can be shown.
+  void showHelp(const ui::HelpRequest& request) override;
   /// Brings every open window up to date with its dialog, closing those that ended.
   void refreshAll();
   /// Background tasks that have not finished yet.
   int runningTasks() const { return running_; }
+  /// The window that shows the bundled manual; null until help has shown it.
+  QWidget* helpWindow() const;
 
   ui::Answer messageBox(std::string_view text, ui::Buttons buttons) override;
   std::optional<std::filesystem::path> chooseFile(const ui::FileRequest& request) override;
   std::optional<std::filesystem::path> chooseFolder() override;
   void beginWaitCursor() override;
   void endWaitCursor() override;
-  void showHelp(const ui::HelpRequest& request) override;
   int runModal(ui::Dialog& dialog) override;
   void runInBackground(std::function<void(ui::UiQueue&)> work,
                        std::function<void()> finished) override;
@@ -61,6 +69,7 @@ class QtHost : public ui::Services {
   QObject* receiver_;
   int running_ = 0;
   QPointer<QTextBrowser> helpWindow_;
+  std::vector<QPointer<QProcess>> helpViewers_;
 };
 
 }  // namespace plovik::qt

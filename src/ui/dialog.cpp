@@ -70,6 +70,15 @@ void DataExchange::text(int id, std::string& member) {
   }
 }
 
+void DataExchange::systemText(int id, std::string& member) {
+  if (failed_) return;
+  if (saving_) {
+    member = sjis::fromUtf8(dialog_.text(id));
+  } else {
+    dialog_.setText(id, sjis::toUtf8(member));
+  }
+}
+
 void DataExchange::integer(int id, std::int32_t& member) {
   if (failed_) return;
   if (!saving_) {
@@ -267,6 +276,10 @@ void Dialog::pressEscape() {
   onCommand(kIdCancel);
 }
 
+void Dialog::pressHelpKey() {
+  if (hasControl(kIdHelp) && isActive(kIdHelp)) onCommand(kIdHelp);
+}
+
 void Dialog::closeBox() {
   onClose();
 }
@@ -315,8 +328,8 @@ void Dialog::endDialog(int result) {
   result_ = result;
 }
 
-void Dialog::appendSystemMenu(int command, std::string text) {
-  systemMenu_.push_back(MenuEntry{command, std::move(text)});
+void Dialog::appendSystemMenu(int command, std::string text, std::string shortcut) {
+  systemMenu_.push_back(MenuEntry{command, std::move(text), std::move(shortcut)});
 }
 
 void Dialog::setText(int id, std::string_view text) {

@@ -87,6 +87,8 @@ class DataExchange {
   bool failed() const { return failed_; }
 
   void text(int id, std::string& member);
+  /// A member of Shift_JIS bytes (a path or a name of the configuration) shown as UTF-8.
+  void systemText(int id, std::string& member);
   /// Decimal text; saving refuses anything but an optional sign and digits, spaces around them
   /// allowed, within 32 bits ("整数を入力してください。").
   void integer(int id, std::int32_t& member);
@@ -144,6 +146,8 @@ class Dialog {
   void userSelect(int id, int index);
   void pressEnter();
   void pressEscape();
+  /// The help key (F1): the help button's command when the dialog has an active one.
+  void pressHelpKey();
   void closeBox();
   void systemCommand(int command) { onSysCommand(command); }
 
@@ -160,8 +164,11 @@ class Dialog {
   struct MenuEntry {
     int command = 0;  ///< 0 for a separator
     std::string text;
+    /// A key that sends the command too, in Qt's portable form ("Alt+A"); empty for none.
+    std::string shortcut;
   };
-  /// Entries added to the window's system menu; `onSysCommand` receives their commands.
+  /// Entries added to the window's system menu (a context menu where the desktop has no system
+  /// menu); `onSysCommand` receives their commands.
   const std::vector<MenuEntry>& systemMenu() const { return systemMenu_; }
   Image icon() const { return icon_; }
 
@@ -210,7 +217,7 @@ class Dialog {
   /// Saving: controls to members, with validation; false when a value was refused.
   bool updateData(bool saveAndValidate);
   void endDialog(int result);
-  void appendSystemMenu(int command, std::string text);
+  void appendSystemMenu(int command, std::string text, std::string shortcut = {});
   void setIcon(Image image) { icon_ = image; }
 
   template <class D>

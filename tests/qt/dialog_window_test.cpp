@@ -17,88 +17,16 @@
 #include <vector>
 
 #include "common/messages.h"
-#include "qt/execute_button.h"
 #include "qt/qt_host.h"
 #include "qt/text.h"
 #include "ui/about_dlg.h"
 #include "ui/item_settings_dlg.h"
+#include "widget_checks.h"
 
 namespace plovik::qt {
 namespace {
 
-using ui::ControlKind;
 using Dlg = ui::CItemSettingsDlg;
-
-// The Qt host with its message boxes recorded instead of shown.
-class RecordingHost final : public QtHost {
- public:
-  ui::Answer messageBox(std::string_view text, ui::Buttons) override {
-    messages.emplace_back(text);
-    return ui::Answer::kOk;
-  }
-  std::vector<std::string> messages;
-};
-
-// The caption a widget shows, whatever its kind.
-QString captionOf(QWidget* w) {
-  if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
-  if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
-  if (auto* group = qobject_cast<QGroupBox*>(w)) return group->title();
-  if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
-  if (auto* combo = qobject_cast<QComboBox*>(w); combo != nullptr && combo->isEditable()) {
-    return combo->currentText();
-  }
-  return {};
-}
-
-bool hasTheWidgetOfItsKind(QWidget* w, ControlKind kind) {
-  switch (kind) {
-    case ControlKind::kGroupBox:
-      return qobject_cast<QGroupBox*>(w) != nullptr;
-    case ControlKind::kStatic:
-    case ControlKind::kPicture:
-      return qobject_cast<QLabel*>(w) != nullptr;
-    case ControlKind::kPushButton:
-    case ControlKind::kDefaultButton:
-      return qobject_cast<QPushButton*>(w) != nullptr;
-    case ControlKind::kExecuteButton:
-      return dynamic_cast<ExecuteButton*>(w) != nullptr;
-    case ControlKind::kRadio:
-      return qobject_cast<QRadioButton*>(w) != nullptr;
-    case ControlKind::kDropDownList:
-    case ControlKind::kPictureCombo:
-      return qobject_cast<QComboBox*>(w) != nullptr && !qobject_cast<QComboBox*>(w)->isEditable();
-    case ControlKind::kEditCombo:
-      return qobject_cast<QComboBox*>(w) != nullptr && qobject_cast<QComboBox*>(w)->isEditable();
-    case ControlKind::kEdit:
-      return qobject_cast<QLineEdit*>(w) != nullptr;
-    case ControlKind::kProgressBar:
-      return qobject_cast<QProgressBar*>(w) != nullptr;
-    default:
-      return w != nullptr;
-  }
-}
-
-void expectEveryControlAsAWidget(ui::Dialog& dialog) {
-  RecordingHost host;
-  const auto window = host.open(dialog);
-  EXPECT_EQ(window->windowTitle(), toQString(dialog.title()));
-  const auto& controls = dialog.controls();
-  for (std::size_t row = 0; row < controls.size(); ++row) {
-    const ui::ControlDef& def = controls[row];
-    QWidget* w = window->widgetAt(row);
-    ASSERT_NE(w, nullptr) << row;
-    EXPECT_TRUE(hasTheWidgetOfItsKind(w, def.kind)) << dialog.title() << " row " << row;
-    EXPECT_EQ(captionOf(w), toQString(dialog.stateAt(row).text))
-        << dialog.title() << " row " << row;
-    if (def.kind == ControlKind::kPicture) {
-      EXPECT_FALSE(static_cast<QLabel*>(w)->pixmap().isNull()) << row;
-    }
-    if (def.place.parent != ui::kBody) {
-      EXPECT_EQ(w->parentWidget(), window->widget(def.place.parent)) << row;
-    }
-  }
-}
 
 TEST(DialogWindowTest, EveryControlOfTheTemplateIsAWidgetWithItsCaption) {
   app::ProgramConfig config;

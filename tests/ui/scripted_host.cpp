@@ -58,6 +58,9 @@ Action enter() {
 Action escape() {
   return make(Action::Kind::kEscape);
 }
+Action helpKey() {
+  return make(Action::Kind::kHelpKey);
+}
 Action closeBox() {
   return make(Action::Kind::kCloseBox);
 }
@@ -115,6 +118,14 @@ std::optional<int> ScriptedHost::run(Dialog& dialog, std::vector<Action> script)
   if (!dialog.ended()) return std::nullopt;
   if (next_ < script_.size()) fault(dialog.title() + ": actions left after it closed");
   return dialog.result();
+}
+
+int ScriptedHost::runProgram(const std::function<int()>& program, std::vector<Action> script) {
+  script_ = std::move(script);
+  next_ = 0;
+  const int result = program();
+  if (next_ < script_.size()) fault("actions left after the program ended");
+  return result;
 }
 
 int ScriptedHost::runModal(Dialog& dialog) {
@@ -217,6 +228,9 @@ void ScriptedHost::act(Dialog& dialog, const Action& action) {
       return;
     case Kind::kEscape:
       dialog.pressEscape();
+      return;
+    case Kind::kHelpKey:
+      dialog.pressHelpKey();
       return;
     case Kind::kCloseBox:
       dialog.closeBox();

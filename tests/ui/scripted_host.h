@@ -39,6 +39,7 @@ struct Action {
     kChoose,
     kEnter,
     kEscape,
+    kHelpKey,
     kCloseBox,
     kSysCommand,
     kExpectDialog,
@@ -70,6 +71,8 @@ Action leave(int id);
 Action choose(int id, int index);
 Action enter();
 Action escape();
+/// The help key (F1).
+Action helpKey();
 Action closeBox();
 Action sysCommand(int command);
 /// A fault unless the innermost open dialog has this title.
@@ -89,6 +92,9 @@ class ScriptedHost final : public Services {
   /// Opens `dialog` and plays `script` into it. Returns the id it ended with, or nothing when the
   /// script ran out with the dialog still open (its state can then be inspected).
   std::optional<int> run(Dialog& dialog, std::vector<Action> script);
+  /// Runs `program`, which opens its dialogs through this host, with `script` played into them;
+  /// returns what `program` returns.
+  int runProgram(const std::function<int()>& program, std::vector<Action> script = {});
 
   const std::vector<std::string>& messages() const { return messages_; }
   const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "app/config.h"
+#include "common/atomic_file.h"
+#include "common/sjis.h"
 #include "convert/jwc2sfc/settings.h"
 #include "qt/dialog_window.h"
 #include "qt/pictures.h"
@@ -22,6 +25,7 @@
 #include "qt/text.h"
 #include "ui/about_dlg.h"
 #include "ui/item_settings_dlg.h"
+#include "ui/main_dlg.h"
 
 namespace {
 
@@ -32,12 +36,55 @@ struct Shot {
   std::function<std::unique_ptr<ui::Dialog>(app::ProgramConfig&)> make;
 };
 
-// Every dialog, opened on a configuration with the automatic defaults.
+// The main dialog as a user who has worked with it sees it: the given choices, and paths in the
+// slots of both units of the direction.
+std::unique_ptr<ui::Dialog> mainDialog(std::int16_t mode, std::int16_t direction,
+                                       std::int16_t unit) {
+  static QTemporaryDir installDirs;
+  static int opened = 0;
+  const std::filesystem::path installDir =
+      qt::toPath(installDirs.path()) / std::to_string(++opened);
+  std::filesystem::create_directories(installDir);
+  app::ProgramConfig config;
+  config.setDefaults();
+  config.modeChoice = mode;
+  config.directionChoice = direction;
+  config.unitChoice = unit;
+  config.savedSuffix.assign(
+      1, '_');  // a string literal here trips a false -Wrestrict of GCC 12 at -O2
+  const bool toSfc = direction == app::kDirectionJwcToSfc;
+  const std::size_t folderSlot = app::pathSlot(direction, app::kUnitFolder);
+  const std::size_t fileSlot = app::pathSlot(direction, app::kUnitFile);
+  config.sourceFolders[folderSlot] = sjis::fromUtf8("/home/user/図面/2024年度/受領");
+  config.destFolders[folderSlot] = sjis::fromUtf8("/home/user/図面/2024年度/納品");
+  config.sourceFolders[fileSlot] = sjis::fromUtf8("/home/user/図面");
+  config.sourceFiles[fileSlot] = sjis::fromUtf8(toSfc ? "1階平面図.jwc" : "1階平面図.sfc");
+  config.destFolders[fileSlot] = sjis::fromUtf8("/home/user/図面");
+  config.destFiles[fileSlot] = sjis::fromUtf8(toSfc ? "1階平面図.sfc" : "1階平面図.jwc");
+  std::error_code ec;
+  if (writeFileAtomically(installDir / "PLOVIK.CFG", app::encodeConfig(config))) {
+    std::fprintf(stderr, "screenshots: cannot write the configuration\n");
+  }
+  ui::CMainDlg::Options options;
+  options.installDir = installDir;
+  return std::make_unique<ui::CMainDlg>(std::move(options));
+}
+
+// Every dialog, opened on a configuration with the automatic defaults; the main dialog in both
+// modes and both directions.
 std::vector<Shot> dialogs() {
+  using namespace app;
   return {
-      {"about", [](app::ProgramConfig&) { return std::make_unique<ui::CAboutDlg>(); }},
-      {"item_settings",
-       [](app::ProgramConfig& c) { return std::make_unique<ui::CItemSettingsDlg>(c); }},
+      {"about", [](ProgramConfig&) { return std::make_unique<ui::CAboutDlg>(); }},
+      {"item_settings", [](ProgramConfig& c) { return std::make_unique<ui::CItemSettingsDlg>(c); }},
+      {"main_automatic_jwc2sfc",
+       [](ProgramConfig&) { return mainDialog(kModeAutomatic, kDirectionJwcToSfc, kUnitFolder); }},
+      {"main_automatic_sfc2jwc",
+       [](ProgramConfig&) { return mainDialog(kModeAutomatic, kDirectionSfcToJwc, kUnitFile); }},
+      {"main_manual_jwc2sfc",
+       [](ProgramConfig&) { return mainDialog(kModeManual, kDirectionJwcToSfc, kUnitFile); }},
+      {"main_manual_sfc2jwc",
+       [](ProgramConfig&) { return mainDialog(kModeManual, kDirectionSfcToJwc, kUnitFolder); }},
   };
 }
 
@@ -124,6 +171,14 @@ int render(int argc, char** argv, const QString& folder, const QString& suffix) 
     const std::unique_ptr<ui::Dialog> dialog = shot.make(config);
     const std::unique_ptr<qt::DialogWindow> window = host.open(*dialog);
     ok = save(*window, folder + QLatin1Char('/') + QLatin1String(shot.name) + suffix) && ok;
+  }
+  // The bundled manual in the help window.
+  host.showHelp(ui::HelpRequest{{}, PLOVIK_MANUAL_PAGE});
+  if (QWidget* help = host.helpWindow()) {
+    ok = save(*help, folder + QStringLiteral("/help") + suffix) && ok;
+  } else {
+    std::fprintf(stderr, "screenshots: no help window\n");
+    ok = false;
   }
   PictureSheet sheet;
   sheet.setFont(host.dialogFont());

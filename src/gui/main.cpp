@@ -1,0 +1,27 @@
+// plovik-gui: the desktop program. Builds the Qt host and hands over to CConverterApp.
+#include <QApplication>
+#include <QIcon>
+
+#include "gui/converter_app.h"
+#include "qt/pictures.h"
+#include "qt/qt_host.h"
+#include "qt/text.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("plovik"));
+  QApplication::setApplicationDisplayName(QStringLiteral("PLOVIK"));
+  QApplication::setApplicationVersion(QStringLiteral(PLOVIK_VERSION));
+  // The window manager matches the windows to the desktop entry by this name.
+  QApplication::setDesktopFileName(QStringLiteral("plovik"));
+  QApplication::setWindowIcon(QIcon(plovik::qt::drawPicture(
+      plovik::ui::Image{plovik::ui::ImageKind::kProgramIcon, 0}, application.devicePixelRatio())));
+
+  plovik::qt::QtHost host;
+  plovik::gui::CConverterApp::Options options;
+  options.environment = plovik::app::processEnvironment();
+  options.manualPage =
+      plovik::gui::findManualPage(plovik::qt::toPath(QApplication::applicationDirPath()));
+  plovik::gui::CConverterApp converter(host, std::move(options));
+  return converter.run();
+}

@@ -1,0 +1,501 @@
+// CMainDlg.
+#include "ui/main_dlg.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "app/conversion_job.h"
+#include "common/messages.h"
+#include "common/reporter.h"
+#include "common/sjis.h"
+#include "ui/about_dlg.h"
+#include "ui/item_settings_dlg.h"
+
+namespace plovik::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Frames of the layout; no handler refers to them.
+constexpr int kModeGroup = -2;
+constexpr int kDirectionGroup = -3;
+constexpr int kUnitGroup = -4;
+constexpr int kPathRows = -5;
+constexpr int kRunRow = -6;
+constexpr int kButtonRow = -7;
+constexpr int kManualButtons = -8;
+constexpr int kEndButtons = -9;
+
+constexpr std::string_view kOtherPenCaption = "６線色以外";
+// The label keeps its place in manual mode, where the pen it names is hidden.
+constexpr std::string_view kOtherPenBlank = "     ";
+
+constexpr int kPathChars = 40;
+constexpr int kNameChars = 22;
+
+std::vector<ControlDef> mainTemplate() {
+  using C = CMainDlg;
+  return {
+      groupBox(kModeGroup, "変換モード", at(0, 0)),
+      radio(C::kAutomaticId, "自動モード", 1, in(kModeGroup, 0, 0)),
+      radio(C::kManualId, "マニュアルモード", 1, in(kModeGroup, 1, 0)),
+
+      groupBox(kDirectionGroup, "変換方向", at(0, 1)),
+      radio(C::kJwcToSfcId, "JWC → SFC", 2, in(kDirectionGroup, 0, 0)),
+      radio(C::kSfcToJwcId, "JWC ← SFC", 2, in(kDirectionGroup, 1, 0)),
+      button(C::kItemSettingsId, "変換項目設定", in(kDirectionGroup, 0, 1, 1, 2)),
+      // Wide enough for its caption also while it shows blanks, so the frames stay put.
+      staticText(C::kOtherPenLabelId, kOtherPenCaption, in(kDirectionGroup, 1, 1)).width(10),
+      pictureCombo(C::kOtherPenId, ImageKind::kJwcPen, in(kDirectionGroup, 1, 2)),
+
+      groupBox(kUnitGroup, "変換単位", at(0, 2)),
+      radio(C::kFolderUnitId, "フォルダ単位", 3, in(kUnitGroup, 0, 0, 1, 2)),
+      radio(C::kFileUnitId, "ファイル単位", 3, in(kUnitGroup, 1, 0, 1, 2)),
+      label("後置文字付加", in(kUnitGroup, 2, 0)),
+      edit(C::kSuffixId, in(kUnitGroup, 2, 1)).limit(1).width(3),
+
+      panel(kPathRows, at(1, 0, 1, 3)),
+      picture(C::kDirectionPictureId, Image{ImageKind::kDirection, 0}, in(kPathRows, 1, 0)),
+      button(C::kSourceButtonId, "変換元", in(kPathRows, 0, 0)),
+      staticText(C::kSourceFolderId, "", in(kPathRows, 0, 1)).width(kPathChars),
+      staticText(C::kSourceFileId, "", in(kPathRows, 0, 2)).width(kNameChars),
+      button(C::kDestButtonId, "変換先", in(kPathRows, 2, 0)),
+      staticText(C::kDestFolderId, "", in(kPathRows, 2, 1)).width(kPathChars),
+      edit(C::kDestFileId, in(kPathRows, 2, 2)).width(kNameChars),
+      staticText(C::kCurrentDestFileId, "", in(kPathRows, 3, 2)).width(kNameChars),
+
+      panel(kRunRow, at(2, 0, 1, 3)),
+      executeButton(C::kExecuteId, "exc", in(kRunRow, 0, 0)),
+      progressBar(C::kProgressId, in(kRunRow, 0, 1)).width(kPathChars),
+
+      panel(kButtonRow, at(3, 0, 1, 3)),
+      panel(kManualButtons, in(kButtonRow, 0, 0)).align(Place::Align::kLeft),
+      button(C::kManualSettingsId, "マニュアル設定", in(kManualButtons, 0, 0)),
+      button(C::kAllFilesSettingsId, "全ファイル一括設定", in(kManualButtons, 0, 1)),
+      panel(kEndButtons, in(kButtonRow, 0, 1)).align(Place::Align::kRight),
+      button(C::kExitId, "終了", in(kEndButtons, 0, 0)),
+      button(C::kCancelId, "ｷｬﾝｾﾙ", in(kEndButtons, 0, 1)),
+      button(C::kHelpId, "ﾍﾙﾌﾟ(&H)", in(kEndButtons, 0, 2)),
+  };
+}
+
+// A path of the configuration (Shift_JIS) as the file system names it, and back.
+fs::path pathOf(const std::string& sjisText) {
+  return fs::path(sjis::toUtf8(sjisText));
+}
+
+std::string systemText(const fs::path& path) {
+  return sjis::fromUtf8(path.string());
+}
+
+bool isShorterThan(const std::string& sjisText, std::size_t chars) {
+  return sjis::countChars(sjisText) < chars;
+}
+
+}  // namespace
+
+// The driver's events, carried to the UI thread; messages wait there until their box is closed.
+class CMainDlg::RunListener final : public app::DriverListener {
+ public:
+  RunListener(CMainDlg& dialog, UiQueue& queue, app::Unit unit)
+      : dialog_(dialog), queue_(queue), unit_(unit) {}
+
+  void progress(int position) override {
+    CMainDlg* d = &dialog_;
+    queue_.post([d, position] { d->setProgress(kProgressId, position); });
+  }
+
+  void converting(const app::WorkItem& item) override {
+    // The file unit shows the names the user chose; only a folder run names each file.
+    if (unit_ != app::Unit::kFolder) return;
+    CMainDlg* d = &dialog_;
+    queue_.post(
+        [d, source = sjis::fromUtf8(item.sourceName), output = sjis::fromUtf8(item.outputName)] {
+          d->sourceFile_ = source;
+          d->currentDestFile_ = output;
+          d->showMembers();
+        });
+  }
+
+  void message(const app::WorkItem* item, std::string_view text) override {
+    std::string shown(text);
+    // The names shown in the dialog belong to the last file read, so a folder run names the
+    // file a message is about.
+    if (item != nullptr && unit_ == app::Unit::kFolder) shown = item->sourceName + "\n" + shown;
+    if (item == nullptr && text == msg::kConversionFinished && failed_ > 0) {
+      shown += "\n" + std::string(msg::kFilesNotConverted) + std::to_string(failed_);
+    }
+    call(shown);
+  }
+
+  void notes(const app::WorkItem&, std::string_view text) override {
+    // The SXF library's lines and the notes on elements go to standard output, as ever.
+    std::cout << text;
+    std::cout.flush();
+  }
+
+  void fileDone(const app::WorkItem&, bool converted) override {
+    if (!converted) ++failed_;
+  }
+
+  /// A modal message on the UI thread; returns when it has been closed.
+  void call(const std::string& text) {
+    CMainDlg* d = &dialog_;
+    queue_.call([d, &text] { d->services().messageBox(text); });
+  }
+
+ private:
+  CMainDlg& dialog_;
+  UiQueue& queue_;
+  app::Unit unit_;
+  std::size_t failed_ = 0;
+};
+
+CMainDlg::CMainDlg(Options options)
+    : Dialog("PLOVIK", mainTemplate()), options_(std::move(options)) {
+  using C = CMainDlg;
+  // The platform's own rows (paint and drag icon: the host draws the icon given by `setIcon`;
+  // window destroyed: the host closes its help viewer with the program) need no handler here.
+  setHandlers<C>({
+      {kItemSettingsId, Event::kClicked, &C::onItemSettings},
+      {{kAutomaticId, kManualId}, Event::kClicked, &C::onModeClicked},
+      {{kJwcToSfcId, kSfcToJwcId}, Event::kClicked, &C::onDirectionClicked},
+      {{kFolderUnitId, kFileUnitId}, Event::kClicked, &C::onUnitClicked},
+      {kSourceButtonId, Event::kClicked, &C::chooseSource},
+      {kDestButtonId, Event::kClicked, &C::chooseDestination},
+      {kDestFileId, Event::kKillFocus, &C::checkDestFile},
+      {kSuffixId, Event::kKillFocus, &C::checkSuffix},
+      {kOtherPenId, Event::kSelChange, &C::onOtherPenChange},
+      {kExecuteId, Event::kClicked, &C::runConversion},
+      {kManualSettingsId, Event::kClicked, &C::onManualSettings},
+      {kAllFilesSettingsId, Event::kClicked, &C::onAllFilesSettings},
+      {kExitId, Event::kClicked, &C::exitAndSave},
+      {kHelpId, Event::kClicked, &C::showHelp},
+  });
+}
+
+void CMainDlg::exchangeData(DataExchange& dx) {
+  dx.systemText(kSuffixId, suffix_);
+  dx.systemText(kSourceFolderId, sourceFolder_);
+  dx.systemText(kSourceFileId, sourceFile_);
+  dx.systemText(kDestFolderId, destFolder_);
+  dx.systemText(kDestFileId, destFile_);
+  dx.systemText(kCurrentDestFileId, currentDestFile_);
+}
+
+bool CMainDlg::onInitDialog() {
+  Dialog::onInitDialog();
+  appendSystemMenu(0, "");
+  appendSystemMenu(kAboutCommand, std::string(kAboutEntry), std::string(kAboutShortcut));
+  setIcon(Image{ImageKind::kProgramIcon, 0});
+
+  // Without an install directory there is no file to read: a relative name would find one in
+  // whatever folder the program was started from.
+  if (options_.installDir.empty()) {
+    config_.setDefaults();
+  } else {
+    MessageBoxReporter reporter(services());
+    config_ = app::loadConfigOrDefaults(options_.installDir, reporter);
+  }
+  // Choices that are none of their buttons count as everything else reads them: automatic only
+  // as 1016, JWC to SFC only as 1060, the folder unit only as 1066.
+  if (config_.modeChoice != app::kModeAutomatic) config_.modeChoice = app::kModeManual;
+  if (config_.directionChoice != app::kDirectionJwcToSfc) {
+    config_.directionChoice = app::kDirectionSfcToJwc;
+  }
+  if (config_.unitChoice != app::kUnitFolder) config_.unitChoice = app::kUnitFile;
+
+  suffix_ = config_.savedSuffix;
+  checkRadio(config_.modeChoice);
+  checkRadio(config_.directionChoice);
+  checkRadio(config_.unitChoice);
+  enable(kExecuteId, true);
+  updateModeControls();
+  showDirectionPicture();
+  fillPenCombo();
+  setSelection(kOtherPenId, config_.otherColourPen);
+  loadSlotPaths();
+  return true;
+}
+
+void CMainDlg::onSysCommand(int command) {
+  if (command != kAboutCommand) return;
+  CAboutDlg about;
+  about.doModal(services());
+}
+
+void CMainDlg::onOK() {
+  if (running_) return;
+  Dialog::onOK();
+}
+
+void CMainDlg::onCancel() {
+  if (running_) return;
+  Dialog::onCancel();
+}
+
+void CMainDlg::onItemSettings() {
+  CItemSettingsDlg settings(config_);
+  settings.doModal(services());
+}
+
+void CMainDlg::onModeClicked(int id) {
+  if (config_.modeChoice == id) return;
+  config_.modeChoice = static_cast<std::int16_t>(id);
+  updateModeControls();
+}
+
+void CMainDlg::onDirectionClicked(int id) {
+  config_.directionChoice = static_cast<std::int16_t>(id);
+  loadSlotPaths();
+  showDirectionPicture();
+  updateModeControls();
+}
+
+void CMainDlg::onUnitClicked(int id) {
+  config_.unitChoice = static_cast<std::int16_t>(id);
+  loadSlotPaths();
+  updateModeControls();
+}
+
+void CMainDlg::onOtherPenChange() {
+  config_.otherColourPen = static_cast<std::int16_t>(selection(kOtherPenId));
+  setFocus(kSfcToJwcId);
+}
+
+void CMainDlg::onManualSettings() {
+  if (!checkManualPaths(!folderUnit())) return;
+  if (options_.manualDialogs == nullptr) return;
+  if (direction() == app::Direction::kJwcToSfc) {
+    options_.manualDialogs->openJwcToSfc(*this);
+  } else {
+    options_.manualDialogs->openSfcToJwc(*this, false);
+  }
+}
+
+void CMainDlg::onAllFilesSettings() {
+  if (!checkManualPaths(false)) return;
+  if (options_.manualDialogs != nullptr) options_.manualDialogs->openSfcToJwc(*this, true);
+}
+
+bool CMainDlg::checkManualPaths(bool withFiles) {
+  std::string_view failure;
+  if (isShorterThan(sourceFolder_, 2) || isShorterThan(destFolder_, 2)) {
+    failure = msg::kFolderError;
+  } else if (withFiles && (isShorterThan(sourceFile_, 2) || isShorterThan(destFile_, 2))) {
+    failure = msg::kFileSpecError;
+  }
+  if (failure.empty()) return true;
+  services().messageBox(failure);
+  setFocus(kExitId);
+  enable(kExecuteId, true);
+  return false;
+}
+
+void CMainDlg::updateModeControls() {
+  const bool automatic = config_.modeChoice == app::kModeAutomatic;
+  show(kItemSettingsId, automatic);
+  show(kOtherPenId, automatic);
+  show(kExecuteId, automatic);
+  setText(kOtherPenLabelId, automatic ? kOtherPenCaption : kOtherPenBlank);
+  show(kManualSettingsId, !automatic);
+  show(kAllFilesSettingsId, !automatic && config_.directionChoice == app::kDirectionSfcToJwc &&
+                                config_.unitChoice == app::kUnitFolder);
+}
+
+void CMainDlg::showDirectionPicture() {
+  setPicture(kDirectionPictureId,
+             Image{ImageKind::kDirection, direction() == app::Direction::kJwcToSfc ? 0 : 1});
+}
+
+void CMainDlg::fillPenCombo() {
+  setImageList(kOtherPenId, ImageKind::kJwcPen);
+  std::vector<Item> pens;
+  for (int i = 0; i < 6; ++i) pens.push_back(Item{"", i});
+  setItems(kOtherPenId, std::move(pens));
+}
+
+void CMainDlg::loadSlotPaths() {
+  const std::size_t slot = app::pathSlot(config_.directionChoice, config_.unitChoice);
+  currentDestFile_.clear();
+  sourceFolder_ = config_.sourceFolders[slot];
+  sourceFile_ = config_.sourceFiles[slot];
+  destFolder_ = config_.destFolders[slot];
+  destFile_ = config_.destFiles[slot];
+  showMembers();
+}
+
+void CMainDlg::storeSlotPaths() {
+  const std::size_t slot = app::pathSlot(config_.directionChoice, config_.unitChoice);
+  currentDestFile_.clear();
+  config_.sourceFolders[slot] = sourceFolder_;
+  config_.sourceFiles[slot] = sourceFile_;
+  config_.destFolders[slot] = destFolder_;
+  config_.destFiles[slot] = destFile_;
+  showMembers();
+}
+
+void CMainDlg::chooseSource() {
+  if (folderUnit()) {
+    const std::optional<fs::path> folder = services().chooseFolder();
+    if (!folder) return;
+    sourceFolder_ = systemText(*folder);
+    sourceFile_.clear();
+    storeSlotPaths();
+    return;
+  }
+  const bool toSfc = direction() == app::Direction::kJwcToSfc;
+  FileRequest request;
+  request.filter = toSfc ? "jwc Files (*.jwc)|*.jwc||" : "sfc Files (*.sfc)|*.sfc||";
+  request.defaultExtension = toSfc ? "*.jwc" : "*.sfc";
+  if (!isShorterThan(sourceFile_, 3)) {
+    request.initialFile = pathOf(sourceFolder_) / pathOf(sourceFile_);
+  }
+  const std::optional<fs::path> chosen = services().chooseFile(request);
+  if (!chosen) return;
+  // Split at the platform's last separator: the folder and the file's name.
+  sourceFolder_ = systemText(chosen->parent_path());
+  destFolder_ = sourceFolder_;
+  sourceFile_ = systemText(chosen->filename());
+  destFile_ = app::outputBaseName(sourceFile_, "") + std::string(app::outputExtension(direction()));
+  storeSlotPaths();
+}
+
+void CMainDlg::chooseDestination() {
+  if (folderUnit()) {
+    const std::optional<fs::path> folder = services().chooseFolder();
+    if (!folder) return;
+    destFolder_ = systemText(*folder);
+    destFile_.clear();
+    storeSlotPaths();
+    return;
+  }
+  const bool toSfc = direction() == app::Direction::kJwcToSfc;
+  FileRequest request;
+  request.filter = toSfc ? "sfc Files (*.sfc)|*.sfc||" : "jwc Files (*.jwc)|*.jwc||";
+  request.defaultExtension = toSfc ? "*.sfc" : "*.jwc";
+  // The output usually does not exist yet.
+  request.mustExist = false;
+  if (!isShorterThan(destFile_, 3)) request.initialFile = pathOf(destFolder_) / pathOf(destFile_);
+  const std::optional<fs::path> chosen = services().chooseFile(request);
+  if (!chosen) return;
+  destFolder_ = systemText(chosen->parent_path());
+  destFile_ = systemText(chosen->filename());
+  storeSlotPaths();
+}
+
+void CMainDlg::checkDestFile() {
+  destFile_ = sjis::fromUtf8(text(kDestFileId));
+  // An empty field names no file, and stays empty rather than naming only an extension.
+  if (!folderUnit() && !destFile_.empty()) {
+    destFile_ = app::outputBaseName(destFile_, "") + std::string(app::outputExtension(direction()));
+  }
+  storeSlotPaths();
+}
+
+void CMainDlg::checkSuffix() {
+  // Checked as typed: a Shift_JIS trail byte may look like a backslash, a UTF-8 one never does.
+  const std::string typed = text(kSuffixId);
+  suffix_ = sjis::fromUtf8(typed);
+  if (!app::isSuitableSuffix(typed)) {
+    services().messageBox(msg::kUnsuitableFileName);
+    setFocus(kSuffixId);
+    return;
+  }
+  config_.savedSuffix = suffix_;
+}
+
+app::Direction CMainDlg::direction() const {
+  return config_.directionChoice == app::kDirectionJwcToSfc ? app::Direction::kJwcToSfc
+                                                            : app::Direction::kSfcToJwc;
+}
+
+app::ConversionRequest CMainDlg::conversionRequest() const {
+  app::ConversionRequest request;
+  request.direction = direction();
+  request.unit = folderUnit() ? app::Unit::kFolder : app::Unit::kFile;
+  request.sourceFolder = pathOf(sourceFolder_);
+  request.destFolder = pathOf(destFolder_);
+  request.sourceFile = pathOf(sourceFile_);
+  request.destFile = pathOf(destFile_);
+  request.suffix = sjis::toUtf8(suffix_);
+  request.jobs = options_.jobs;
+  return request;
+}
+
+void CMainDlg::setRunning(bool running) {
+  running_ = running;
+  for (const ControlDef& def : controls()) {
+    if (def.id != kNoId && takesFocus(def.kind)) enable(def.id, !running);
+  }
+}
+
+void CMainDlg::runConversion() {
+  setProgressRange(kProgressId, 0, 10);
+  setRunning(true);
+  const app::ConversionRequest request = conversionRequest();
+  app::ConversionJob job(config_);
+  job.setClock(options_.clock);
+  auto status = std::make_shared<app::RunStatus>(app::RunStatus::kFinished);
+  services().runInBackground(
+      [this, request, pipelines = job.pipelines(), status](UiQueue& queue) {
+        RunListener listener(*this, queue, request.unit);
+        try {
+          const std::optional<std::vector<app::WorkItem>> items =
+              app::planConversion(request, listener);
+          if (!items) {
+            *status = app::RunStatus::kRefused;
+            return;
+          }
+          if (request.unit == app::Unit::kFolder) {
+            queue.post([this] {
+              sourceFile_.clear();
+              currentDestFile_.clear();
+              showMembers();
+            });
+          }
+          *status = app::runPlannedConversion(request, *items, pipelines, listener).status;
+        } catch (...) {
+          listener.call(std::string(msg::kConversionAborted));
+          listener.progress(0);
+        }
+      },
+      [this, status] { endRun(*status); });
+}
+
+void CMainDlg::endRun(app::RunStatus status) {
+  setRunning(false);
+  if (status == app::RunStatus::kRefused && !folderUnit()) {
+    sourceFile_.clear();
+    destFile_.clear();
+    showMembers();
+  }
+  setFocus(kExitId);
+}
+
+void CMainDlg::exitAndSave() {
+  RecordingReporter reporter;
+  const bool saved = app::saveConfig(options_.installDir, config_, reporter);
+  for (const std::string& message : reporter.messages) services().messageBox(message);
+  // Every setting of the session would be lost without a word.
+  if (!saved && reporter.messages.empty()) services().messageBox(msg::kSettingsNotSaved);
+  endDialog(kIdOk);
+}
+
+void CMainDlg::showHelp() {
+  std::error_code ec;
+  if (!fs::is_directory(options_.installDir, ec)) {
+    services().messageBox(msg::kCannotChangeCurrent);
+    return;
+  }
+  HelpRequest request;
+  request.helpFile = options_.installDir / std::string(kHelpFileName);
+  request.manualPage = options_.manualPage;
+  services().showHelp(request);
+}
+
+}  // namespace plovik::ui

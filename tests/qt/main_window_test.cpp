@@ -1,0 +1,237 @@
+// The main dialog as a real window on the offscreen platform: its widgets, the buttons that come
+// and go with the mode, a folder converted by a click on the execute button while the window
+// stays live, the version entry's key, and help through a viewer or the manual window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextBrowser>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "common/atomic_file.h"
+#include "common/messages.h"
+#include "test_files.h"
+#include "ui/about_dlg.h"
+#include "ui/main_dlg.h"
+#include "widget_checks.h"
+
+namespace plovik::qt {
+namespace {
+
+namespace fs = std::filesystem;
+using C = ui::CMainDlg;
+
+class MainWindowTest : public ui::test::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    install_ = folder("install");
+  }
+
+  ui::CMainDlg::Options options() {
+    ui::CMainDlg::Options o;
+    o.installDir = install_;
+    o.manualPage = dir_ / "manual.html";
+    return o;
+  }
+
+  // A configuration whose JWC to SFC folder unit converts `in` into `out`.
+  void configureFolderRun(const fs::path& in, const fs::path& out) {
+    app::ProgramConfig config;
+    config.setDefaults();
+    config.sourceFolders[0] = in.string();
+    config.destFolders[0] = out.string();
+    ASSERT_FALSE(writeFileAtomically(install_ / "PLOVIK.CFG", app::encodeConfig(config)));
+  }
+
+  // A click as the button's own signal reports it (a radio button takes clicks only on its
+  // circle and text, which need not be the middle of its cell).
+  static void click(DialogWindow& window, int id) {
+    static_cast<QAbstractButton*>(window.widget(id))->click();
+  }
+
+  fs::path install_;
+};
+
+TEST_F(MainWindowTest, EveryControlIsAWidgetWithItsCaption) {
+  C dlg(options());
+  expectEveryControlAsAWidget(dlg);
+
+  RecordingHost host;
+  C again(options());
+  const auto window = host.open(again);
+  auto* pens = static_cast<QComboBox*>(window->widget(C::kOtherPenId));
+  ASSERT_EQ(pens->count(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(pens->itemIcon(i).isNull()) << i;
+  EXPECT_EQ(static_cast<QLabel*>(window->widget(C::kOtherPenLabelId))->text(), "６線色以外");
+  EXPECT_FALSE(window->windowIcon().isNull());
+  EXPECT_EQ(window->windowTitle(), "PLOVIK");
+}
+
+TEST_F(MainWindowTest, ButtonsComeAndGoWithTheModeAndTheDirectionPictureTurns) {
+  RecordingHost host;
+  C dlg(options());
+  const auto window = host.open(dlg);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const QSize size = window->size();
+  auto* picture = static_cast<QLabel*>(window->widget(C::kDirectionPictureId));
+  const QImage jwcToSfc = picture->pixmap().toImage();
+
+  const auto shown = [&](int id) { return window->widget(id)->isVisible(); };
+  EXPECT_TRUE(shown(C::kExecuteId));
+  EXPECT_FALSE(shown(C::kManualSettingsId));
+  click(*window, C::kManualId);
+  EXPECT_FALSE(shown(C::kExecuteId));
+  EXPECT_FALSE(shown(C::kItemSettingsId));
+  EXPECT_FALSE(shown(C::kOtherPenId));
+  EXPECT_TRUE(shown(C::kManualSettingsId));
+  EXPECT_FALSE(shown(C::kAllFilesSettingsId));
+  click(*window, C::kSfcToJwcId);
+  EXPECT_TRUE(shown(C::kAllFilesSettingsId));
+  EXPECT_TRUE(static_cast<QRadioButton*>(window->widget(C::kSfcToJwcId))->isChecked());
+  EXPECT_FALSE(static_cast<QRadioButton*>(window->widget(C::kJwcToSfcId))->isChecked());
+  EXPECT_NE(picture->pixmap().toImage(), jwcToSfc);
+  click(*window, C::kFileUnitId);
+  EXPECT_FALSE(shown(C::kAllFilesSettingsId));
+  click(*window, C::kAutomaticId);
+  EXPECT_TRUE(shown(C::kExecuteId));
+  EXPECT_FALSE(shown(C::kManualSettingsId));
+  // Buttons that come and go keep their places, so the window keeps its size.
+  EXPECT_EQ(window->size(), size);
+}
+
+TEST_F(MainWindowTest, ExecuteButtonConvertsAFolderWhileTheWindowStaysLive) {
+  const fs::path in = folder("in"), out = folder("out");
+  // Nine files, so each file's name is on the screen when the bar moves on from it.
+  constexpr int kFiles = 9;
+  std::set<QString> names;
+  for (int n = 1; n <= kFiles; ++n) {
+    const std::string name = "d" + std::to_string(100 + n) + ".jwc";
+    ui::test::writeDrawing(in / name, n);
+    names.insert(QString::fromStdString(name));
+  }
+  configureFolderRun(in, out);
+
+  RecordingHost host;
+  C dlg(options());
+  const auto window = host.open(dlg);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+  // What the window shows while the run goes on, each time the bar moves.
+  auto* bar = static_cast<QProgressBar*>(window->widget(C::kProgressId));
+  auto* sourceFile = static_cast<QLabel*>(window->widget(C::kSourceFileId));
+  std::vector<int> positions;
+  std::set<QString> shownNames;
+  QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+    positions.push_back(value);
+    if (!sourceFile->text().isEmpty()) shownNames.insert(sourceFile->text());
+  });
+
+  QTest::mouseClick(window->widget(C::kExecuteId), Qt::LeftButton);
+  // The run has started on its own thread; the window is disabled and cannot be closed.
+  EXPECT_EQ(host.runningTasks(), 1);
+  EXPECT_TRUE(dlg.running());
+  for (int id : {C::kExecuteId, C::kSourceButtonId, C::kAutomaticId, C::kSuffixId, C::kExitId,
+                 C::kCancelId}) {
+    EXPECT_FALSE(window->widget(id)->isEnabled()) << id;
+  }
+  window->close();
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_TRUE(window->isVisible());
+
+  EXPECT_TRUE(QTest::qWaitFor([&] { return host.runningTasks() == 0; }, 120000));
+  EXPECT_EQ(host.messages, std::vector<std::string>{std::string(msg::kConversionFinished)});
+  EXPECT_FALSE(dlg.running());
+  EXPECT_TRUE(window->widget(C::kExecuteId)->isEnabled());
+  EXPECT_TRUE(window->widget(C::kExitId)->hasFocus());
+  EXPECT_EQ(bar->value(), 0);
+  // The bar went through every file's number, to 10 at the end and back to 0; the names of the
+  // files were shown as they were written.
+  EXPECT_EQ(positions, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0}));
+  EXPECT_EQ(shownNames, names);
+  for (int n = 1; n <= kFiles; ++n) {
+    EXPECT_TRUE(fs::exists(out / ("d" + std::to_string(100 + n) + ".sfc"))) << n;
+  }
+}
+
+TEST_F(MainWindowTest, VersionEntryHasAKeyAndHelpHasF1) {
+  RecordingHost host;
+  host.recordModals = true;
+  host.recordHelp = true;
+  C dlg(options());
+  const auto window = host.open(dlg);
+  window->show();
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(window.get(), Qt::Key_A, Qt::AltModifier);
+  EXPECT_EQ(host.modals, std::vector<std::string>{ui::CAboutDlg().title()});
+  QTest::keyClick(window.get(), Qt::Key_F1);
+  ASSERT_EQ(host.help.size(), 1u);
+  EXPECT_EQ(host.help[0].helpFile, install_ / "Plovik.chm");
+}
+
+TEST_F(MainWindowTest, HelpFileOpensInAViewerWithItsPathAsOneArgument) {
+  // A viewer on PATH that writes down the arguments it was given, one a line.
+  const fs::path bin = folder("bin");
+  const fs::path argsFile = dir_ / "args";
+  const std::string script =
+      "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + argsFile.string() + "'\n";
+  ASSERT_FALSE(writeFileAtomically(bin / "xchm", script));
+  fs::permissions(bin / "xchm", fs::perms::owner_all);
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(bin.string()) + ":" + oldPath);
+
+  // A folder name a shell would act on.
+  const fs::path odd = folder("it's $(touch pwned) \"quoted\"");
+  ASSERT_FALSE(writeFileAtomically(odd / "Plovik.chm", "chm"));
+  ui::HelpRequest request;
+  request.helpFile = odd / "Plovik.chm";
+  request.manualPage = dir_ / "manual.html";
+  std::string args;
+  {
+    QtHost host;
+    host.showHelp(request);
+    std::error_code ec;
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return readWholeFile(argsFile, args, ec) && !args.empty(); }, 30000));
+    EXPECT_EQ(host.helpWindow(), nullptr);
+  }
+  qputenv("PATH", oldPath);
+  EXPECT_EQ(args, request.helpFile.string() + "\n");
+  EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+  EXPECT_FALSE(fs::exists(odd / "pwned"));
+}
+
+TEST_F(MainWindowTest, WithoutAHelpFileTheManualShowsInAHelpWindow) {
+  ASSERT_FALSE(
+      writeFileAtomically(dir_ / "manual.html",
+                          "<html><head><meta charset=\"utf-8\"><title>手引き</title></head>"
+                          "<body><h1>PLOVIK 利用の手引き</h1></body></html>"));
+  ui::HelpRequest request;
+  request.helpFile = install_ / "Plovik.chm";  // not there
+  request.manualPage = dir_ / "manual.html";
+  QtHost host;
+  host.showHelp(request);
+  auto* window = qobject_cast<QTextBrowser*>(host.helpWindow());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->source(), QUrl::fromLocalFile(QString::fromStdString(request.manualPage)));
+  EXPECT_TRUE(window->toPlainText().contains(QStringLiteral("利用の手引き")));
+
+  // No manual either: nothing shows, and nothing breaks.
+  QtHost bare;
+  bare.showHelp(ui::HelpRequest{install_ / "Plovik.chm", dir_ / "none.html"});
+  EXPECT_EQ(bare.helpWindow(), nullptr);
+}
+
+}  // namespace
+}  // namespace plovik::qt
