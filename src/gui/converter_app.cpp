@@ -28,7 +28,7 @@ int CConverterApp::run() {
 
 fs::path findManualPage(const fs::path& programDir) {
   const fs::path installed = programDir / PLOVIK_MANUAL_FROM_BINDIR / "index.html";
-  const fs::path built = programDir / "manual" / "index.html";
+  fs::path built = programDir / "manual" / "index.html";
   std::error_code ec;
   if (!fs::exists(installed, ec) && fs::exists(built, ec)) return built;
   return installed.lexically_normal();

@@ -220,7 +220,7 @@ void QtHost::endWaitCursor() {
 
 QString findChmViewer() {
   for (const char* name : kChmViewers) {
-    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
     if (!found.isEmpty()) return found;
   }
   return {};

@@ -315,6 +315,7 @@ void CMainDlg::showDirectionPicture() {
 void CMainDlg::fillPenCombo() {
   setImageList(kOtherPenId, ImageKind::kJwcPen);
   std::vector<Item> pens;
+  pens.reserve(6);
   for (int i = 0; i < 6; ++i) pens.push_back(Item{"", i});
   setItems(kOtherPenId, std::move(pens));
 }

@@ -32,7 +32,7 @@ using ui::test::type;
 using Strings = std::vector<std::string>;
 using Variables = std::map<std::string, std::string>;
 
-app::Environment environmentOf(Variables variables) {
+app::Environment environmentOf(const Variables& variables) {
   return [variables](std::string_view name) -> std::optional<std::string> {
     const auto it = variables.find(std::string(name));
     if (it == variables.end()) return std::nullopt;

@@ -248,7 +248,7 @@ TEST_F(CMainDlgTest, ModeDirectionAndUnitDecideWhichButtonsShow) {
 TEST_F(CMainDlgTest, EachDirectionAndUnitRemembersItsOwnPaths) {
   CMainDlg dlg(options());
   ScriptedHost host;
-  const auto shows = [](std::string source, std::string dest) {
+  const auto shows = [](const std::string& source, const std::string& dest) {
     return inspect([source, dest](Dialog& d) {
       EXPECT_EQ(d.text(C::kSourceFolderId), source);
       EXPECT_EQ(d.text(C::kDestFolderId), dest);
