@@ -31,6 +31,12 @@ std::array<PointMm, 4> textCorners(const SceneText& text);
 BoxMm pictureFrame(const Scene& scene);
 inline constexpr double kPictureMarginMm = 5;
 
+/// How every picture shows the sheet: white on a grey table, with a grey edge.
+inline constexpr sxf::Rgb kTableRgb{232, 232, 232};
+inline constexpr sxf::Rgb kPaperRgb{255, 255, 255};
+inline constexpr sxf::Rgb kPaperEdgeRgb{128, 128, 128};
+inline constexpr double kPaperEdgeMm = 0.35;
+
 /// How far the baseline lies above the bottom of a character's box, as a part of its height:
 /// the descent of the CJK fonts the painters name, so a full-width glyph fills its box.
 inline constexpr double kBaselineRise = 0.12;

@@ -15,8 +15,6 @@ namespace plovik::render {
 namespace {
 
 constexpr std::size_t kPieceBytes = 256 * 1024;
-constexpr std::string_view kPaperEdge = "#808080";
-constexpr double kPaperEdgeMm = 0.35;
 
 void appendNumber(std::string& out, double value) {
   if (!std::isfinite(value)) value = 0;
@@ -185,13 +183,17 @@ void SvgWriter::header() {
   attrY("y", frame_.maxY);
   attr("width", w);
   attr("height", h);
-  out_ += " fill=\"#e8e8e8\"/>\n<rect class=\"paper\"";
+  out_ += " fill=\"";
+  appendHex(out_, kTableRgb);
+  out_ += "\"/>\n<rect class=\"paper\"";
   attr("x", scene_.paper.minX);
   attrY("y", scene_.paper.maxY);
   attr("width", scene_.paper.width());
   attr("height", scene_.paper.height());
-  out_ += " fill=\"#ffffff\" stroke=\"";
-  out_ += kPaperEdge;
+  out_ += " fill=\"";
+  appendHex(out_, kPaperRgb);
+  out_ += "\" stroke=\"";
+  appendHex(out_, kPaperEdgeRgb);
   out_ += '"';
   attr("stroke-width", kPaperEdgeMm);
   out_ += "/>\n";

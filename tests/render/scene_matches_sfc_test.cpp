@@ -192,7 +192,7 @@ void expectSceneShowsFile(const jwc::JwcDrawing& drawing, const fs::path& sfcPat
   settings.setAutomaticDefaults();
   settings.penWidth = {0, 3, 4, 5, 6, 8};
   RecordingReporter reporter;
-  std::ostringstream notes;
+  NoteLog notes;
   jwc2sfc::SfcOutputOptions options;
   options.notes = &notes;
   ASSERT_TRUE(jwc2sfc::convertJwcToSfc(false, drawing, settings, sfcPath, reporter, options).ok());

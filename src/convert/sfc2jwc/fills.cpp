@@ -75,23 +75,27 @@ fillgeom::ArcGeometry arcGeometryOf(const ImportedArc& a) {
 
 }  // namespace
 
-std::string fillNoteLine(const FillNote& note) {
-  std::string line(keywordOf(note.kind));
-  line += " : ";
-  numtext::appendInteger(line, note.outerCurveId);
-  line += " : ";
+Note fillNoteRecord(const FillNote& note) {
+  Note n;
+  n.kind = NoteKind::kLeftOut;
+  n.keyword = keywordOf(note.kind);
+  n.number = note.outerCurveId;
   switch (note.reason) {
     case FillSkipReason::kTooLarge:
-      line += msg::kFillNoteTooLarge;
+      n.reason = msg::kFillNoteTooLarge;
       break;
     case FillSkipReason::kElementLimit:
-      line += msg::kFillNoteElementLimit;
+      n.reason = msg::kFillNoteElementLimit;
       break;
     case FillSkipReason::kWorkLimit:
-      line += msg::kFillNoteWorkLimit;
+      n.reason = msg::kFillNoteWorkLimit;
       break;
   }
-  return line;
+  return n;
+}
+
+std::string fillNoteLine(const FillNote& note) {
+  return noteLine(fillNoteRecord(note));
 }
 
 FillDrawer::FillDrawer(const ImportedElementStore& store, jwc::JwcDrawing& out,
