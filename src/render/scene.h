@@ -35,10 +35,10 @@ struct BoxMm {
   /// Points that are not finite are left out, so a damaged element cannot spoil the bounds.
   void add(PointMm p) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-    minX = std::fmin(minX, p.x);
-    minY = std::fmin(minY, p.y);
-    maxX = std::fmax(maxX, p.x);
-    maxY = std::fmax(maxY, p.y);
+    if (p.x < minX) minX = p.x;
+    if (p.y < minY) minY = p.y;
+    if (p.x > maxX) maxX = p.x;
+    if (p.y > maxY) maxY = p.y;
   }
   void add(const BoxMm& b) {
     if (b.empty()) return;

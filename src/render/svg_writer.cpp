@@ -1,9 +1,13 @@
 // SVG of a scene, written into one growing buffer handed on in pieces.
 #include "render/svg_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/atomic_file.h"
@@ -16,25 +20,82 @@ namespace {
 
 constexpr std::size_t kPieceBytes = 256 * 1024;
 
-void appendNumber(std::string& out, double value) {
-  if (!std::isfinite(value)) value = 0;
-  std::array<char, 48> buf{};
-  // Thousandths of a millimetre are finer than any printer draws.
-  auto [end, ec] =
-      std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 3);
-  if (ec != std::errc()) {
+// The document being written: appends that the compiler can inline, since the elements of a
+// large drawing are millions of short pieces.
+class TextBuffer {
+ public:
+  TextBuffer& operator+=(char c) {
+    if (size_ == capacity_) grow(1);
+    data_[size_++] = c;
+    return *this;
+  }
+  TextBuffer& operator+=(std::string_view s) {
+    if (capacity_ - size_ < s.size()) grow(s.size());
+    std::memcpy(data_.get() + size_, s.data(), s.size());
+    size_ += s.size();
+    return *this;
+  }
+  TextBuffer& operator+=(const char* s) { return *this += std::string_view(s); }
+  void append(const char* s, std::size_t n) { *this += std::string_view(s, n); }
+  std::size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+  std::string_view view() const { return {data_.get(), size_}; }
+
+ private:
+  void grow(std::size_t more) {
+    const std::size_t capacity = std::max({capacity_ * 2, size_ + more, std::size_t{4096}});
+    auto data = std::make_unique<char[]>(capacity);
+    if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+void appendDigits(TextBuffer& out, std::uint64_t v) {
+  char buf[24];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, static_cast<std::size_t>(end - buf));
+}
+
+// Thousandths of a millimetre are finer than any printer draws. Numbers are formatted through
+// whole thousandths, which is several times faster than formatting the double.
+void appendNumber(TextBuffer& out, double value) {
+  constexpr double kLargest = 1e12;
+  if (!std::isfinite(value) || std::fabs(value) >= kLargest) {
+    if (!std::isfinite(value)) value = 0;
+    std::array<char, 48> buf{};
+    auto [end, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 0);
+    out.append(buf.data(),
+               static_cast<std::size_t>((ec == std::errc() ? end : buf.data()) - buf.data()));
+    return;
+  }
+  const long long thousandths = std::llround(value * 1000.0);
+  if (thousandths == 0) {
     out += '0';
     return;
   }
-  char* p = end;
-  while (p[-1] == '0') --p;
-  if (p[-1] == '.') --p;
-  std::string_view digits(buf.data(), static_cast<std::size_t>(p - buf.data()));
-  if (digits == "-0") digits = "0";
-  out.append(digits);
+  if (thousandths < 0) out += '-';
+  const auto magnitude = static_cast<std::uint64_t>(thousandths < 0 ? -thousandths : thousandths);
+  appendDigits(out, magnitude / 1000);
+  std::uint64_t fraction = magnitude % 1000;
+  if (fraction == 0) return;
+  int digits = 3;
+  while (fraction % 10 == 0) {
+    fraction /= 10;
+    --digits;
+  }
+  out += '.';
+  if (digits == 3 && fraction < 100) out += '0';
+  if (digits >= 2 && fraction < 10) out += '0';
+  appendDigits(out, fraction);
 }
 
-void appendHex(std::string& out, const sxf::Rgb& c) {
+void appendHex(TextBuffer& out, const sxf::Rgb& c) {
   constexpr char kHex[] = "0123456789abcdef";
   out += '#';
   for (const std::uint8_t v : {c.red, c.green, c.blue}) {
@@ -45,7 +106,7 @@ void appendHex(std::string& out, const sxf::Rgb& c) {
 
 // Text content: the markup characters escaped, and the control characters XML does not allow
 // left out.
-void appendEscaped(std::string& out, std::string_view text) {
+void appendEscaped(TextBuffer& out, std::string_view text) {
   for (const char c : text) {
     switch (c) {
       case '<':
@@ -88,9 +149,7 @@ class SvgWriter {
  public:
   SvgWriter(const Scene& scene, const SvgOptions& options,
             const std::function<void(std::string_view)>& sink)
-      : scene_(scene), options_(options), sink_(sink), frame_(pictureFrame(scene)) {
-    out_.reserve(kPieceBytes + 4096);
-  }
+      : scene_(scene), options_(options), sink_(sink), frame_(pictureFrame(scene)) {}
 
   void run() {
     header();
@@ -105,8 +164,8 @@ class SvgWriter {
 
  private:
   void flush() {
-    if (out_.empty()) return;
-    sink_(out_);
+    if (out_.size() == 0) return;
+    sink_(out_.view());
     out_.clear();
   }
 
@@ -140,7 +199,7 @@ class SvgWriter {
   const SvgOptions& options_;
   const std::function<void(std::string_view)>& sink_;
   const BoxMm frame_;
-  std::string out_;
+  TextBuffer out_;
   RunKind run_ = RunKind::kNone;
   std::uint16_t runStyle_ = 0;
   std::uint8_t runLayer_ = 0;
