@@ -426,7 +426,8 @@ TEST_F(PlovikCliTest, RenderDrawsSvgBesideTheSourceOrPngWhereAsked) {
   EXPECT_NE(svg.find("居間"), std::string::npos);
 
   run = plovik({"render", file.string(), "-o", (dir_ / "small.png").string(), "--width", "300"});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");  // nothing of Qt's own setting up
   const std::string png = contents(dir_ / "small.png");
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
