@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "common/messages.h"
-#include "common/number_text.h"
 #include "convert/sfc2jwc/emitters.h"
 #include "convert/sfc2jwc/emitting_sink.h"
 #include "convert/sfc2jwc/fillgeom/tiles.h"
