@@ -10,7 +10,7 @@ namespace plovik::cli {
 
 namespace {
 
-// Qt's notes on its own setting up (such as a session without a runtime folder) are not the
+// Qt's notes on its own setting up (such as a login without a runtime folder) are not the
 // user's business; only its errors reach standard error.
 void qtErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& text) {
   if (type == QtCriticalMsg || type == QtFatalMsg) {
