@@ -85,9 +85,9 @@ void BM_FolderRun(benchmark::State& state) {
   settings.setAutomaticDefaults();
   app::Pipelines pipelines;
   pipelines.jwcToSfc = [&settings](const fs::path& in, const fs::path& out, Reporter& reporter,
-                                   std::ostream& notes) {
+                                   app::FileRecord& record) {
     jwc2sfc::SfcOutputOptions options;
-    options.notes = &notes;
+    options.notes = &record.notes;
     return app::convertJwcFileToSfc(in, out, settings, false, reporter, options);
   };
   QuietListener listener;

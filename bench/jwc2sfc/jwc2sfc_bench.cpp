@@ -130,7 +130,8 @@ const Files& files() {
 
 jwc2sfc::SfcOutputOptions quietOptions() {
   static NullBuffer buffer;
-  static std::ostream sink(&buffer);
+  static std::ostream stream(&buffer);
+  static TextNoteSink sink(stream);
   jwc2sfc::SfcOutputOptions options;
   options.notes = &sink;
   options.clock = [] { return sxf::SxfTimeStamp{2024, 1, 1, 0, 0, 0}; };

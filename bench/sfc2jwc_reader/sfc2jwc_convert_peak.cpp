@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   plovik::NullReporter reporter;
-  std::ostringstream notes;
+  plovik::NoteLog notes;
   const auto start = std::chrono::steady_clock::now();
   const bool ok =
       plovik::app::convertSfcFileToJwc(argv[1], argv[2], {}, false, {}, reporter, notes);

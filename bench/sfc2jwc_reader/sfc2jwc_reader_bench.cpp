@@ -30,7 +30,7 @@ void BM_ConvertSfcFileToJwc(benchmark::State& state) {
   const auto bytes = fs::file_size(in, ec);
   for (auto _ : state) {
     plovik::NullReporter reporter;
-    std::ostringstream notes;
+    plovik::NoteLog notes;
     const bool ok = plovik::app::convertSfcFileToJwc(in, out, {}, false, {}, reporter, notes);
     if (!ok) state.SkipWithError("conversion failed");
   }

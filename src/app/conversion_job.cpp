@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <ostream>
 #include <string>
 #include <utility>
 
@@ -49,27 +48,29 @@ Pipelines ConversionJob::pipelines() const {
   Pipelines pipelines;
   pipelines.jwcToSfc = [settings = settings_.jwcToSfc, manual = settings_.manualJwcToSfc,
                         clock = settings_.clock](const fs::path& in, const fs::path& out,
-                                                 Reporter& reporter, std::ostream& notes) {
+                                                 Reporter& reporter, FileRecord& record) {
     jwc2sfc::SfcOutputOptions options;
-    options.notes = &notes;
+    options.notes = &record.notes;
     options.clock = clock;
-    return convertJwcFileToSfc(in, out, settings, manual, reporter, options);
+    return convertJwcFileToSfc(in, out, settings, manual, reporter, options, &record.counts);
   };
   if (settings_.sfcToJwcTables) {
     sfc2jwc::SfcToJwcSettings loaded = settings_.sfcToJwcTables->tables;
     loaded.otherColourPen = settings_.otherColourPen;
     pipelines.sfcToJwc = [loaded, rows = settings_.sfcToJwcTables->colourRows](
                              const fs::path& in, const fs::path& out, Reporter& reporter,
-                             std::ostream& notes) {
-      return convertSfcFileToJwcWithSettingsFile(in, out, loaded, rows, reporter, notes);
+                             FileRecord& record) {
+      return convertSfcFileToJwcWithSettingsFile(in, out, loaded, rows, reporter, record.notes,
+                                                 &record.counts);
     };
   } else {
     sfc2jwc::SfcToJwcSettings automatic;
     automatic.otherColourPen = settings_.otherColourPen;
     pipelines.sfcToJwc = [automatic](const fs::path& in, const fs::path& out, Reporter& reporter,
-                                     std::ostream& notes) {
+                                     FileRecord& record) {
       const sfc2jwc::TextStyleTable noStyles;
-      return convertSfcFileToJwc(in, out, automatic, false, noStyles, reporter, notes);
+      return convertSfcFileToJwc(in, out, automatic, false, noStyles, reporter, record.notes,
+                                 &record.counts);
     };
   }
   return pipelines;

@@ -73,8 +73,8 @@ class ConversionJob {
   /// settings are unchanged on kCannotOpen.
   [[nodiscard]] SettingsReadStatus useSt2File(const std::filesystem::path& path);
 
-  /// Both directions' pipelines with the settings as they are now. Their notes go to the
-  /// driver's notes stream, and so to `DriverListener::notes` in file order.
+  /// Both directions' pipelines with the settings as they are now. Their notes and counts go to
+  /// the driver's file record, and so to `DriverListener::notes` and `recorded` in file order.
   Pipelines pipelines() const;
 
  private:

@@ -6,8 +6,8 @@
 #include <condition_variable>
 #include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <sstream>
 #include <stop_token>
 #include <thread>
 #include <utility>
@@ -46,7 +46,7 @@ bool isSameFile(const fs::path& a, const fs::path& b) {
 struct Outcome {
   bool converted = false;
   std::vector<std::string> messages;
-  std::string notes;
+  std::unique_ptr<FileRecord> record;
   std::exception_ptr error;
 };
 
@@ -170,14 +170,15 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
 
   auto convert = [&](std::size_t i) {
     RecordingReporter reporter;
-    std::ostringstream notes;
+    auto record = std::make_unique<FileRecord>();
     try {
-      outcomes[i].converted = pipeline(items[i].source, items[i].output, reporter, notes);
+      outcomes[i].converted = pipeline(items[i].source, items[i].output, reporter, *record);
     } catch (...) {
       outcomes[i].error = std::current_exception();
     }
+    record->notes.endLines();
     outcomes[i].messages = std::move(reporter.messages);
-    outcomes[i].notes = std::move(notes).str();
+    outcomes[i].record = std::move(record);
   };
   auto announce = [&](std::size_t i) {
     listener.progress(unit == Unit::kFile ? 3 : static_cast<int>(std::min<std::size_t>(i + 1, 10)));
@@ -188,11 +189,14 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     if (outcome.error) std::rethrow_exception(outcome.error);
     if (direction == Direction::kJwcToSfc && outcome.converted) listener.converting(items[i]);
     for (const std::string& m : outcome.messages) listener.message(&items[i], m);
-    if (!outcome.notes.empty()) listener.notes(items[i], outcome.notes);
+    if (!outcome.record->notes.notes().empty()) {
+      listener.notes(items[i], outcome.record->notes.text());
+    }
+    listener.recorded(items[i], *outcome.record);
     listener.fileDone(items[i], outcome.converted);
     if (!outcome.converted) ++result.failed;
     outcome.messages = {};
-    outcome.notes = {};
+    outcome.record.reset();
   };
 
   if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());

@@ -19,13 +19,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "app/file_record.h"
 #include "common/reporter.h"
 
 namespace plovik::app {
@@ -61,16 +61,16 @@ struct WorkItem {
   std::string outputName;  ///< base name, suffix and extension (`currentDestFile`)
 };
 
-/// Converts one file: reads `source`, writes `output`, reports its failures to `reporter`, writes
-/// its notes (the SXF library's lines, elements changed or left out) to `notes` as whole lines,
-/// and returns whether the file converted (JWC to SFC: whether the drawing was read). With more
-/// than one job it is called from several threads at once, each call with its own paths,
-/// reporter and notes, so it must keep all its state (drawing, SXF file, settings copy) in the
-/// call. It must not throw; an exception is carried to the caller of `runConversion` in file
-/// order.
+/// Converts one file: reads `source`, writes `output`, reports its failures to `reporter`, puts
+/// its notes (the SXF library's lines, elements changed or left out) and what it read and wrote
+/// into `record`, and returns whether the file converted (JWC to SFC: whether the drawing was
+/// read). With more than one job it is called from several threads at once, each call with its
+/// own paths, reporter and record, so it must keep all its state (drawing, SXF file, settings
+/// copy) in the call. It must not throw; an exception is carried to the caller of
+/// `runConversion` in file order.
 using FilePipeline =
     std::function<bool(const std::filesystem::path& source, const std::filesystem::path& output,
-                       Reporter& reporter, std::ostream& notes)>;
+                       Reporter& reporter, FileRecord& record)>;
 
 struct Pipelines {
   FilePipeline jwcToSfc;  ///< `convertJwcFileToSfc` with the mode and settings bound
@@ -89,10 +89,12 @@ class DriverListener {
   virtual void converting(const WorkItem& /*item*/) {}
   /// A message; `item` is the file it belongs to, or null for the run's own messages.
   virtual void message(const WorkItem* item, std::string_view text) = 0;
-  /// After a file's messages, the notes its pipeline wrote, as whole lines; not sent when it
-  /// wrote none.
+  /// After a file's messages, the notes its pipeline made, each as its line; not sent when it
+  /// made none.
   virtual void notes(const WorkItem& /*item*/, std::string_view /*text*/) {}
-  /// After a file's messages and notes: whether it converted.
+  /// After the notes: the file's record, the notes as records and what was read and written.
+  virtual void recorded(const WorkItem& /*item*/, const FileRecord& /*record*/) {}
+  /// After a file's messages, notes and record: whether it converted.
   virtual void fileDone(const WorkItem& /*item*/, bool /*converted*/) {}
 };
 

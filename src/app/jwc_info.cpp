@@ -14,19 +14,7 @@ JwcInfo jwcInfo(const jwc::JwcDrawing& d) {
   info.paperLongSideMm = jwc::paperLongSideMm(info.paperCode);
   info.unitsPerMm = d.headerValues[jwc::kPaperLongSideUnitsIndex] / info.paperLongSideMm;
 
-  info.lines = d.readLines.size();
-  info.arcs = d.readArcs.size();
-  for (const jwc::JwcArc& arc : d.readArcs) {
-    if (arc.flatness != jwc::kCircleFlatness) {
-      ++info.ellipses;
-    } else if (jwc::isFullTurn(arc)) {
-      ++info.circles;
-    } else {
-      ++info.circularArcs;
-    }
-  }
-  info.texts = d.readTexts.size();
-  info.points = d.readPoints.size();
+  info.elements = countReadElements(d);
 
   std::array<std::size_t, jwc::kLayerCount> perLayer{};
   for (const auto& e : d.readLines) ++perLayer[e.layer];

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/element_counts.h"
 #include "common/reporter.h"
 #include "jwc/drawing.h"
 
@@ -26,13 +27,7 @@ struct JwcInfo {
   int paperCode = 0;
   int paperLongSideMm = 0;  ///< as `jwc::paperLongSideMm` gives it for the paper code
   double unitsPerMm = 0;    ///< drawing units per millimetre on paper
-  std::size_t lines = 0;
-  std::size_t arcs = 0;  ///< all of the arc records: circles, circular arcs and ellipses
-  std::size_t circles = 0;
-  std::size_t circularArcs = 0;
-  std::size_t ellipses = 0;  ///< full or partial
-  std::size_t texts = 0;
-  std::size_t points = 0;
+  JwcElementCounts elements;
   std::vector<JwcLayerUse> layers;               ///< the layers holding elements, in order
   std::array<jwc::JwcTextKind, 10> textKinds{};  ///< text kinds 1 to 10
 };

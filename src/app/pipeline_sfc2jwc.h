@@ -3,8 +3,10 @@
 #pragma once
 
 #include <filesystem>
-#include <iosfwd>
+#include <optional>
 
+#include "app/file_record.h"
+#include "common/note.h"
 #include "common/reporter.h"
 #include "convert/sfc2jwc/settings.h"
 #include "convert/sfc2jwc/st2.h"
@@ -14,22 +16,39 @@
 
 namespace plovik::app {
 
-/// Converts the SFC file `sfcPath` into the JWC drawing `jwcPath` with `drawing` and `store`
-/// (both left empty at the end): reset, read (manual runs map through the manual tables),
-/// expand, in automatic runs collect the text styles into `styles`, assemble (manual runs look
-/// texts up in `styles` as the analysis left it), write atomically, release.
+/// The steps of a conversion before the drawing is written: reset `drawing` and `store`, read
+/// (manual runs map through the manual tables), expand, in automatic runs collect the text
+/// styles into `styles`, assemble (manual runs look texts up in `styles` as the analysis left
+/// it). The drawing's header and write lists then hold what the JWC file is to hold; the caller
+/// gives them back with `releaseSfcDrawing`.
 ///
-/// When the SFC file cannot be opened or is no SFC file nothing is written, so a drawing already
-/// at `jwcPath` stays as it was; the reader has reported "ファイルオープンエラー。". The SXF
-/// library's error lines, the number of placements the expansion skipped and the fills it left
-/// out go to `notes`, one line each. Returns true when the drawing has been written.
+/// When the SFC file cannot be opened or is no SFC file, the reader has reported
+/// "ファイルオープンエラー。", everything is released and the result is false. The SXF library's
+/// error lines, the placements the expansion skipped and the fills it left out go to `notes`.
+/// `counts`, when given, receives the file's features by keyword.
+[[nodiscard]] bool assembleSfcDrawing(jwc::JwcDrawing& drawing,
+                                      sfc2jwc::ImportedElementStore& store,
+                                      const std::filesystem::path& sfcPath,
+                                      sfc2jwc::SfcToJwcSettings& settings, bool manual,
+                                      sfc2jwc::TextStyleTable& styles, Reporter& reporter,
+                                      NoteSink& notes, FileCounts* counts = nullptr);
+
+/// Frees the store and the drawing's write lists.
+void releaseSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store);
+
+/// Converts the SFC file `sfcPath` into the JWC drawing `jwcPath` with `drawing` and `store`
+/// (both left empty at the end): `assembleSfcDrawing`, write atomically, release.
+///
+/// When the SFC file cannot be read nothing is written, so a drawing already at `jwcPath` stays
+/// as it was. Returns true when the drawing has been written; `counts`, when given, receives the
+/// file's features and, once written, the drawing's elements.
 [[nodiscard]] bool convertSfcFileToJwc(jwc::JwcDrawing& drawing,
                                        sfc2jwc::ImportedElementStore& store,
                                        const std::filesystem::path& sfcPath,
                                        const std::filesystem::path& jwcPath,
                                        sfc2jwc::SfcToJwcSettings& settings, bool manual,
                                        sfc2jwc::TextStyleTable& styles, Reporter& reporter,
-                                       std::ostream& notes);
+                                       NoteSink& notes, FileCounts* counts = nullptr);
 
 /// As above with state of its own and a copy of `settings` and `styles`, so calls on several
 /// threads share nothing. `styles` is only read, by manual runs.
@@ -37,7 +56,14 @@ namespace plovik::app {
                                        const std::filesystem::path& jwcPath,
                                        const sfc2jwc::SfcToJwcSettings& settings, bool manual,
                                        const sfc2jwc::TextStyleTable& styles, Reporter& reporter,
-                                       std::ostream& notes);
+                                       NoteSink& notes, FileCounts* counts = nullptr);
+
+/// The JWC drawing an automatic conversion of `sfcPath` writes, read back from its bytes in
+/// memory as the JWC reader reads the file, so it holds exactly what the file will (elements in
+/// its read lists). Nothing when the SFC file cannot be read, as `assembleSfcDrawing` says.
+[[nodiscard]] std::optional<jwc::JwcDrawing> sfcFileAsJwcDrawing(
+    const std::filesystem::path& sfcPath, const sfc2jwc::SfcToJwcSettings& settings,
+    Reporter& reporter, NoteSink& notes);
 
 /// Clears what an analysis counts: every `colourWidthUse` record and the text style table.
 /// A per-file analysis clears before its file, an analysis of a folder once before the first.
@@ -51,7 +77,7 @@ void clearSfcAnalysis(sfc2jwc::SfcToJwcSettings& settings, sfc2jwc::TextStyleTab
                                   const std::filesystem::path& sfcPath,
                                   sfc2jwc::SfcToJwcSettings& settings,
                                   sfc2jwc::TextStyleTable& styles, Reporter& reporter,
-                                  std::ostream& notes);
+                                  NoteSink& notes);
 
 /// The tables of a settings file taken as the manual dialog takes them when the file is read
 /// after the analysis and the text, line colour and line type dialogs are then confirmed without
@@ -66,11 +92,13 @@ sfc2jwc::SfcToJwcSettings confirmLoadedTables(const sfc2jwc::SfcToJwcSettings& a
 /// A manual conversion of one file with the tables of a settings file, as the manual dialog in
 /// per-file mode does it: analyse `sfcPath`, take `loaded` and `loadedRows` as
 /// `confirmLoadedTables` says, convert. Keeps its state in the call, so calls on several threads
-/// share nothing. Returns false without writing when the file cannot be read.
+/// share nothing. Returns false without writing when the file cannot be read; `counts` as for
+/// `convertSfcFileToJwc`.
 [[nodiscard]] bool convertSfcFileToJwcWithSettingsFile(const std::filesystem::path& sfcPath,
                                                        const std::filesystem::path& jwcPath,
                                                        const sfc2jwc::SfcToJwcSettings& loaded,
                                                        const sfc2jwc::ColourRowPens& loadedRows,
-                                                       Reporter& reporter, std::ostream& notes);
+                                                       Reporter& reporter, NoteSink& notes,
+                                                       FileCounts* counts = nullptr);
 
 }  // namespace plovik::app

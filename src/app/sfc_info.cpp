@@ -5,6 +5,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "app/element_counts.h"
 #include "common/messages.h"
 #include "sxf/keywords.h"
 #include "sxf/sxf_file.h"
@@ -143,14 +144,7 @@ std::optional<SfcInfo> readSfcInfo(const std::filesystem::path& file, Reporter& 
   readAssemblies<SXFsfig_rec>(sfc, SfcAssemblyKind::kFigure, info);
   readAssemblies<SXFsheet_rec>(sfc, SfcAssemblyKind::kSheet, info);
 
-  const auto keywords = allKeywords();
-  for (std::size_t k = 0; k < keywords.size(); ++k) {
-    if (summary.keywordCounts[k] == 0 || keywords[k].role == KeywordRole::kTable ||
-        keywords[k].role == KeywordRole::kAssembly) {
-      continue;
-    }
-    info.features.push_back({keywords[k].fileKeyword, summary.keywordCounts[k]});
-  }
+  info.features = sfcFeatureCounts(summary.keywordCounts);
   info.skippedBlocks = summary.skippedBlocks;
   info.unknownKeywords = summary.unknownKeywords;
   info.refusedEntries = summary.refusedEntries;

@@ -13,6 +13,8 @@
 #include "app/config.h"
 #include "app/conversion_job.h"
 #include "app/driver.h"
+#include "app/run_report.h"
+#include "cli/configuration.h"
 #include "cli/stream_reporter.h"
 #include "common/messages.h"
 #include "common/reporter.h"
@@ -158,18 +160,6 @@ std::optional<Source> checkOptions(const ConvertOptions& options, std::ostream& 
   return source;
 }
 
-// The automatic mapping chosen in the desktop program, from the install directory.
-std::optional<app::ProgramConfig> loadConfiguration(const app::Environment& environment,
-                                                    std::ostream& err) {
-  RecordingReporter messages;
-  const std::optional<app::RunConfig> run = app::loadRunConfig(environment, messages);
-  // Without a configuration the messages are about the folder PLOVIK_DIR names.
-  StreamReporter reporter(err, run ? run->file : fs::path(environment("PLOVIK_DIR").value_or("")));
-  for (const std::string& m : messages.messages) reporter.report(m);
-  if (!run) return std::nullopt;
-  return run->config;
-}
-
 // The folder unit writes into -o (created when missing) or beside the sources; the file unit
 // writes -o, a file of the source's name in the folder -o, or a file beside the source.
 app::ConversionRequest buildRequest(const ConvertOptions& options, const Source& source) {
@@ -240,9 +230,16 @@ int runConvert(const ConvertOptions& options, const app::Environment& environmen
   }
 
   listener.expectFiles(items->size());
-  const app::RunResult result =
-      app::runPlannedConversion(request, *items, job.pipelines(), listener);
+  app::RunReport report;
+  app::ReportingListener reporting(report, request.direction, listener);
+  app::DriverListener& events =
+      options.report ? static_cast<app::DriverListener&>(reporting) : listener;
+  const app::RunResult result = app::runPlannedConversion(request, *items, job.pipelines(), events);
   listener.finish();
+  if (options.report && app::writeRunReport(*options.report, report)) {
+    StreamReporter(err, *options.report).report(msg::kFileOpenError);
+    return kExitFailed;
+  }
   return result.failed == 0 ? kExitOk : kExitFailed;
 }
 

@@ -20,6 +20,7 @@ struct ConvertOptions {
   std::optional<std::filesystem::path> st2;     ///< --st2: SFC to JWC manual tables
   std::optional<int> otherPen;                  ///< --other-pen 1..6
   unsigned jobs = 0;                            ///< -j; 0 = one per hardware thread
+  std::optional<std::filesystem::path> report;  ///< --report: the run's report as JSON
   bool quiet = false;                           ///< -q: no progress bar
   bool progressBar = false;                     ///< standard error is a terminal
 };
@@ -30,8 +31,10 @@ inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 /// Runs the conversion: messages as "plovik: FILE: MESSAGE" on `err`, the SXF library's lines
-/// and the conversions' notes and the final message on `out`. Returns 0 when every file
-/// converted, 1 when any failed, 2 when the request itself was refused.
+/// and the conversions' notes and the final message on `out`; with `report`, the report of every
+/// file tried is written there as JSON once the run ends. Returns 0 when every file converted,
+/// 1 when any failed or the report could not be written, 2 when the request itself was refused
+/// (no report is then written).
 [[nodiscard]] int runConvert(const ConvertOptions& options, const app::Environment& environment,
                              std::ostream& out, std::ostream& err);
 

@@ -50,11 +50,12 @@ void writeJwcInfo(const app::JwcInfo& info, std::ostream& out) {
       << info.paperLongSideMm << " mm)\n";
   out << kInfoUnitsPerMm << shortNumber(info.unitsPerMm) << '\n';
 
-  out << kInfoLines << info.lines << '\n';
-  out << kInfoArcs << info.arcs << " (" << kInfoCircles << info.circles << ", " << kInfoArcsOnly
-      << info.circularArcs << ", " << kInfoEllipses << info.ellipses << ")\n";
-  out << kInfoTexts << info.texts << '\n';
-  out << kInfoPoints << info.points << '\n';
+  const app::JwcElementCounts& e = info.elements;
+  out << kInfoLines << e.lines << '\n';
+  out << kInfoArcs << e.arcs << " (" << kInfoCircles << e.circles << ", " << kInfoArcsOnly
+      << e.circularArcs << ", " << kInfoEllipses << e.ellipses << ")\n";
+  out << kInfoTexts << e.texts << '\n';
+  out << kInfoPoints << e.points << '\n';
 
   out << kInfoLayers << info.layers.size() << '\n';
   for (const app::JwcLayerUse& use : info.layers) {

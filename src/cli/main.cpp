@@ -11,6 +11,7 @@
 #include "cli/convert_command.h"
 #include "cli/info_jwc.h"
 #include "cli/info_sfc.h"
+#include "cli/render_command.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   app.footer(
       "Usage: plovik [options] SOURCE [-o DEST]   or   plovik info FILE\n"
+      "       plovik render SOURCE [-o OUT.svg|OUT.png] [--width PIXELS]\n"
       "Exit status: 0 every file converted, 1 a file failed, 2 a usage error.");
 
   plovik::cli::ConvertOptions options;
@@ -46,11 +48,23 @@ int main(int argc, char** argv) {
   app.add_option("--other-pen", options.otherPen, "pen 1..6 for SXF colours outside the six pens")
       ->check(CLI::Range(1, 6));
   app.add_option("-j,--jobs", options.jobs, "files converted at once (default: all cores)");
+  app.add_option("--report", options.report,
+                 "write what was read, written, changed and left out of each file as JSON");
   app.add_flag("-q,--quiet", options.quiet, "no progress bar");
 
   std::filesystem::path infoFile;
   CLI::App* info = app.add_subcommand("info", "Show the header, elements and layers of a drawing");
   info->add_option("FILE", infoFile, "a .jwc drawing or a .sfc file")->required();
+
+  plovik::cli::RenderOptions render;
+  CLI::App* renderCommand =
+      app.add_subcommand("render", "Draw a drawing as it is delivered, as SVG or PNG");
+  renderCommand->add_option("SOURCE", render.source, "a .jwc drawing or a .sfc file")->required();
+  renderCommand->add_option("-o,--output", render.output,
+                            "the picture, .svg or .png (default: the source's name with .svg)");
+  renderCommand
+      ->add_option("--width", render.widthPx, "the picture's width in pixels (PNG default 2000)")
+      ->check(CLI::Range(plovik::cli::kMinRenderWidth, plovik::cli::kMaxRenderWidth));
 
   try {
     app.parse(argc, argv);
@@ -60,6 +74,9 @@ int main(int argc, char** argv) {
   }
 
   if (*info) return runInfo(infoFile, std::cout, std::cerr);
+  if (*renderCommand) {
+    return plovik::cli::runRender(render, plovik::app::processEnvironment(), std::cout, std::cerr);
+  }
   if (options.source.empty()) {
     std::cerr << app.help();
     return kUsageError;

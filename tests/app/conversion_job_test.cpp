@@ -54,8 +54,8 @@ class ConversionJobTest : public TempDirTest {
   jwc::JwcLine convertRedLine(const ConversionJob& job) {
     const fs::path in = put("red.sfc", kRedLine);
     RecordingReporter reporter;
-    std::ostringstream notes;
-    EXPECT_TRUE(job.pipelines().sfcToJwc(in, dir_ / "red.jwc", reporter, notes));
+    FileRecord record;
+    EXPECT_TRUE(job.pipelines().sfcToJwc(in, dir_ / "red.jwc", reporter, record));
     EXPECT_TRUE(reporter.messages.empty());
     jwc::JwcDrawing d;
     if (jwc::readJwcFile(d, dir_ / "red.jwc", reporter) != 1 || d.readLines.size() != 1) {

@@ -53,15 +53,14 @@ class RecordingListener final : public DriverListener {
 // bytes behind a marker, refuses anything else with the reader's message. A file whose bytes end
 // in "!" first notes its name. Files whose name starts with "slow" take a while, so in a
 // parallel run later files finish first.
-bool fakeJwcToSfc(const fs::path& in, const fs::path& out, Reporter& reporter,
-                  std::ostream& notes) {
+bool fakeJwcToSfc(const fs::path& in, const fs::path& out, Reporter& reporter, FileRecord& record) {
   std::string bytes;
   std::error_code ec;
   if (!readWholeFile(in, bytes, ec)) {
     reporter.report(msg::kCannotOpenFile);
     return false;
   }
-  if (bytes.ends_with('!')) notes << "noted " << in.filename().string() << '\n';
+  if (bytes.ends_with('!')) record.notes.lines() << "noted " << in.filename().string() << '\n';
   if (in.filename().string().rfind("slow", 0) == 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
@@ -357,10 +356,10 @@ TEST_F(DriverTest, FilesWritingTheSameOutputRunInOrder) {
   put("slow.jwc", std::string(kMagic) + "lower");
   put("other.jwc", kMagic);
   pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r,
-                           std::ostream& notes) {
+                           FileRecord& record) {
     // The first of the pair is held back long enough for the second to overtake it.
     if (in.filename() == "slow.JWC") std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return fakeJwcToSfc(in, out, r, notes);
+    return fakeJwcToSfc(in, out, r, record);
   };
   ConversionRequest request = folderRequest();
   request.jobs = 8;
@@ -370,7 +369,7 @@ TEST_F(DriverTest, FilesWritingTheSameOutputRunInOrder) {
 
 TEST_F(DriverTest, AnExceptionInAPipelineReachesTheCaller) {
   for (const char* name : {"a.jwc", "b.jwc", "c.jwc"}) put(name, kMagic);
-  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path&, Reporter&, std::ostream&) -> bool {
+  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path&, Reporter&, FileRecord&) -> bool {
     if (in.filename() == "b.jwc") throw std::runtime_error("out of memory");
     return true;
   };

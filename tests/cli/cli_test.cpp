@@ -381,5 +381,118 @@ TEST_F(PlovikCliTest, SettingsFileOfSfcToJwc) {
   }
 }
 
+// A drawing with notes: an arc of no radius at (1000, 2000) and a flat ellipse, besides what the
+// small drawing holds.
+fs::path writeDrawingWithNotes(const fs::path& path) {
+  jwc::JwcDrawing d;
+  d.headerValues[jwc::kPaperCodeIndex] = 3;
+  d.headerValues[jwc::kPaperLongSideUnitsIndex] = 4200;
+  d.writeLines = {{0, 0, 1000, 0, 1, 2, 0, 0, 0}};
+  jwc::JwcArc noRadius, flat;
+  noRadius.cx = 1000;
+  noRadius.cy = 2000;
+  noRadius.radius = 0;
+  noRadius.endAngle = 90u << 16;
+  flat.radius = 100;
+  flat.flatness = 0;
+  d.writeArcs = {flat, noRadius};
+  d.headerValues[1] = 1;
+  d.headerValues[2] = 2;
+  d.poolStart = d.poolEnd = "0000:0000";
+  NullReporter quiet;
+  EXPECT_EQ(jwc::writeJwcFile(d, path, quiet), 1);
+  return path;
+}
+
+TEST_F(PlovikCliTest, RenderDrawsSvgBesideTheSourceOrPngWhereAsked) {
+  const fs::path file = writeSmallDrawing(dir_ / "small.jwc");
+  Result run = plovik({"render", file.string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "");
+  const std::string svg = contents(dir_ / "small.svg");
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(svg.find("<text"), std::string::npos);
+  EXPECT_NE(svg.find("居間"), std::string::npos);
+
+  run = plovik({"render", file.string(), "-o", (dir_ / "small.png").string(), "--width", "300"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");  // nothing of Qt's own setting up
+  const std::string png = contents(dir_ / "small.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(png.substr(16, 4), std::string("\0\0\x01\x2c", 4));  // 300 pixels wide
+
+  run = plovik({"render", file.string(), "-o", (dir_ / "wide.svg").string(), "--width", "800"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(contents(dir_ / "wide.svg").find("width=\"800\""), std::string::npos);
+}
+
+TEST_F(PlovikCliTest, RenderRefusesWhatItCannotDraw) {
+  const fs::path file = writeSmallDrawing(dir_ / "small.jwc");
+  const std::string missing = (dir_ / "missing.jwc").string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // empty: not checked (the argument parser's own words)
+  };
+  const Case cases[] = {
+      {{"render", "plan.txt"}, 2, "plovik: plan.txt: not a .jwc or .sfc file\n"},
+      {{"render", file.string(), "-o", "plan.pdf"},
+       2,
+       "plovik: plan.pdf: the picture's name must end in .svg or .png\n"},
+      {{"render", file.string(), "--width", "5"}, 2, ""},
+      {{"render"}, 2, ""},
+      {{"render", missing}, 1, "plovik: " + missing + ": ファイルが開けません。\n"},
+      {{"render", file.string(), "-o", (dir_ / "none/x.svg").string()},
+       1,
+       "plovik: " + (dir_ / "none/x.svg").string() + ": ファイルオープンエラー。\n"},
+  };
+  for (const Case& c : cases) {
+    const Result run = plovik(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args.back();
+    if (!c.err.empty()) {
+      EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "none"));
+}
+
+TEST_F(PlovikCliTest, ReportOfAFolderRunBesideTheNotesItPrints) {
+  fs::create_directories(dir_ / "in");
+  writeDrawingWithNotes(dir_ / "in/a.jwc");
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in/b.jwc", "not a drawing"));
+  const fs::path report = dir_ / "report.json";
+  Result run = plovik(
+      {(dir_ / "in").string(), "-o", (dir_ / "out").string(), "-q", "--report", report.string()});
+  EXPECT_EQ(run.status, 1);
+  // The notes as they have always been printed.
+  EXPECT_EQ(run.out,
+            "ELLIPSE : 2 : flat ellipse written as a line along its major axis\n"
+            "ARC : 1 : element without a positive radius skipped\n" +
+                std::string(kFinished));
+  const std::string json = contents(report);
+  const std::size_t a = json.find("\"source\": \"" + (dir_ / "in/a.jwc").string() + "\"");
+  const std::size_t b = json.find("\"source\": \"" + (dir_ / "in/b.jwc").string() + "\"");
+  ASSERT_NE(a, std::string::npos) << json;
+  ASSERT_NE(b, std::string::npos) << json;
+  EXPECT_LT(a, b);
+  EXPECT_NE(json.find("\"status\": \"converted\"", a), std::string::npos);
+  EXPECT_NE(json.find("\"messages\": [\"ファイルがＪＷＣ＿ＣＡＤのデータではありません。\"]", b),
+            std::string::npos);
+  EXPECT_NE(json.find("{\"kind\": \"left-out\", \"keyword\": \"ARC\", \"number\": 1, "
+                      "\"position\": {\"x\": 100, \"y\": 200}"),
+            std::string::npos)
+      << json;
+
+  run = plovik({(dir_ / "in/a.jwc").string(), "-o", (dir_ / "out").string(), "--report",
+                (dir_ / "none/report.json").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "plovik: " + (dir_ / "none/report.json").string() + ": ファイルオープンエラー。\n");
+  EXPECT_TRUE(fs::exists(dir_ / "out/a.sfc"));
+}
+
 }  // namespace
 }  // namespace plovik

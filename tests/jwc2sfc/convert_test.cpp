@@ -57,7 +57,7 @@ class ConvertTest : public test::TempDirTest {
   ConvertResult convert(bool manual = false) { return convertTo(out(), manual); }
   ConvertResult convertTo(const fs::path& path, bool manual = false) {
     SfcOutputOptions options;
-    options.notes = &notes_;
+    options.notes = &sink_;
     options.clock = fixedTime;
     return convertJwcToSfc(manual, drawing_, settings_, path, reporter_, options);
   }
@@ -104,6 +104,7 @@ class ConvertTest : public test::TempDirTest {
   JwcToSfcSettings settings_;
   RecordingReporter reporter_;
   std::ostringstream notes_;
+  TextNoteSink sink_{notes_};
 };
 
 // ---- Frame: tables, figure, sheet ----------------------------------------------------------
@@ -783,7 +784,7 @@ TEST_F(PipelineTest, ReadsConvertsAndReleasesTheDrawing) {
   ASSERT_FALSE(writeFileAtomically(jwcPath, jwc::serializeJwc(source)));
   jwc::JwcDrawing drawing;
   SfcOutputOptions options;
-  options.notes = &notes_;
+  options.notes = &sink_;
   EXPECT_TRUE(
       app::convertJwcFileToSfc(drawing, jwcPath, out(), settings_, false, reporter_, options));
   EXPECT_TRUE(drawing.readLines.empty());
@@ -809,7 +810,7 @@ TEST_F(PipelineTest, OutputThatCannotBeWrittenFailsTheFile) {
   const fs::path jwcPath = dir_ / "p.jwc";
   ASSERT_FALSE(writeFileAtomically(jwcPath, jwc::serializeJwc(source)));
   SfcOutputOptions options;
-  options.notes = &notes_;
+  options.notes = &sink_;
   EXPECT_FALSE(app::convertJwcFileToSfc(jwcPath, dir_ / "none" / "p.sfc", settings_, false,
                                         reporter_, options));
   EXPECT_EQ(reporter_.messages, (std::vector<std::string>{std::string(msg::kFileOpenError)}));

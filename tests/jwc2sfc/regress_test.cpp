@@ -70,8 +70,9 @@ TEST_P(JwcRegressionTest, ReadsAndConvertsAsDocumented) {
   JwcToSfcSettings settings;
   settings.setAutomaticDefaults();
   std::ostringstream notes;
+  TextNoteSink noteSink(notes);
   SfcOutputOptions options;
-  options.notes = &notes;
+  options.notes = &noteSink;
   options.clock = [] { return sxf::SxfTimeStamp{2024, 5, 6, 7, 8, 9}; };
   const ConvertResult result = convertJwcToSfc(false, drawing, settings, out, reporter, options);
   ASSERT_TRUE(result.ok());

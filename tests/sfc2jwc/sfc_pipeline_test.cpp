@@ -145,13 +145,14 @@ struct Converted {
   bool ok = false;
   RecordingReporter reporter;
   std::ostringstream notes;
+  TextNoteSink sink{notes};
   jwc::JwcDrawing drawing;
 };
 
 void convert(Converted& c, const fs::path& in, const fs::path& out, bool manual = false,
              const sfc2jwc::SfcToJwcSettings& settings = {},
              const sfc2jwc::TextStyleTable& styles = {}) {
-  c.ok = convertSfcFileToJwc(in, out, settings, manual, styles, c.reporter, c.notes);
+  c.ok = convertSfcFileToJwc(in, out, settings, manual, styles, c.reporter, c.sink);
   if (c.ok) {
     NullReporter quiet;
     EXPECT_EQ(jwc::readJwcFile(c.drawing, out, quiet), 1);
@@ -287,8 +288,9 @@ TEST(SfcToJwcFileTest, SettingsFileAfterAnalysisConvertsWithExactlyItsValues) {
   ASSERT_EQ(sfc2jwc::readSt2File(dir / "t.st2", fromFile, rowsFromFile), SettingsReadStatus::kRead);
 
   std::ostringstream notes;
+  TextNoteSink sink(notes);
   ASSERT_TRUE(convertSfcFileToJwcWithSettingsFile(in, dir / "out.jwc", fromFile, rowsFromFile,
-                                                  reporter, notes));
+                                                  reporter, sink));
   EXPECT_TRUE(reporter.messages.empty());
   jwc::JwcDrawing d;
   ASSERT_EQ(jwc::readJwcFile(d, dir / "out.jwc", reporter), 1);
@@ -327,8 +329,9 @@ TEST(SfcToJwcFileTest, ExampleDrawingsComeBackFromTheirSfcFiles) {
     toSfc.setAutomaticDefaults();
     RecordingReporter reporter;
     std::ostringstream sfcNotes;
+    TextNoteSink sink(sfcNotes);
     jwc2sfc::SfcOutputOptions options;
-    options.notes = &sfcNotes;
+    options.notes = &sink;
     ASSERT_TRUE(convertJwcFileToSfc(original, sfc, toSfc, false, reporter, options)) << name;
     Converted back;
     convert(back, sfc, dir / (std::string(name) + ".jwc"));

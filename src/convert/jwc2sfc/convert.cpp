@@ -14,6 +14,7 @@
 #include "common/number_text.h"
 #include "common/own_strings.h"
 #include "common/sjis.h"
+#include "sxf/keywords.h"
 #include "sxf/writable.h"
 
 namespace plovik::jwc2sfc {
@@ -145,9 +146,11 @@ class Converter {
         settings_(settings),
         outputPath_(outputPath),
         reporter_(reporter),
-        out_(options.notes != nullptr ? *options.notes : std::cout),
-        file_(out_) {
+        ownSink_(std::cout),
+        sink_(options.notes != nullptr ? *options.notes : ownSink_),
+        file_(sink_.lines()) {
     if (options.clock) file_.setClock(options.clock);
+    result_.keywordCounts.assign(sxf::allKeywords().size(), 0);
   }
 
   ConvertResult run();
@@ -165,8 +168,14 @@ class Converter {
   void writePoint(const JwcPoint& point);
   void writeSheet(const Paper& paper);
 
+  bool writeFeature(const sxf::SXFfeature& feature) {
+    if (file_.SXFwrite_next_feature(feature) < 0) return false;
+    const int keyword = sxf::keywordOfFeature(feature.index(), {});
+    if (keyword >= 0) ++result_.keywordCounts[static_cast<std::size_t>(keyword)];
+    return true;
+  }
   void write(const sxf::SXFfeature& feature) {
-    if (file_.SXFwrite_next_feature(feature) >= 0) {
+    if (writeFeature(feature)) {
       ++result_.features;
     } else {
       ++result_.skipped;
@@ -177,7 +186,8 @@ class Converter {
   void countIfRefused(int result) {
     if (result < 0) ++result_.skipped;
   }
-  void note(std::string_view keyword, std::size_t number, std::string_view text);
+  void note(NoteKind kind, std::string_view keyword, std::size_t number, std::string_view text,
+            double xMm, double yMm);
   void drainMessages() {
     std::string first, second;
     int code = 0;
@@ -207,7 +217,8 @@ class Converter {
   const JwcToSfcSettings& settings_;
   const std::filesystem::path& outputPath_;
   Reporter& reporter_;
-  std::ostream& out_;
+  TextNoteSink ownSink_;
+  NoteSink& sink_;
   sxf::SxfFile file_;
 
   double scale_ = 1.0;
@@ -230,19 +241,21 @@ class Converter {
   sxf::SXFfeature marker_{std::in_place_type<sxf::SXFmarker_rec>};
 
   ConvertResult result_;
-  std::string noteLine_;
 };
 
-void Converter::note(std::string_view keyword, std::size_t number, std::string_view text) {
+// The element's position is where it lies on the paper, in millimetres.
+void Converter::note(NoteKind kind, std::string_view keyword, std::size_t number,
+                     std::string_view text, double xMm, double yMm) {
   ++result_.notes;
   if (result_.notes > kMaxNotesShown + 1) return;
-  noteLine_.assign(keyword);
-  noteLine_ += " : ";
-  numtext::appendInteger(noteLine_, static_cast<double>(number));
-  noteLine_ += " : ";
-  noteLine_ += result_.notes <= kMaxNotesShown ? text : msg::kJwcNoteMore;
-  noteLine_ += '\n';
-  out_ << noteLine_;
+  const bool shown = result_.notes <= kMaxNotesShown;
+  Note n;
+  n.kind = shown ? kind : NoteKind::kMore;
+  n.keyword = keyword;
+  n.number = static_cast<long long>(number);
+  n.position = NotePosition{xMm, yMm};
+  n.reason = shown ? text : msg::kJwcNoteMore;
+  sink_.add(std::move(n));
 }
 
 ConvertResult Converter::run() {
@@ -285,8 +298,11 @@ ConvertResult Converter::run() {
   for (auto it = points.rbegin(); it != points.rend(); ++it) writePoint(*it);
 
   writeSheet(paper);
-  countIfRefused(file_.SXFwrite_next_feature(
-      sxf::SXFsfig_locate_rec{0, std::string(kFigureName), 0.0, 0.0, 0.0, 1.0, 1.0}));
+  // A refused placement is counted with the elements left out, as a refused feature is.
+  if (!writeFeature(
+          sxf::SXFsfig_locate_rec{0, std::string(kFigureName), 0.0, 0.0, 0.0, 1.0, 1.0})) {
+    ++result_.skipped;
+  }
 
   if (file_.SXFclose_part21() < 0) {
     drainMessages();
@@ -414,7 +430,7 @@ void Converter::writeArc(const JwcArc& arc, std::size_t number) {
   const double radius = arc.radius * scale_;
   if (!(radius >= kMinPositive) || !std::isfinite(radius)) {
     ++result_.skipped;
-    note(keyword, number, msg::kJwcNoteNoRadius);
+    note(NoteKind::kLeftOut, keyword, number, msg::kJwcNoteNoRadius, cx, cy);
     return;
   }
   // Ends closer than the file's angle tolerance cannot be written as an arc: the arc either
@@ -422,11 +438,11 @@ void Converter::writeArc(const JwcArc& arc, std::size_t number) {
   if (!full && std::fabs(degrees(s) - degrees(e)) < kGeomTolerance) {
     if (s < e) {
       ++result_.skipped;
-      note(keyword, number, msg::kJwcNoteNoExtent);
+      note(NoteKind::kLeftOut, keyword, number, msg::kJwcNoteNoExtent, cx, cy);
       return;
     }
     full = true;
-    note(keyword, number, msg::kJwcNoteNearlyFull);
+    note(NoteKind::kApproximated, keyword, number, msg::kJwcNoteNearlyFull, cx, cy);
   }
   if (circular && full) {
     auto& r = std::get<sxf::SXFcircle_rec>(circle_);
@@ -502,11 +518,11 @@ void Converter::writeFlatEllipse(const JwcArc& arc, std::size_t number, std::str
   if (std::fabs(r.startX - r.endX) <= kGeomTolerance &&
       std::fabs(r.startY - r.endY) <= kGeomTolerance) {
     ++result_.skipped;
-    note(keyword, number, msg::kJwcNoteNoExtent);
+    note(NoteKind::kLeftOut, keyword, number, msg::kJwcNoteNoExtent, cx, cy);
     return;
   }
   static_cast<sxf::SXFattr&>(r) = attr;
-  note(keyword, number, msg::kJwcNoteFlatEllipse);
+  note(NoteKind::kApproximated, keyword, number, msg::kJwcNoteFlatEllipse, cx, cy);
   write(line_);
 }
 
@@ -515,8 +531,9 @@ void Converter::writeText(const JwcText& text, std::size_t number) {
   // Line ends are left to the library, which repairs them and says so.
   const sxf::WritableChanges writable =
       sxf::makeWritable(drawing_.poolText(text), r.text, sxf::LineEnds::kKeep);
-  if (writable.spaced) note("TEXT", number, msg::kJwcNoteTextSpaced);
-  if (writable.cut) note("TEXT", number, msg::kJwcNoteTextCut);
+  const double x = text.x1 * scale_, y = text.y1 * scale_;
+  if (writable.spaced) note(NoteKind::kChanged, "TEXT", number, msg::kJwcNoteTextSpaced, x, y);
+  if (writable.cut) note(NoteKind::kChanged, "TEXT", number, msg::kJwcNoteTextCut, x, y);
 
   // Kinds beyond the drawing's ten are sized like kind 0, the drawing's free size.
   const std::size_t kind = text.kind < jwc::kTextKindCount ? text.kind : 0;
@@ -569,12 +586,12 @@ void Converter::writeText(const JwcText& text, std::size_t number) {
   }
   if (!(r.height >= kMinPositive) || !(r.width >= kMinPositive)) {
     ++result_.skipped;
-    note("TEXT", number, msg::kJwcNoteTextNoExtent);
+    note(NoteKind::kLeftOut, "TEXT", number, msg::kJwcNoteTextNoExtent, x, y);
     return;
   }
   if (!(r.spacing >= 0.0)) {
     ++result_.skipped;
-    note("TEXT", number, msg::kJwcNoteTextSpacing);
+    note(NoteKind::kLeftOut, "TEXT", number, msg::kJwcNoteTextSpacing, x, y);
     return;
   }
   write(text_);

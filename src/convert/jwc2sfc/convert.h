@@ -3,8 +3,9 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <iosfwd>
+#include <vector>
 
+#include "common/note.h"
 #include "common/reporter.h"
 #include "convert/jwc2sfc/settings.h"
 #include "jwc/drawing.h"
@@ -14,9 +15,9 @@ namespace plovik::jwc2sfc {
 
 /// Where a conversion writes what it has to say besides its messages, and the time it stamps.
 struct SfcOutputOptions {
-  /// The SXF library's error lines and the conversion's notes on elements it changed or left
-  /// out; null means std::cout.
-  std::ostream* notes = nullptr;
+  /// The conversion's notes on elements it changed or left out (the first 100 of them, then one
+  /// "further notes not shown") and the SXF library's error lines; null means lines on std::cout.
+  NoteSink* notes = nullptr;
   /// The time stamp of the file's header; empty means the local time.
   sxf::SxfClock clock;
 };
@@ -33,6 +34,9 @@ struct ConvertResult {
   std::size_t features = 0;  ///< features of "sfig" accepted by the library
   std::size_t skipped = 0;   ///< elements not written (degenerate, or refused by the library)
   std::size_t notes = 0;     ///< elements the conversion left out or changed, each noted
+  /// Features accepted by the library by keyword, indexed as `sxf::allKeywords()`; the
+  /// placement of "sfig" on the sheet included.
+  std::vector<std::size_t> keywordCounts;
   [[nodiscard]] bool ok() const { return status == ConvertStatus::kWritten; }
 };
 

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "common/messages.h"
-#include "common/number_text.h"
 #include "convert/sfc2jwc/emitters.h"
 #include "convert/sfc2jwc/emitting_sink.h"
 #include "convert/sfc2jwc/fillgeom/tiles.h"
@@ -75,23 +74,27 @@ fillgeom::ArcGeometry arcGeometryOf(const ImportedArc& a) {
 
 }  // namespace
 
-std::string fillNoteLine(const FillNote& note) {
-  std::string line(keywordOf(note.kind));
-  line += " : ";
-  numtext::appendInteger(line, note.outerCurveId);
-  line += " : ";
+Note fillNoteRecord(const FillNote& note) {
+  Note n;
+  n.kind = NoteKind::kLeftOut;
+  n.keyword = keywordOf(note.kind);
+  n.number = note.outerCurveId;
   switch (note.reason) {
     case FillSkipReason::kTooLarge:
-      line += msg::kFillNoteTooLarge;
+      n.reason = msg::kFillNoteTooLarge;
       break;
     case FillSkipReason::kElementLimit:
-      line += msg::kFillNoteElementLimit;
+      n.reason = msg::kFillNoteElementLimit;
       break;
     case FillSkipReason::kWorkLimit:
-      line += msg::kFillNoteWorkLimit;
+      n.reason = msg::kFillNoteWorkLimit;
       break;
   }
-  return line;
+  return n;
+}
+
+std::string fillNoteLine(const FillNote& note) {
+  return noteLine(fillNoteRecord(note));
 }
 
 FillDrawer::FillDrawer(const ImportedElementStore& store, jwc::JwcDrawing& out,

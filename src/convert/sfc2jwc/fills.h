@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/note.h"
 #include "convert/sfc2jwc/fillgeom/hatch.h"
 #include "convert/sfc2jwc/frame.h"
 #include "convert/sfc2jwc/store.h"
@@ -33,6 +34,10 @@ struct FillNote {
 
 /// At most this many notes are made in one expansion.
 inline constexpr std::size_t kMaxFillNotes = 1000;
+
+/// The note on a skipped fill: left out, the fill's keyword, the id of its outer curve, the
+/// reason.
+Note fillNoteRecord(const FillNote& note);
 
 /// The line that tells the user of a skipped fill: "KEYWORD : outer curve id : text".
 std::string fillNoteLine(const FillNote& note);

@@ -1,0 +1,39 @@
+// The picture of a drawing file as it is delivered, for `plovik render` and the preview.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "app/config.h"
+#include "common/note.h"
+#include "common/reporter.h"
+#include "render/scene.h"
+#include "render/scene_builder.h"
+#include "render/svg_writer.h"
+
+namespace plovik::app {
+
+/// Whether `path` names an SFC file (".sfc" in any case); anything else is read as a JWC drawing.
+bool isSfcFile(const std::filesystem::path& path);
+
+/// The scene of `source` as it is delivered: a JWC drawing as the SFC file that the automatic
+/// conversion with `config`'s mapping writes shows it; an SFC file as the JWC drawing its
+/// automatic conversion (with `config`'s `otherColourPen`) writes, converted in memory and drawn
+/// the same way. Nothing is written. The SFC reading's lines and notes go to `notes`.
+///
+/// Nothing when the file cannot be read, having reported the reader's message once, or when the
+/// drawing has no paper scale ("ファイルが壊れています。").
+[[nodiscard]] std::optional<render::Scene> sceneOfFile(const std::filesystem::path& source,
+                                                       const ProgramConfig& config,
+                                                       Reporter& reporter, NoteSink& notes,
+                                                       const render::SceneOptions& options = {});
+
+/// Draws `source` (as `sceneOfFile`) into the SVG file `output`, whole or not at all. False
+/// after a failure, reported once: the reader's, or "ファイルオープンエラー。" when the file
+/// cannot be written.
+[[nodiscard]] bool renderSvgFile(const std::filesystem::path& source,
+                                 const std::filesystem::path& output, const ProgramConfig& config,
+                                 const render::SvgOptions& svg, Reporter& reporter,
+                                 NoteSink& notes);
+
+}  // namespace plovik::app

@@ -1,0 +1,126 @@
+// Curve points, boxes, text corners and character cells of scene items.
+#include "render/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/geometry.h"
+
+namespace plovik::render {
+
+namespace {
+
+constexpr std::size_t kMaxChordsPerCurve = 4096;
+
+// Whether the curve passes parameter `tDeg`.
+bool inSweep(const SceneCurve& c, double tDeg) {
+  double d = std::fmod(tDeg - c.startDeg, 360.0);
+  if (d < 0) d += 360.0;
+  return d <= c.sweepDeg;
+}
+
+// Decodes one UTF-8 character at `pos` (the text is valid UTF-8: it comes from the Shift_JIS
+// conversion) and says whether Shift_JIS holds it in one byte.
+std::size_t utf8Char(std::string_view s, std::size_t pos, bool& halfWidth) {
+  const auto b = static_cast<unsigned char>(s[pos]);
+  std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+  n = std::min(n, s.size() - pos);
+  std::uint32_t cp = n == 1 ? b : (b & (0x7Fu >> n));
+  for (std::size_t k = 1; k < n; ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(s[pos + k]) & 0x3Fu);
+  // ASCII (with the yen sign and overline some converters give 0x5C and 0x7E) and the
+  // half-width katakana U+FF61..U+FF9F.
+  halfWidth = cp < 0x80 || cp == 0xA5 || cp == 0x203E || (cp >= 0xFF61 && cp <= 0xFF9F);
+  return n;
+}
+
+}  // namespace
+
+PointMm curvePoint(const SceneCurve& c, double tDeg) {
+  const double t = tDeg * kDegToRad;
+  const double r = c.rotationDeg * kDegToRad;
+  const double px = c.radiusX * std::cos(t);
+  const double py = c.radiusY * std::sin(t);
+  return {c.centre.x + px * std::cos(r) - py * std::sin(r),
+          c.centre.y + px * std::sin(r) + py * std::cos(r)};
+}
+
+void flattenCurve(const SceneCurve& c, double toleranceMm, std::vector<PointMm>& out) {
+  // A chord of angle a on radius R strays R (1 - cos(a / 2)) from the arc.
+  const double radius = std::fmax(std::fabs(c.radiusX), std::fabs(c.radiusY));
+  double step = 360.0 / kMaxChordsPerCurve;
+  if (toleranceMm >= radius) {
+    step = 360.0;
+  } else if (toleranceMm > 0) {
+    step = 2.0 * std::acos(1.0 - toleranceMm / radius) * kRadToDeg;
+  }
+  const double sweep = std::clamp(c.sweepDeg, 0.0, 360.0);
+  double chords = std::ceil(sweep / std::fmax(step, 1e-9));
+  if (!(chords >= 1)) chords = 1;
+  // A whole curve needs a few chords to be a shape at all.
+  if (sweep >= 360.0) chords = std::fmax(chords, 8);
+  const auto n = static_cast<std::size_t>(std::fmin(chords, kMaxChordsPerCurve));
+  for (std::size_t i = 0; i <= n; ++i) {
+    out.push_back(
+        curvePoint(c, c.startDeg + sweep * static_cast<double>(i) / static_cast<double>(n)));
+  }
+}
+
+BoxMm curveBox(const SceneCurve& c) {
+  BoxMm box;
+  const double r = c.rotationDeg * kDegToRad;
+  // Parameters where x, then y, is at an extreme.
+  const double tx = std::atan2(-c.radiusY * std::sin(r), c.radiusX * std::cos(r)) * kRadToDeg;
+  const double ty = std::atan2(c.radiusY * std::cos(r), c.radiusX * std::sin(r)) * kRadToDeg;
+  for (const double t : {tx, tx + 180.0, ty, ty + 180.0}) {
+    if (c.sweepDeg >= 360.0 || inSweep(c, t)) box.add(curvePoint(c, t));
+  }
+  box.add(curvePoint(c, c.startDeg));
+  box.add(curvePoint(c, c.startDeg + std::fmin(c.sweepDeg, 360.0)));
+  return box;
+}
+
+BoxMm pictureFrame(const Scene& scene) {
+  BoxMm frame = scene.paper;
+  frame.add(scene.bounds);
+  if (frame.empty()) frame.add(PointMm{0, 0});
+  frame.minX -= kPictureMarginMm;
+  frame.minY -= kPictureMarginMm;
+  frame.maxX += kPictureMarginMm;
+  frame.maxY += kPictureMarginMm;
+  return frame;
+}
+
+std::array<PointMm, 4> textCorners(const SceneText& t) {
+  const double a = t.angleDeg * kDegToRad;
+  const PointMm u{std::cos(a), std::sin(a)};  // along the glyphs' baseline
+  const PointMm v{-u.y, u.x};                 // up the glyphs
+  const auto at = [&](double du, double dv) {
+    return PointMm{t.origin.x + du * u.x + dv * v.x, t.origin.y + du * u.y + dv * v.y};
+  };
+  if (!t.vertical) {
+    return {at(0, 0), at(t.lengthMm, 0), at(t.lengthMm, t.charHeightMm), at(0, t.charHeightMm)};
+  }
+  return {at(0, 0), at(0, -t.lengthMm), at(t.charWidthMm, -t.lengthMm), at(t.charWidthMm, 0)};
+}
+
+void layoutText(const SceneText& t, std::string_view utf8, std::vector<TextCell>& cells) {
+  cells.clear();
+  const double full = t.vertical ? t.charHeightMm : t.charWidthMm;
+  double at = 0;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    bool half = false;
+    const std::size_t n = utf8Char(utf8, pos, half);
+    TextCell cell;
+    cell.offset = static_cast<std::uint32_t>(pos);
+    cell.size = static_cast<std::uint32_t>(n);
+    cell.startMm = at;
+    cell.lengthMm = half ? full / 2 : full;
+    cell.halfWidth = half;
+    cells.push_back(cell);
+    at += cell.lengthMm + t.spacingMm;
+    pos += n;
+  }
+}
+
+}  // namespace plovik::render

@@ -1,0 +1,59 @@
+// The shapes of scene items as points: curve points and their flattening, boxes, text corners and
+// the places of a text's characters. Every painter draws from these, so they all agree.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "render/scene.h"
+
+namespace plovik::render {
+
+/// The point of parameter `tDeg` on `curve`.
+PointMm curvePoint(const SceneCurve& curve, double tDeg);
+
+/// Appends points along `curve` from its start to its end (both included) such that no chord
+/// strays more than `toleranceMm` from the curve; a whole curve ends where it began. At least 2
+/// and at most 4097 points, so a tolerance of 0 or a huge curve cannot run away.
+void flattenCurve(const SceneCurve& curve, double toleranceMm, std::vector<PointMm>& out);
+
+/// The smallest box that holds `curve`.
+BoxMm curveBox(const SceneCurve& curve);
+
+/// Corners of a text's box, counter-clockwise from the one at the start of its first character's
+/// baseline side: horizontal texts from the lower left, vertical texts from the upper left.
+std::array<PointMm, 4> textCorners(const SceneText& text);
+
+/// The part of the paper a picture of `scene` shows: the sheet and everything drawn, with a
+/// margin of `kPictureMarginMm`.
+BoxMm pictureFrame(const Scene& scene);
+inline constexpr double kPictureMarginMm = 5;
+
+/// How every picture shows the sheet: white on a grey table, with a grey edge.
+inline constexpr sxf::Rgb kTableRgb{232, 232, 232};
+inline constexpr sxf::Rgb kPaperRgb{255, 255, 255};
+inline constexpr sxf::Rgb kPaperEdgeRgb{128, 128, 128};
+inline constexpr double kPaperEdgeMm = 0.35;
+
+/// How far the baseline lies above the bottom of a character's box, as a part of its height:
+/// the descent of the CJK fonts the painters name, so a full-width glyph fills its box.
+inline constexpr double kBaselineRise = 0.12;
+
+/// One character of a text and its cell along the writing direction.
+struct TextCell {
+  std::uint32_t offset = 0;  ///< UTF-8 bytes of the character within the text
+  std::uint32_t size = 0;
+  double startMm = 0;   ///< from the text's origin along the writing direction
+  double lengthMm = 0;  ///< the cell, spacing not included
+  bool halfWidth = false;
+};
+
+/// The cells of `utf8`, a text laid out as `text` says: full-width characters take the whole
+/// character width (vertical texts: height), half-width ones (ASCII and half-width katakana, the
+/// one-byte characters of Shift_JIS) half of it, with the spacing between each two. Replaces
+/// what `cells` held.
+void layoutText(const SceneText& text, std::string_view utf8, std::vector<TextCell>& cells);
+
+}  // namespace plovik::render
