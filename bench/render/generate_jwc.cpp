@@ -65,9 +65,9 @@ bool writeLargeJwc(const std::filesystem::path& path, std::size_t elements) {
     d.writeTexts.push_back(std::move(t));  // its string is put in below
   }
   for (std::size_t i = 0; i < points; ++i) {
-    d.writePoints.push_back(
-        {static_cast<float>(i % 500) * 20.0f, rowOf(i, 500) * 15.0f,
-         static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>(1 + i % 6), 0, 0});
+    d.writePoints.push_back({static_cast<float>(i % 500) * 20.0f, rowOf(i, 500) * 15.0f,
+                             static_cast<std::uint8_t>(i % 256),
+                             static_cast<std::uint8_t>(1 + i % 6), 0, 0});
   }
   // The pool holds at most 64 KB, so the texts share 5 000 strings by offset, as the format
   // allows.
@@ -104,13 +104,4 @@ bool writeLargeJwc(const std::filesystem::path& path, std::size_t elements) {
 }
 
 }  // namespace plovik::bench
-namespace {
-
-// The row of the i-th element of a grid of perRow elements a row.
-float rowOf(std::size_t i, std::size_t perRow) {
-  const std::size_t row = i / perRow;
-  return static_cast<float>(row);
-}
-
-}  // namespace
-
+namespace {}  // namespace
