@@ -1,6 +1,7 @@
 // The JWC file reader: header text blocks, fixed tables, then the element sections and the pool.
 #include "jwc/reader.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -64,6 +65,38 @@ std::int64_t elementCount(double value) {
   return count < 0 ? -1 : count;
 }
 
+bool startsWithNoCase(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+// Whether a header item holds a number that is not finite, in the forms C runtimes write one:
+// "inf", "nan" (any case, after white space and a sign) or "1.#INF", "-1.#IND", "1.#QNAN". The
+// atof rules read the first two as 0 and the others as 1, which would pass such a count off as
+// a drawing with no (or one) element.
+bool namesNonFinite(std::string_view item) {
+  std::size_t used = 0;
+  const double value = numtext::parseAtof(item, &used);
+  if (!std::isfinite(value)) return true;
+  if (used == 0) {
+    std::size_t pos = 0;
+    while (pos < item.size() && (item[pos] == ' ' || (item[pos] >= '\t' && item[pos] <= '\r'))) {
+      ++pos;
+    }
+    if (pos < item.size() && (item[pos] == '+' || item[pos] == '-')) ++pos;
+    const std::string_view rest = item.substr(pos);
+    return startsWithNoCase(rest, "inf") || startsWithNoCase(rest, "nan");
+  }
+  const std::string_view rest = item.substr(used);
+  return startsWithNoCase(rest, "#inf") || startsWithNoCase(rest, "#ind") ||
+         startsWithNoCase(rest, "#qnan") || startsWithNoCase(rest, "#snan");
+}
+
 template <typename Record, typename Decode>
 void readSection(std::string_view bytes, std::size_t& pos, std::int64_t count,
                  std::size_t recordSize, Decode decode, std::vector<Record>& list) {
@@ -99,12 +132,20 @@ std::optional<std::string_view> firstBlockRefusal(std::string_view bytes) {
 }
 
 // Reads header blocks 2 to 4 into the header values and the pool pointers; the message of the
-// first block that holds too many items, if one does.
+// first block that holds too many items, or of an element count that is not a finite number.
 std::optional<std::string_view> readHeaderBlocks(std::string_view bytes, JwcDrawing& drawing) {
   // Items a block does not hold must not keep the values of the previous file.
   drawing.headerValues = newDrawingHeaderValues();
+  bool nonFiniteCount = false;
+  auto counts = [&nonFiniteCount](std::size_t item, std::string_view text) {
+    if (item >= kLineCountIndex && item <= kPointCountIndex && namesNonFinite(text)) {
+      nonFiniteCount = true;
+    }
+  };
+  if (!parseBlock(bytes, kHeaderBlock2, drawing, counts)) return msg::kHeader2Error;
+  // No number of elements can be taken from such a count, as from a negative one.
+  if (nonFiniteCount) return msg::kDamagedFile;
   auto noItem = [](std::size_t, std::string_view) {};
-  if (!parseBlock(bytes, kHeaderBlock2, drawing, noItem)) return msg::kHeader2Error;
   if (!parseBlock(bytes, kHeaderBlock3, drawing, noItem)) return msg::kHeader3Error;
   // The pool pointers are the first two items, whatever their length: some files hold shorter
   // ones such as "0:10ea".

@@ -16,9 +16,10 @@ namespace plovik::jwc {
                               Reporter& reporter);
 
 /// Reads a JWC drawing held in memory. Returns 1 on success; on failure reports the reason (not a
-/// JWC drawing, old version, a header block with too many items, or a damaged file whose counts,
-/// pool or layer names run past its end) and returns 0. A failed read changes no list and no
-/// table; header values parsed before the failure keep their new values.
+/// JWC drawing, old version, a header block with too many items, or a damaged file: an element
+/// count that is negative or not a finite number, or counts, pool or layer names that run past
+/// its end) and returns 0. A failed read changes no list and no table; header values parsed
+/// before the failure keep their new values.
 ///
 /// On success the header members, `oldLayout`, the tables, the read lists (back = last record of
 /// the file) and the text pool are set. Every read starts from the new-drawing header values, so

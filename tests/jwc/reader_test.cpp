@@ -157,7 +157,7 @@ TEST(JwcReaderTest, ItemsParseLikeAtofAndCommasBehindTheNulAreNotSeen) {
 TEST(JwcReaderTest, CountsAreTruncated) {
   // clang-format off
   const struct { const char* count; std::size_t lines; } cases[] = {
-      {"2.9", 2}, {"0", 0}, {"-0.5", 0}, {"", 0}, {"1e0", 1},
+      {"2.9", 2}, {"0", 0}, {"-0.5", 0}, {"", 0}, {"1e0", 1}, {"abc", 0}, {"1.#x", 1},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -273,6 +273,15 @@ TEST(JwcReaderTest, RefusesFilesWhoseCountsOrPoolRunPastTheEnd) {
       {"negative point count", withBlock2("1,0,1,-3")},
       {"absurd arc count", withBlock2("1,2000000000,1,1")},
       {"count beyond 32 bits", withBlock2("1e300,0,1,1")},
+      {"count beyond a double", withBlock2("1e400,0,1,1")},
+      // Non-finite counts as C runtimes write them; read as numbers they would give 0 or 1.
+      {"line count nan", withBlock2("nan,0,1,1")},
+      {"arc count inf", withBlock2("1,inf,1,1")},
+      {"text count -INF", withBlock2("1,0,-INF,1")},
+      {"point count NaN(1)", withBlock2("1,0,1, +NaN(1)")},
+      {"line count 1.#INF", withBlock2("1.#INF,0,1,1")},
+      {"arc count -1.#IND", withBlock2("1,-1.#IND,1,1")},
+      {"point count 1.#QNAN", withBlock2("1,0,1,1.#QNAN")},
       {"too many lines", withBlock2("20,0,1,1")},
       {"negative pool size", withBlock4("0000:0002,0000:0000")},
       {"pool beyond the file", withBlock4("0000:0000,0000:ffff")},
