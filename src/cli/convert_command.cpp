@@ -213,11 +213,21 @@ int runConvert(const ConvertOptions& options, const app::Environment& environmen
   const std::optional<app::ProgramConfig> config = loadConfiguration(environment, err);
   if (!config) return kExitUsage;
 
+  // A settings file that is missing, short or holds a value out of its range stops the run
+  // before any file: converting without the values asked for would pass off other settings.
   app::ConversionJob job(*config);
   if (options.st1) {
     const SettingsReadStatus status = job.useSt1File(*options.st1);
     if (status != SettingsReadStatus::kRead) {
       StreamReporter reporter(err, *options.st1);
+      reportSettingsRead(status, reporter);
+      return kExitUsage;
+    }
+  }
+  if (options.st2) {
+    const SettingsReadStatus status = job.useSt2File(*options.st2);
+    if (status != SettingsReadStatus::kRead) {
+      StreamReporter reporter(err, *options.st2);
       reportSettingsRead(status, reporter);
       return kExitUsage;
     }
@@ -231,13 +241,6 @@ int runConvert(const ConvertOptions& options, const app::Environment& environmen
 
   job.setClock(app::clockFromEnvironment(environment));
   if (options.otherPen) job.setOtherColourPen(static_cast<std::int16_t>(*options.otherPen - 1));
-  if (options.st2) {
-    const SettingsReadStatus status = job.useSt2File(*options.st2);
-    StreamReporter reporter(err, *options.st2);
-    reportSettingsRead(status, reporter);
-    // A short file still gives the values before its end; it is said and the run goes on.
-    if (status == SettingsReadStatus::kCannotOpen) return kExitUsage;
-  }
 
   listener.expectFiles(items->size());
   const app::RunResult result =

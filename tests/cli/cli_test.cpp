@@ -361,8 +361,8 @@ TEST_F(PlovikCliTest, ConversionUsageErrors) {
   EXPECT_FALSE(fs::exists(dir_ / "small.sfc"));
 }
 
-// A short .st2 is said and its values before the end are used; one that cannot be opened
-// refuses the run.
+// A settings file that cannot be opened, is short or holds a value out of its range refuses the
+// run, as the same faults of a ".st1" do: nothing is converted.
 TEST_F(PlovikCliTest, SettingsFileOfSfcToJwc) {
   const fs::path jwc = writeSmallDrawing(dir_ / "small.jwc");
   ASSERT_EQ(plovik({jwc.string()}).status, 0);
@@ -374,10 +374,13 @@ TEST_F(PlovikCliTest, SettingsFileOfSfcToJwc) {
   const fs::path full = dir_ / "full.st2", shortSt2 = dir_ / "short.st2", none = dir_ / "none.st2";
   ASSERT_TRUE(sfc2jwc::writeSt2File(full, tables, rows));
   ASSERT_FALSE(writeFileAtomically(shortSt2, std::string(10, '\0')));
+  const fs::path wide = dir_ / "wide.st2";
+  ASSERT_FALSE(writeFileAtomically(wide, std::string(392, '\x7f')));
   // clang-format off
   const struct { fs::path st2; int status; std::string err; } cases[] = {
       {full,     0, ""},
-      {shortSt2, 0, "plovik: " + shortSt2.string() + ": ファイルが壊れています。\n"},
+      {shortSt2, 2, "plovik: " + shortSt2.string() + ": ファイルが壊れています。\n"},
+      {wide,     2, "plovik: " + wide.string() + ": ファイルが壊れています。\n"},
       {none,     2, "plovik: " + none.string() + ": ファイルが開けません。\n"},
   };
   // clang-format on
