@@ -168,7 +168,24 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
   result.files = items.size();
   std::vector<Outcome> outcomes(items.size());
 
+  // An output that an earlier item writes already is refused: converting it would overwrite
+  // that file, and both would be reported as converted.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> outputTakenBy(items.size(), kNone);
+  {
+    std::map<fs::path, std::size_t> writerOf;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const auto [it, added] = writerOf.try_emplace(items[i].output, i);
+      if (!added) outputTakenBy[i] = it->second;
+    }
+  }
+
   auto convert = [&](std::size_t i) {
+    if (outputTakenBy[i] != kNone) {
+      outcomes[i].messages.push_back(std::string(msg::kOutputNameTaken) +
+                                     items[outputTakenBy[i]].sourceName);
+      return;
+    }
     RecordingReporter reporter;
     std::ostringstream notes;
     try {
@@ -197,18 +214,7 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
 
   if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
 
-  // Files that write the same output run in one chain, in item order.
-  std::vector<std::vector<std::size_t>> chains;
-  {
-    std::map<fs::path, std::size_t> chainOf;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      auto [it, added] = chainOf.try_emplace(items[i].output, chains.size());
-      if (added) chains.emplace_back();
-      chains[it->second].push_back(i);
-    }
-  }
-
-  if (jobs <= 1 || chains.size() <= 1) {
+  if (jobs <= 1 || items.size() <= 1) {
     for (std::size_t i = 0; i < items.size(); ++i) {
       announce(i);
       convert(i);
@@ -220,24 +226,21 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
   std::mutex mutex;
   std::condition_variable doneChanged;
   std::vector<char> done(items.size(), 0);
-  std::atomic<std::size_t> nextChain{0};
+  std::atomic<std::size_t> nextItem{0};
   {
     Workers workers;
-    const std::size_t count = std::min<std::size_t>(jobs, chains.size());
+    const std::size_t count = std::min<std::size_t>(jobs, items.size());
     for (std::size_t w = 0; w < count; ++w) {
       workers.threads.emplace_back([&](std::stop_token stop) {
         while (!stop.stop_requested()) {
-          const std::size_t c = nextChain++;
-          if (c >= chains.size()) return;
-          for (std::size_t i : chains[c]) {
-            if (stop.stop_requested()) return;
-            convert(i);
-            {
-              std::lock_guard lock(mutex);
-              done[i] = 1;
-            }
-            doneChanged.notify_all();
+          const std::size_t i = nextItem++;
+          if (i >= items.size()) return;
+          convert(i);
+          {
+            std::lock_guard lock(mutex);
+            done[i] = 1;
           }
+          doneChanged.notify_all();
         }
       });
     }

@@ -135,9 +135,10 @@ bool hasSourceExtension(std::string_view name, Direction direction);
                                                                   DriverListener& listener);
 
 /// Runs `pipeline` over `items` with up to `jobs` threads (0: one per hardware thread) and sends
-/// every file's events in item order. Items with the same output path run one after the other
-/// in item order, so the file left behind is the one a serial run leaves. `unit` chooses the
-/// progress positions. Does not send the final message.
+/// every file's events in item order. An item whose output path an earlier item writes already
+/// (a.sfc and a.SFC both give a.jwc) is not converted: it gets the message
+/// "出力ファイル名が他の変換元と重なります: " followed by the earlier item's `sourceName`, and
+/// counts as failed. `unit` chooses the progress positions. Does not send the final message.
 [[nodiscard]] RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction,
                                      Unit unit, const FilePipeline& pipeline, unsigned jobs,
                                      DriverListener& listener);

@@ -348,22 +348,34 @@ TEST_F(DriverTest, ParallelRunGivesTheSerialRunsEventsAndFiles) {
             8);
 }
 
-// "slow.JWC" and "slow.jwc" both write slow.sfc; the later one in the run must be what is left,
-// though it would finish first if the two ran side by side.
-TEST_F(DriverTest, FilesWritingTheSameOutputRunInOrder) {
+// "slow.JWC" and "slow.jwc" both give slow.sfc: the first is converted, the second refused with
+// a message naming the first, in a serial run and in a parallel one where the second would
+// finish first.
+TEST_F(DriverTest, SecondSourceOfTheSameOutputIsRefused) {
   put("slow.JWC", std::string(kMagic) + "upper");
   put("slow.jwc", std::string(kMagic) + "lower");
-  put("other.jwc", kMagic);
+  put("t.jwc", kMagic);
   pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r,
                            std::ostream& notes) {
-    // The first of the pair is held back long enough for the second to overtake it.
     if (in.filename() == "slow.JWC") std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return fakeJwcToSfc(in, out, r, notes);
   };
-  ConversionRequest request = folderRequest();
-  request.jobs = 8;
-  run(request);
-  EXPECT_EQ(contents(dst_ / "slow.sfc"), "SFC of jw_cad(c)datalower");
+  for (unsigned jobs : {1u, 8u}) {
+    fs::remove_all(dst_);
+    fs::create_directories(dst_);
+    ConversionRequest request = folderRequest();
+    request.jobs = jobs;
+    const RunResult result = run(request);
+    EXPECT_EQ(result.failed, 1u) << jobs;
+    EXPECT_EQ(
+        listener_.events,
+        (Events{"progress 0", "progress 1", "converting slow.JWC -> slow.sfc", "done slow.JWC ok",
+                "progress 2", msgLine("slow.jwc", std::string(msg::kOutputNameTaken) + "slow.JWC"),
+                "done slow.jwc failed", "progress 3", "converting t.jwc -> t.sfc", "done t.jwc ok",
+                "progress 10", kFinal, "progress 0"}))
+        << jobs;
+    EXPECT_EQ(contents(dst_ / "slow.sfc"), "SFC of jw_cad(c)dataupper") << jobs;
+  }
 }
 
 TEST_F(DriverTest, AnExceptionInAPipelineReachesTheCaller) {

@@ -296,6 +296,25 @@ TEST_F(PlovikCliTest, ConvertsSfcBackAndKeepsTheOldDrawingOfAnUnreadableFile) {
             2);
 }
 
+// a.SFC and a.sfc both give a.jwc: the second (in byte order) is refused, naming the first,
+// instead of overwriting it with both reported as converted.
+TEST_F(PlovikCliTest, FolderRunRefusesASecondSourceOfTheSameOutput) {
+  fs::create_directories(dir_ / "in");
+  writeSmallDrawing(dir_ / "in/x.jwc");
+  ASSERT_EQ(plovik({(dir_ / "in/x.jwc").string(), "-o", (dir_ / "in/a.SFC").string()}).status, 0);
+  fs::remove(dir_ / "in/x.jwc");
+  fs::copy_file(dir_ / "in/a.SFC", dir_ / "in/a.sfc");
+  for (const char* jobs : {"1", "4"}) {
+    fs::remove(dir_ / "in/a.jwc");
+    const Result run = plovik({(dir_ / "in").string(), "--to", "jwc", "-q", "-j", jobs});
+    EXPECT_EQ(run.status, 1) << jobs;
+    EXPECT_EQ(run.err, "plovik: " + (dir_ / "in/a.sfc").string() +
+                           ": 出力ファイル名が他の変換元と重なります: a.SFC\n")
+        << jobs;
+    EXPECT_TRUE(fs::exists(dir_ / "in/a.jwc")) << jobs;
+  }
+}
+
 TEST_F(PlovikCliTest, SettingsFileSizesTextsAsAManualRunDoes) {
   const fs::path file = writeSmallDrawing(dir_ / "small.jwc");
   jwc2sfc::ManualRunValues values;
