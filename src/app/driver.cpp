@@ -46,6 +46,7 @@ bool isSameFile(const fs::path& a, const fs::path& b) {
 struct Outcome {
   bool converted = false;
   std::vector<std::string> messages;
+  std::vector<MessageDetail> details;  // beside each message, empty for most
   std::string notes;
   std::exception_ptr error;
 };
@@ -184,6 +185,7 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     if (outputTakenBy[i] != kNone) {
       outcomes[i].messages.push_back(std::string(msg::kOutputNameTaken) +
                                      items[outputTakenBy[i]].sourceName);
+      outcomes[i].details.emplace_back();
       return;
     }
     RecordingReporter reporter;
@@ -194,6 +196,7 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
       outcomes[i].error = std::current_exception();
     }
     outcomes[i].messages = std::move(reporter.messages);
+    outcomes[i].details = std::move(reporter.details);
     outcomes[i].notes = std::move(notes).str();
   };
   auto announce = [&](std::size_t i) {
@@ -204,11 +207,19 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     Outcome& outcome = outcomes[i];
     if (outcome.error) std::rethrow_exception(outcome.error);
     if (direction == Direction::kJwcToSfc && outcome.converted) listener.converting(items[i]);
-    for (const std::string& m : outcome.messages) listener.message(&items[i], m);
+    for (std::size_t m = 0; m < outcome.messages.size(); ++m) {
+      const MessageDetail& detail = outcome.details[m];
+      if (detail.empty()) {
+        listener.message(&items[i], outcome.messages[m]);
+      } else {
+        listener.detailedMessage(&items[i], outcome.messages[m], detail);
+      }
+    }
     if (!outcome.notes.empty()) listener.notes(items[i], outcome.notes);
     listener.fileDone(items[i], outcome.converted);
     if (!outcome.converted) ++result.failed;
     outcome.messages = {};
+    outcome.details = {};
     outcome.notes = {};
   };
 

@@ -11,8 +11,9 @@
 // display, or to check more of its own between validation and conversion) plans first and then
 // runs the plan: `planConversion`, then `runPlannedConversion`.
 //
-// Every message of a run reaches `DriverListener::message` exactly once, with the work item it
-// belongs to (none for the run's own messages: validation and the final "変換終了しました").
+// Every message of a run reaches `DriverListener::message` (or `detailedMessage`, when it has a
+// detail) exactly once, with the work item it belongs to (none for the run's own messages:
+// validation and the final "変換終了しました").
 // The events of a run are the same, in the same order, whatever `jobs` is.
 #pragma once
 
@@ -89,6 +90,13 @@ class DriverListener {
   virtual void converting(const WorkItem& /*item*/) {}
   /// A message; `item` is the file it belongs to, or null for the run's own messages.
   virtual void message(const WorkItem* item, std::string_view text) = 0;
+  /// A message of a file with its detail (the output that could not be written, the system's
+  /// reason), sent in place of `message` when there is one. By default it is shown as the
+  /// message `withDetail(text, detail)`.
+  virtual void detailedMessage(const WorkItem* item, std::string_view text,
+                               const MessageDetail& detail) {
+    message(item, withDetail(text, detail));
+  }
   /// After a file's messages, the notes its pipeline wrote, as whole lines; not sent when it
   /// wrote none.
   virtual void notes(const WorkItem& /*item*/, std::string_view /*text*/) {}

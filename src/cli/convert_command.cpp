@@ -3,6 +3,7 @@
 // progress shown as a terminal user expects them.
 #include "cli/convert_command.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -69,6 +70,12 @@ class TerminalListener final : public app::DriverListener {
       return;
     }
     err_ << "plovik: " << (item ? item->source : source_).string() << ": " << text << '\n';
+  }
+
+  void detailedMessage(const app::WorkItem* item, std::string_view text,
+                       const MessageDetail& detail) override {
+    clearBar();
+    err_ << "plovik: " << StreamReporter::line(item ? item->source : source_, text, detail) << '\n';
   }
 
   void notes(const app::WorkItem&, std::string_view text) override {
@@ -140,6 +147,14 @@ std::optional<Source> checkOptions(const ConvertOptions& options, std::ostream& 
   }
   if (!source.folder && !options.suffix.empty()) {
     usage(err, options.source, "--suffix applies to folders only");
+    return std::nullopt;
+  }
+  // One character, as the desktop's field takes; continuation bytes of UTF-8 do not count.
+  const auto characters = std::count_if(options.suffix.begin(), options.suffix.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;
+  });
+  if (characters > 1) {
+    usage(err, options.source, msg::kUnsuitableFileName);
     return std::nullopt;
   }
   if (options.st1 && source.direction != app::Direction::kJwcToSfc) {

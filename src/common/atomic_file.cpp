@@ -140,6 +140,12 @@ std::error_code writeFileAtomically(const std::filesystem::path& destination,
   return writer.commit();
 }
 
+std::error_code probeWrite(const std::filesystem::path& destination) {
+  AtomicFileWriter writer(destination);
+  if (std::error_code ec = writer.open()) return ec;
+  return writer.append(std::string_view("\0", 1));
+}
+
 FileBytes::FileBytes(FileBytes&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),

@@ -16,6 +16,11 @@ namespace plovik {
 [[nodiscard]] std::error_code writeFileAtomically(const std::filesystem::path& destination,
                                                   std::string_view bytes);
 
+/// Why writing a file at `destination` fails, found again after the fact by starting such a
+/// write (one byte into a temporary file beside it, which is then removed); empty when it would
+/// not fail now. For saying why a write through another writer failed.
+[[nodiscard]] std::error_code probeWrite(const std::filesystem::path& destination);
+
 /// The steps of writeFileAtomically for output that comes piece by piece, so it never has to be
 /// in memory whole: `open` creates the temporary file, `append` writes to it (and starts the
 /// disk writing early), `commit` flushes it to disk and renames it over the destination. Without

@@ -254,7 +254,7 @@ int readJwcFile(JwcDrawing& drawing, const std::filesystem::path& path, Reporter
   std::string bytes;
   std::error_code ec;
   if (!readWholeFile(path, bytes, ec)) {
-    reporter.report(msg::kCannotOpenFile);
+    reporter.reportWithDetail(msg::kCannotOpenFile, {{}, ec.message()});
     return 0;
   }
   return readJwcBytes(drawing, bytes, reporter);

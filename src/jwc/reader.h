@@ -10,8 +10,8 @@
 namespace plovik::jwc {
 
 /// Reads the JWC file at `path` into `drawing`. Returns 1 when the drawing has been read, 0 after
-/// a failure, which has then been reported once: "ファイルが開けません。" when the file cannot be
-/// read, otherwise as `readJwcBytes`.
+/// a failure, which has then been reported once: "ファイルが開けません。" with the system's reason
+/// as its detail when the file cannot be read, otherwise as `readJwcBytes`.
 [[nodiscard]] int readJwcFile(JwcDrawing& drawing, const std::filesystem::path& path,
                               Reporter& reporter);
 

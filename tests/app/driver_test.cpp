@@ -378,6 +378,25 @@ TEST_F(DriverTest, SecondSourceOfTheSameOutputIsRefused) {
   }
 }
 
+// A message's detail survives the run, also a parallel one; a listener that shows none of its
+// own gets the message with the detail written into it.
+TEST_F(DriverTest, MessageDetailsReachTheListener) {
+  put("a.jwc", kMagic);
+  put("b.jwc", kMagic);
+  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r, std::ostream&) {
+    if (in.filename() == "b.jwc") r.reportWithDetail(msg::kCannotOpenFile, {out, "Disk full"});
+    return in.filename() != "b.jwc";
+  };
+  for (unsigned jobs : {1u, 2u}) {
+    ConversionRequest request = folderRequest();
+    request.jobs = jobs;
+    run(request);
+    EXPECT_EQ(listener_.events[5],
+              msgLine("b.jwc", (dst_ / "b.sfc").string() + ": ファイルが開けません。 (Disk full)"))
+        << jobs;
+  }
+}
+
 TEST_F(DriverTest, AnExceptionInAPipelineReachesTheCaller) {
   for (const char* name : {"a.jwc", "b.jwc", "c.jwc"}) put(name, kMagic);
   pipelines_.jwcToSfc = [](const fs::path& in, const fs::path&, Reporter&, std::ostream&) -> bool {

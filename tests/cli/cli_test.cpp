@@ -138,7 +138,7 @@ TEST_F(PlovikCliTest, RefusedFilesPrintTheReadersMessage) {
   // clang-format off
   const struct { fs::path file; std::string message; } cases[] = {
       {notJwc, "ファイルがＪＷＣ＿ＣＡＤのデータではありません。"},
-      {dir_ / "missing.jwc", "ファイルが開けません。"},
+      {dir_ / "missing.jwc", "ファイルが開けません。 (No such file or directory)"},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -229,13 +229,33 @@ TEST_F(PlovikCliTest, FolderRunGoesOnPastAFileItCannotRead) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 2);
 }
 
+// An output that cannot be written: the line names the output, the fixed message and the
+// system's reason, in both directions.
+TEST_F(PlovikCliTest, OutputThatCannotBeWrittenNamesItAndTheReason) {
+  const fs::path jwc = writeSmallDrawing(dir_ / "small.jwc");
+  ASSERT_EQ(plovik({jwc.string()}).status, 0);
+  ASSERT_FALSE(writeFileAtomically(dir_ / "plain", "a file, not a folder"));
+  // clang-format off
+  const struct { fs::path source; fs::path output; const char* message; } cases[] = {
+      {jwc,                  dir_ / "plain/out.sfc", "ファイルオープンエラー。"},
+      {dir_ / "small.sfc",   dir_ / "plain/out.jwc", "ファイルが開けません。"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    const Result run = plovik({c.source.string(), "-o", c.output.string()});
+    EXPECT_EQ(run.status, 1) << c.output;
+    EXPECT_EQ(run.err, "plovik: " + c.output.string() + ": " + c.message + " (Not a directory)\n")
+        << c.output;
+  }
+}
+
 TEST_F(PlovikCliTest, SuffixNamesTheOutputsAndMustStayInTheFolder) {
   fs::create_directories(dir_ / "in");
   writeSmallDrawing(dir_ / "in/plan.jwc");
   Result run = plovik({(dir_ / "in").string(), "--suffix", "X"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::exists(dir_ / "in/planX.sfc"));
-  for (const char* bad : {"/", "\\", "*"}) {
+  for (const char* bad : {"/", "\\", "*", "XY", "\xe5\x9b\xb3x"}) {
     run = plovik({(dir_ / "in").string(), "--suffix", bad});
     EXPECT_EQ(run.status, 2) << bad;
     EXPECT_EQ(run.err,

@@ -334,6 +334,7 @@ TEST(JwcReaderTest, FileThatCannotBeOpened) {
   RecordingReporter r;
   EXPECT_EQ(readJwcFile(d, "/nonexistent/plovik/none.jwc", r), 0);
   EXPECT_EQ(r.messages, std::vector<std::string>{std::string(msg::kCannotOpenFile)});
+  EXPECT_EQ(r.details, (std::vector<MessageDetail>{{{}, "No such file or directory"}}));
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <variant>
 
+#include "common/atomic_file.h"
 #include "common/geometry.h"
 #include "common/messages.h"
 #include "common/number_text.h"
@@ -206,6 +208,14 @@ class Converter {
     }
   }
 
+  // "ファイルオープンエラー。" with the output and, found again by a trial write where it can
+  // be, the system's reason.
+  void reportOutputError() {
+    const std::error_code reason = probeWrite(outputPath_);
+    reporter_.reportWithDetail(msg::kFileOpenError,
+                               {outputPath_, reason ? reason.message() : std::string()});
+  }
+
   sxf::SXFattr attributes(std::uint8_t layer, std::uint8_t pen, std::uint8_t lineType) const {
     sxf::SXFattr a;
     a.layer = layerIds_[layer];
@@ -282,7 +292,7 @@ ConvertResult Converter::run() {
                            "", "", "PLOVIK") < 0) {
     // The library has put its line on the notes stream already.
     drainMessages();
-    reporter_.report(msg::kFileOpenError);
+    reportOutputError();
     result_.status = ConvertStatus::kCannotOpen;
     return result_;
   }
@@ -314,7 +324,7 @@ ConvertResult Converter::run() {
     drainMessages();
     // The file is created only now, so this is where a destination that cannot be written
     // shows; it is the failure the user knows as an open error.
-    reporter_.report(msg::kFileOpenError);
+    reportOutputError();
     result_.status = ConvertStatus::kCannotWrite;
   }
   return result_;

@@ -22,10 +22,11 @@ struct SfcOutputOptions {
 };
 
 enum class ConvertStatus {
-  kWritten,     ///< the SFC file has been written
-  kCannotOpen,  ///< "ファイルオープンエラー。" reported; nothing written
+  kWritten,  ///< the SFC file has been written
+  kCannotOpen,  ///< "ファイルオープンエラー。" reported (detail: the output, the reason); nothing
+                ///< written
   kDamaged,  ///< the drawing has no usable paper scale: "ファイルが壊れています。" reported
-  kCannotWrite,  ///< the file could not be written: "ファイルオープンエラー。" reported
+  kCannotWrite,  ///< the file could not be written: "ファイルオープンエラー。" reported likewise
 };
 
 struct ConvertResult {
