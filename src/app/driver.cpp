@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/atomic_file.h"
 #include "common/messages.h"
 
 namespace plovik::app {
@@ -271,6 +272,8 @@ RunResult runPlannedConversion(const ConversionRequest& request, const std::vect
                                const Pipelines& pipelines, DriverListener& listener) {
   const FilePipeline& pipeline = pipelineOf(pipelines, request.direction);
   if (!pipeline) return {RunStatus::kNoPipeline, 0, 0};
+  // What earlier runs that were killed while writing left in the folder goes first.
+  removeStaleTemporaries(request.destFolder);
   if (request.unit == Unit::kFolder) listener.progress(0);
   RunResult result =
       runWorkItems(items, request.direction, request.unit, pipeline, request.jobs, listener);

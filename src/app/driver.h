@@ -151,9 +151,10 @@ bool hasSourceExtension(std::string_view name, Direction direction);
                                      Unit unit, const FilePipeline& pipeline, unsigned jobs,
                                      DriverListener& listener);
 
-/// The run of a plan that `planConversion` made of `request`: progress 0 (folder unit), the
-/// files, then progress 10, "変換終了しました" and progress 0. kNoPipeline, with nothing sent,
-/// when `pipelines` has none for the request's direction.
+/// The run of a plan that `planConversion` made of `request`: the temporary files that killed
+/// runs left in the destination folder removed (`removeStaleTemporaries`), progress 0 (folder
+/// unit), the files, then progress 10, "変換終了しました" and progress 0. kNoPipeline, with nothing
+/// sent, when `pipelines` has none for the request's direction.
 [[nodiscard]] RunResult runPlannedConversion(const ConversionRequest& request,
                                              const std::vector<WorkItem>& items,
                                              const Pipelines& pipelines, DriverListener& listener);

@@ -1,6 +1,8 @@
 #include "app/driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -225,6 +227,18 @@ TEST_F(DriverTest, FolderChecks) {
       EXPECT_EQ(listener_.events, Events{refused}) << r.source << " " << r.dest;
     }
   }
+}
+
+// A run that was killed while writing left a temporary file; the next run in the folder
+// removes it.
+TEST_F(DriverTest, RunRemovesTheTemporaryFilesOfKilledRuns) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const fs::path stale = dst_ / (".plovik-" + std::to_string(ended) + "-7-7-0.tmp");
+  ASSERT_FALSE(writeFileAtomically(stale, "half a drawing"));
+  run(folderRequest());
+  EXPECT_FALSE(fs::exists(stale));
 }
 
 TEST_F(DriverTest, EmptyFolderShowsOnlyTheFinalMessage) {
