@@ -1,13 +1,20 @@
 // The JWC file reader: header text blocks, fixed tables, then the element sections and the pool.
 #include "jwc/reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
-#include "common/atomic_file.h"
 #include "common/messages.h"
 #include "common/number_text.h"
 #include "common/sjis.h"
@@ -63,6 +70,10 @@ constexpr int hexValue(char c) {
 std::int64_t elementCount(double value) {
   const std::int32_t count = numtext::truncateToInt32(value);
   return count < 0 ? -1 : count;
+}
+
+std::error_code lastError() {
+  return {errno, std::generic_category()};
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view word) {
@@ -160,10 +171,12 @@ std::optional<std::string_view> readHeaderBlocks(std::string_view bytes, JwcDraw
   return std::nullopt;
 }
 
-// The element sections as the header declares them.
+// The element sections as the header declares them, and the end of what is read of the file:
+// the layer names and as much of the trailer as the file holds.
 struct Sections {
   std::size_t elementsPos = 0;
   std::int64_t lines = 0, arcs = 0, texts = 0, poolSize = 0, points = 0;
+  std::size_t end = 0;
 };
 
 // The sections of a drawing whose header has been read, when the file holds them and the layer
@@ -187,8 +200,59 @@ std::optional<Sections> declaredSections(const JwcDrawing& drawing, std::size_t 
   if (layerNamesPos + std::int64_t{kLayerNamesSize} > static_cast<std::int64_t>(fileSize)) {
     return std::nullopt;
   }
+  const std::size_t layerNamesEnd = static_cast<std::size_t>(layerNamesPos) + kLayerNamesSize;
+  s.end = layerNamesEnd + std::min(kTrailerSize, fileSize - layerNamesEnd);
   return s;
 }
+
+// The header of a file of `fileSize` bytes whose first bytes are `head` (at least the header
+// blocks and fixed tables of the new layout, or the whole file when it is shorter): the header
+// members and the declared sections, checked against the file's size, or why it is refused.
+std::optional<std::string_view> readHeader(std::string_view head, std::size_t fileSize,
+                                           JwcDrawing& drawing, Sections& sections) {
+  if (const auto refusal = firstBlockRefusal(head)) return refusal;
+  drawing.oldLayout = head[kLayoutLetterPos] != kNewLayoutLetter ? 1 : 0;
+  drawing.title = std::string(sjis::untilNul(head.substr(kTitlePos, kTitleSize)));
+  if (const auto refusal = readHeaderBlocks(head, drawing)) return refusal;
+  // Every size the header declares is checked against the file before a table or list changes.
+  const std::optional<Sections> declared = declaredSections(drawing, fileSize);
+  if (!declared) return msg::kDamagedFile;
+  sections = *declared;
+  return std::nullopt;
+}
+
+// The offset for readAt that reads on from where the descriptor stands (pipes have no offset).
+constexpr std::size_t kStream = static_cast<std::size_t>(-1);
+
+// Reads up to `size` bytes at `offset` (kStream: once, where the descriptor stands); how many it
+// got, or -1 with errno set.
+long long readAt(int fd, char* out, std::size_t size, std::size_t offset) {
+  if (offset == kStream) {
+    for (;;) {
+      const ssize_t n = ::read(fd, out, size);
+      if (n >= 0 || errno != EINTR) return n;
+    }
+  }
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long long>(done);
+}
+
+// Closes a file descriptor when it goes out of scope.
+struct FileDescriptor {
+  int fd = -1;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 
 // The tables between the header blocks and the element sections, in the drawing's layout.
 void readFixedTables(const char* file, JwcDrawing& drawing) {
@@ -251,29 +315,65 @@ int parsePoolOffset(std::string_view pointer) {
 }
 
 int readJwcFile(JwcDrawing& drawing, const std::filesystem::path& path, Reporter& reporter) {
-  std::string bytes;
-  std::error_code ec;
-  if (!readWholeFile(path, bytes, ec)) {
+  auto cannotOpen = [&reporter](std::error_code ec) {
     reporter.reportWithDetail(msg::kCannotOpenFile, {{}, ec.message()});
     return 0;
+  };
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  struct stat info {};
+  if (file.fd < 0 || ::fstat(file.fd, &info) != 0) return cannotOpen(lastError());
+  if (S_ISDIR(info.st_mode)) return cannotOpen(std::make_error_code(std::errc::is_a_directory));
+  if (!S_ISREG(info.st_mode)) {
+    // A pipe or a device tells no size beforehand: read what it gives, from the descriptor
+    // already open (a pipe opened again would wait for a writer that has gone).
+    std::string bytes;
+    for (;;) {
+      const std::size_t filled = bytes.size();
+      bytes.resize(filled + (std::size_t{1} << 16));
+      const long long n = readAt(file.fd, bytes.data() + filled, bytes.size() - filled, kStream);
+      if (n < 0) return cannotOpen(lastError());
+      bytes.resize(filled + static_cast<std::size_t>(n));
+      if (n == 0) break;
+    }
+    return readJwcBytes(drawing, bytes, reporter);
   }
-  return readJwcBytes(drawing, bytes, reporter);
+
+  // Only what the header declares is read, not the whole file: a file that goes on far past
+  // its drawing (zeros to the end of a disk image) costs no more than its drawing.
+  const auto fileSize = static_cast<std::size_t>(info.st_size);
+  std::string head(std::min(fileSize, elementsPos(false)), '\0');
+  const long long headRead = readAt(file.fd, head.data(), head.size(), 0);
+  if (headRead < 0) return cannotOpen(lastError());
+  head.resize(static_cast<std::size_t>(headRead));
+  Sections sections;
+  if (const auto refusal = readHeader(head, fileSize, drawing, sections)) {
+    reporter.report(*refusal);
+    return 0;
+  }
+  const auto bytes = std::make_unique_for_overwrite<char[]>(sections.end);
+  std::memcpy(bytes.get(), head.data(), head.size());
+  const std::size_t rest = sections.end - head.size();
+  const long long restRead = readAt(file.fd, bytes.get() + head.size(), rest, head.size());
+  if (restRead < 0) return cannotOpen(lastError());
+  // The file shrank since its size was taken.
+  if (static_cast<std::size_t>(restRead) != rest) {
+    reporter.report(msg::kDamagedFile);
+    return 0;
+  }
+  const std::string_view read(bytes.get(), sections.end);
+  readFixedTables(read.data(), drawing);
+  readSections(read, sections, drawing);
+  return 1;
 }
 
 int readJwcBytes(JwcDrawing& drawing, std::string_view bytes, Reporter& reporter) {
-  auto refuse = [&reporter](std::string_view message) {
-    reporter.report(message);
+  Sections sections;
+  if (const auto refusal = readHeader(bytes, bytes.size(), drawing, sections)) {
+    reporter.report(*refusal);
     return 0;
-  };
-  if (const auto refusal = firstBlockRefusal(bytes)) return refuse(*refusal);
-  drawing.oldLayout = bytes[kLayoutLetterPos] != kNewLayoutLetter ? 1 : 0;
-  drawing.title = std::string(sjis::untilNul(bytes.substr(kTitlePos, kTitleSize)));
-  if (const auto refusal = readHeaderBlocks(bytes, drawing)) return refuse(*refusal);
-  // Every size the header declares is checked against the file before a table or list changes.
-  const std::optional<Sections> sections = declaredSections(drawing, bytes.size());
-  if (!sections) return refuse(msg::kDamagedFile);
+  }
   readFixedTables(bytes.data(), drawing);
-  readSections(bytes, *sections, drawing);
+  readSections(bytes, sections, drawing);
   return 1;
 }
 

@@ -9,7 +9,9 @@
 
 namespace plovik::jwc {
 
-/// Reads the JWC file at `path` into `drawing`. Returns 1 when the drawing has been read, 0 after
+/// Reads the JWC file at `path` into `drawing`: the header first, then only the bytes its counts
+/// and pool declare (checked against the file's size), so bytes past the drawing's end are never
+/// read. A pipe or device is read whole. Returns 1 when the drawing has been read, 0 after
 /// a failure, which has then been reported once: "ファイルが開けません。" with the system's reason
 /// as its detail when the file cannot be read, otherwise as `readJwcBytes`.
 [[nodiscard]] int readJwcFile(JwcDrawing& drawing, const std::filesystem::path& path,

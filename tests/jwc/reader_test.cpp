@@ -1,9 +1,13 @@
 #include "jwc/reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/atomic_file.h"
@@ -327,6 +331,46 @@ TEST(JwcReaderTest, TextOffsetsOutsideThePoolReadEmpty) {
   EXPECT_EQ(d.poolText(d.readTexts[0]), "ab");
   EXPECT_EQ(d.poolText(d.readTexts[1]), "");
   EXPECT_EQ(d.poolText(d.readTexts[2]), "cd");
+}
+
+// A file that goes on far past its drawing (zeros up to 64 MB here) reads as its drawing, and so
+// does one that comes through a pipe, whose size is not known beforehand.
+TEST(JwcReaderTest, FileReadsAsMuchAsItsHeaderDeclares) {
+  JwcFileBuilder f;
+  f.block2 = "2,0,0,0";
+  f.lines = lineBytes(lineAt(1)) + lineBytes(lineAt(2));
+  f.layerNames.replace(0, 4, "WALL");
+  f.trailer[7] = 'T';
+  const std::string bytes = f.build();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("plovik-jwc-reader-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+
+  const std::filesystem::path sparse = dir / "sparse.jwc";
+  ASSERT_FALSE(writeFileAtomically(sparse, bytes));
+  std::filesystem::resize_file(sparse, std::uintmax_t{64} << 20);
+  const std::filesystem::path pipe = dir / "pipe.jwc";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] {
+    const int fd = ::open(pipe.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      ADD_FAILURE() << "pipe not written";
+    }
+    ::close(fd);
+  });
+
+  for (const std::filesystem::path& file : {sparse, pipe}) {
+    JwcDrawing d;
+    RecordingReporter r;
+    ASSERT_EQ(readJwcFile(d, file, r), 1) << file;
+    EXPECT_TRUE(r.messages.empty()) << file;
+    EXPECT_EQ(d.readLines, (std::vector<JwcLine>{lineAt(1), lineAt(2)})) << file;
+    EXPECT_EQ(d.layerName(0), "WALL") << file;
+    EXPECT_EQ(d.trailer[7], 'T') << file;
+  }
+  writer.join();
+  std::filesystem::remove_all(dir);
 }
 
 TEST(JwcReaderTest, FileThatCannotBeOpened) {
