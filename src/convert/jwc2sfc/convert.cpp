@@ -174,6 +174,7 @@ class Converter {
         outputPath_(outputPath),
         reporter_(reporter),
         out_(options.notes != nullptr ? *options.notes : std::cout),
+        bytes_(options.bytes),
         file_(out_) {
     if (options.clock) file_.setClock(options.clock);
   }
@@ -239,6 +240,7 @@ class Converter {
   const std::filesystem::path& outputPath_;
   Reporter& reporter_;
   std::ostream& out_;
+  std::string* bytes_;  // the file's bytes go here instead of to the output path, when set
   sxf::SxfFile file_;
 
   double scale_ = 1.0;
@@ -320,7 +322,7 @@ ConvertResult Converter::run() {
   file_.SXFwrite_next_feature(
       sxf::SXFsfig_locate_rec{0, std::string(kFigureName), 0.0, 0.0, 0.0, 1.0, 1.0});
 
-  if (file_.SXFclose_part21() < 0) {
+  if ((bytes_ != nullptr ? file_.closeToBytes(*bytes_) : file_.SXFclose_part21()) < 0) {
     drainMessages();
     // The file is created only now, so this is where a destination that cannot be written
     // shows; it is the failure the user knows as an open error.

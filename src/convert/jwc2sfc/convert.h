@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <iosfwd>
+#include <string>
 
 #include "common/reporter.h"
 #include "convert/jwc2sfc/settings.h"
@@ -19,6 +20,9 @@ struct SfcOutputOptions {
   std::ostream* notes = nullptr;
   /// The time stamp of the file's header; empty means the local time.
   sxf::SxfClock clock;
+  /// When set, the file's bytes are handed over here instead of being written to the output
+  /// path (tests, fuzzing).
+  std::string* bytes = nullptr;
 };
 
 enum class ConvertStatus {
