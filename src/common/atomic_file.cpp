@@ -336,6 +336,54 @@ int openForReading(const std::filesystem::path& path, std::size_t& expectedSize,
 
 }  // namespace
 
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::error_code FileReader::open(const std::filesystem::path& path) {
+  if (fd_ >= 0) return std::make_error_code(std::errc::file_exists);
+  std::error_code ec;
+  fd_ = openForReading(path, size_, ec);
+  struct stat info {};
+  sized_ = fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+  if (!sized_) size_ = 0;
+  return ec;
+}
+
+std::error_code FileReader::readAt(std::size_t offset, char* out, std::size_t count,
+                                   std::size_t& got) {
+  got = 0;
+  if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+  while (got < count) {
+    const ssize_t n = ::pread(fd_, out + got, count - got, static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return lastError();
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+std::error_code FileReader::readRest(std::string& out) {
+  out.clear();
+  if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+  // From the descriptor already open: a pipe opened again would wait for a writer that has gone.
+  for (;;) {
+    const std::size_t filled = out.size();
+    out.resize(filled + (std::size_t{1} << 16));
+    const ssize_t n = ::read(fd_, out.data() + filled, out.size() - filled);
+    if (n < 0 && errno == EINTR) {
+      out.resize(filled);
+      continue;
+    }
+    out.resize(filled + static_cast<std::size_t>(n > 0 ? n : 0));
+    if (n < 0) return lastError();
+    if (n == 0) return {};
+  }
+}
+
 bool readWholeFile(const std::filesystem::path& path, std::string& out, std::error_code& ec) {
   out.clear();
   ec.clear();

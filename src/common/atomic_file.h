@@ -95,6 +95,33 @@ class FileBytes {
   bool mapped_ = false;  // from mmap rather than new[]
 };
 
+/// A file open for reading by position, for a reader that takes only the parts it needs.
+class FileReader {
+ public:
+  FileReader() = default;
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  /// Opens `path` for reading; a folder gives is_a_directory.
+  [[nodiscard]] std::error_code open(const std::filesystem::path& path);
+  /// Whether the file tells its size beforehand (a plain file, not a pipe or a device).
+  bool sized() const { return sized_; }
+  /// The size the file had when it was opened; 0 when it is not `sized`.
+  std::size_t size() const { return size_; }
+  /// Reads up to `count` bytes at `offset` into `out`; `got` is less than `count` only at the
+  /// end of the file.
+  [[nodiscard]] std::error_code readAt(std::size_t offset, char* out, std::size_t count,
+                                       std::size_t& got);
+  /// Reads the file from where it stands to its end, for files that are not `sized`.
+  [[nodiscard]] std::error_code readRest(std::string& out);
+
+ private:
+  int fd_ = -1;
+  bool sized_ = false;
+  std::size_t size_ = 0;
+};
+
 /// Reads a whole file with one read call. Returns false (and leaves `out` empty) when the file
 /// cannot be opened or read.
 [[nodiscard]] bool readWholeFile(const std::filesystem::path& path, std::string& out,

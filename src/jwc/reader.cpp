@@ -1,12 +1,7 @@
 // The JWC file reader: header text blocks, fixed tables, then the element sections and the pool.
 #include "jwc/reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/atomic_file.h"
 #include "common/messages.h"
 #include "common/number_text.h"
 #include "common/sjis.h"
@@ -70,10 +66,6 @@ constexpr int hexValue(char c) {
 std::int64_t elementCount(double value) {
   const std::int32_t count = numtext::truncateToInt32(value);
   return count < 0 ? -1 : count;
-}
-
-std::error_code lastError() {
-  return {errno, std::generic_category()};
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view word) {
@@ -221,39 +213,6 @@ std::optional<std::string_view> readHeader(std::string_view head, std::size_t fi
   return std::nullopt;
 }
 
-// The offset for readAt that reads on from where the descriptor stands (pipes have no offset).
-constexpr std::size_t kStream = static_cast<std::size_t>(-1);
-
-// Reads up to `size` bytes at `offset` (kStream: once, where the descriptor stands); how many it
-// got, or -1 with errno set.
-long long readAt(int fd, char* out, std::size_t size, std::size_t offset) {
-  if (offset == kStream) {
-    for (;;) {
-      const ssize_t n = ::read(fd, out, size);
-      if (n >= 0 || errno != EINTR) return n;
-    }
-  }
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<long long>(done);
-}
-
-// Closes a file descriptor when it goes out of scope.
-struct FileDescriptor {
-  int fd = -1;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 // The tables between the header blocks and the element sections, in the drawing's layout.
 void readFixedTables(const char* file, JwcDrawing& drawing) {
   for (std::size_t i = 0; i < kTableSize; ++i) {
@@ -319,44 +278,36 @@ int readJwcFile(JwcDrawing& drawing, const std::filesystem::path& path, Reporter
     reporter.reportWithDetail(msg::kCannotOpenFile, {{}, ec.message()});
     return 0;
   };
-  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  struct stat info {};
-  if (file.fd < 0 || ::fstat(file.fd, &info) != 0) return cannotOpen(lastError());
-  if (S_ISDIR(info.st_mode)) return cannotOpen(std::make_error_code(std::errc::is_a_directory));
-  if (!S_ISREG(info.st_mode)) {
-    // A pipe or a device tells no size beforehand: read what it gives, from the descriptor
-    // already open (a pipe opened again would wait for a writer that has gone).
+  FileReader file;
+  if (const std::error_code ec = file.open(path)) return cannotOpen(ec);
+  if (!file.sized()) {
+    // A pipe or a device tells no size beforehand: all it gives is read.
     std::string bytes;
-    for (;;) {
-      const std::size_t filled = bytes.size();
-      bytes.resize(filled + (std::size_t{1} << 16));
-      const long long n = readAt(file.fd, bytes.data() + filled, bytes.size() - filled, kStream);
-      if (n < 0) return cannotOpen(lastError());
-      bytes.resize(filled + static_cast<std::size_t>(n));
-      if (n == 0) break;
-    }
+    if (const std::error_code ec = file.readRest(bytes)) return cannotOpen(ec);
     return readJwcBytes(drawing, bytes, reporter);
   }
 
   // Only what the header declares is read, not the whole file: a file that goes on far past
   // its drawing (zeros to the end of a disk image) costs no more than its drawing.
-  const auto fileSize = static_cast<std::size_t>(info.st_size);
-  std::string head(std::min(fileSize, elementsPos(false)), '\0');
-  const long long headRead = readAt(file.fd, head.data(), head.size(), 0);
-  if (headRead < 0) return cannotOpen(lastError());
-  head.resize(static_cast<std::size_t>(headRead));
+  std::string head(std::min(file.size(), elementsPos(false)), '\0');
+  std::size_t got = 0;
+  if (const std::error_code ec = file.readAt(0, head.data(), head.size(), got)) {
+    return cannotOpen(ec);
+  }
+  head.resize(got);
   Sections sections;
-  if (const auto refusal = readHeader(head, fileSize, drawing, sections)) {
+  if (const auto refusal = readHeader(head, file.size(), drawing, sections)) {
     reporter.report(*refusal);
     return 0;
   }
   const auto bytes = std::make_unique_for_overwrite<char[]>(sections.end);
   std::memcpy(bytes.get(), head.data(), head.size());
   const std::size_t rest = sections.end - head.size();
-  const long long restRead = readAt(file.fd, bytes.get() + head.size(), rest, head.size());
-  if (restRead < 0) return cannotOpen(lastError());
-  // The file shrank since its size was taken.
-  if (static_cast<std::size_t>(restRead) != rest) {
+  if (const std::error_code ec = file.readAt(head.size(), bytes.get() + head.size(), rest, got)) {
+    return cannotOpen(ec);
+  }
+  // The file shrank since it was opened.
+  if (got != rest) {
     reporter.report(msg::kDamagedFile);
     return 0;
   }
