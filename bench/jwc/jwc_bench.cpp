@@ -1,6 +1,7 @@
 // Reading and writing a large generated drawing: 10^6 lines and 10^5 texts.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -105,6 +106,29 @@ void BM_WriteAndReadJwcFile(benchmark::State& state) {
   std::remove(name);
 }
 BENCHMARK(BM_WriteAndReadJwcFile)->Unit(benchmark::kMillisecond);
+
+// A drawing of one line in a file of 2 GB, the rest zeros (a sparse file, so the disk holds only
+// the drawing): the reader reads what the header declares, not the file's length.
+void BM_ReadSparseJwcFile(benchmark::State& state) {
+  char name[64];
+  std::snprintf(name, sizeof name, "/tmp/plovik-bench-sparse-%d.jwc", static_cast<int>(::getpid()));
+  JwcDrawing d;
+  d.writeLines = {{0, 0, 1000, 0, 1, 1, 0, 0, 0}};
+  d.headerValues[kLineCountIndex] = 1;
+  NullReporter quiet;
+  const int fd = writeJwcFile(d, name, quiet) == 1 ? ::open(name, O_WRONLY) : -1;
+  if (fd < 0 || ::ftruncate(fd, off_t{2} << 30) != 0) state.SkipWithError("not written");
+  if (fd >= 0) ::close(fd);
+  for (auto _ : state) {
+    JwcDrawing back;
+    if (readJwcFile(back, name, quiet) != 1 || back.readLines.size() != 1) {
+      state.SkipWithError("not read");
+    }
+    benchmark::DoNotOptimize(back.readLines.data());
+  }
+  std::remove(name);
+}
+BENCHMARK(BM_ReadSparseJwcFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

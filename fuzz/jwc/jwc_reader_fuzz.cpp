@@ -1,9 +1,14 @@
-// Fuzzes the JWC reader, and checks that whatever it accepts survives a write and a second read.
+// Fuzzes the JWC reader, of bytes and of files alike, and checks that whatever it accepts survives
+// a write and a second read.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/reporter.h"
 #include "jwc/drawing.h"
@@ -35,13 +40,59 @@ void readListsToWriteLists(JwcDrawing& d) {
   }
 }
 
+// Whether two lists hold the same records, compared in their file form (a NaN equals itself).
+template <typename Record, typename Encode>
+bool sameRecords(const std::vector<Record>& a, const std::vector<Record>& b, Encode encode,
+                 std::size_t recordSize) {
+  if (a.size() != b.size()) return false;
+  std::string x(recordSize, '\0'), y(recordSize, '\0');
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    encode(a[i], x.data());
+    encode(b[i], y.data());
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The file reader, which reads only as far as the header declares, must read what the byte
+// reader reads: the same result, the same messages, the same drawing.
+void readAsFile(std::string_view bytes, int expected, const RecordingReporter& expectedMessages,
+                const JwcDrawing& expectedDrawing) {
+  // One file in memory for the whole run, refilled for each input.
+  static const int fd = ::memfd_create("jwc", MFD_CLOEXEC);
+  static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
+      ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+    return;
+  }
+  JwcDrawing drawing;
+  RecordingReporter messages;
+  const int result = readJwcFile(drawing, path, messages);
+  if (result != expected || messages.messages != expectedMessages.messages) std::abort();
+  if (result == 1 &&
+      (!sameRecords(drawing.readLines, expectedDrawing.readLines, encodeLine, kLineRecordSize) ||
+       !sameRecords(drawing.readArcs, expectedDrawing.readArcs, encodeArc, kArcRecordSize) ||
+       !sameRecords(drawing.readTexts, expectedDrawing.readTexts, encodeText, kTextRecordSize) ||
+       !sameRecords(drawing.readPoints, expectedDrawing.readPoints, encodePoint,
+                    kPointRecordSize) ||
+       drawing.textPool != expectedDrawing.textPool ||
+       drawing.layerNames != expectedDrawing.layerNames ||
+       drawing.trailer != expectedDrawing.trailer || drawing.tableA != expectedDrawing.tableA ||
+       drawing.groupLayer != expectedDrawing.groupLayer)) {
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   JwcDrawing drawing;
   NullReporter quiet;
-  if (readJwcBytes(drawing, bytes, quiet) != 1) return 0;
+  RecordingReporter messages;
+  const int result = readJwcBytes(drawing, bytes, messages);
+  readAsFile(bytes, result, messages, drawing);
+  if (result != 1) return 0;
 
   // Touch every text as the conversions do.
   std::size_t total = 0;

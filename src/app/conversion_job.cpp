@@ -40,7 +40,7 @@ SettingsReadStatus ConversionJob::useSt1File(const fs::path& path) {
 SettingsReadStatus ConversionJob::useSt2File(const fs::path& path) {
   SfcToJwcManualTables loaded;
   const SettingsReadStatus status = sfc2jwc::readSt2File(path, loaded.tables, loaded.colourRows);
-  if (status != SettingsReadStatus::kCannotOpen) useManualTables(loaded);
+  if (status == SettingsReadStatus::kRead) useManualTables(loaded);
   return status;
 }
 

@@ -68,9 +68,8 @@ class ConversionJob {
   /// Reads a ".st1" file and, when it was read whole, uses its values (`useManualValues`).
   /// Reports nothing; the settings are unchanged unless kRead.
   [[nodiscard]] SettingsReadStatus useSt1File(const std::filesystem::path& path);
-  /// Reads a ".st2" file and uses its tables (`useManualTables`), also when it is kDamaged: the
-  /// values before its end then join the others at their initial values. Reports nothing; the
-  /// settings are unchanged on kCannotOpen.
+  /// Reads a ".st2" file and, when it was read whole, uses its tables (`useManualTables`).
+  /// Reports nothing; the settings are unchanged unless kRead.
   [[nodiscard]] SettingsReadStatus useSt2File(const std::filesystem::path& path);
 
   /// Both directions' pipelines with the settings as they are now. Their notes and counts go to

@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/atomic_file.h"
 #include "common/messages.h"
 
 namespace plovik::app {
@@ -47,6 +48,7 @@ struct Outcome {
   bool converted = false;
   std::vector<std::string> messages;
   std::unique_ptr<FileRecord> record;
+  std::vector<MessageDetail> details;  // beside each message, empty for most
   std::exception_ptr error;
 };
 
@@ -168,7 +170,27 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
   result.files = items.size();
   std::vector<Outcome> outcomes(items.size());
 
+  // An output that an earlier item writes already is refused: converting it would overwrite
+  // that file, and both would be reported as converted.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> outputTakenBy(items.size(), kNone);
+  {
+    std::map<fs::path, std::size_t> writerOf;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const auto [it, added] = writerOf.try_emplace(items[i].output, i);
+      if (!added) outputTakenBy[i] = it->second;
+    }
+  }
+
   auto convert = [&](std::size_t i) {
+    if (outputTakenBy[i] != kNone) {
+      outcomes[i].messages.push_back(std::string(msg::kOutputNameTaken) +
+                                     items[outputTakenBy[i]].sourceName);
+      outcomes[i].details.emplace_back();
+      outcomes[i].record = std::make_unique<FileRecord>();
+      outcomes[i].record->notes.endLines();
+      return;
+    }
     RecordingReporter reporter;
     auto record = std::make_unique<FileRecord>();
     try {
@@ -179,6 +201,7 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     record->notes.endLines();
     outcomes[i].messages = std::move(reporter.messages);
     outcomes[i].record = std::move(record);
+    outcomes[i].details = std::move(reporter.details);
   };
   auto announce = [&](std::size_t i) {
     listener.progress(unit == Unit::kFile ? 3 : static_cast<int>(std::min<std::size_t>(i + 1, 10)));
@@ -188,7 +211,14 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     Outcome& outcome = outcomes[i];
     if (outcome.error) std::rethrow_exception(outcome.error);
     if (direction == Direction::kJwcToSfc && outcome.converted) listener.converting(items[i]);
-    for (const std::string& m : outcome.messages) listener.message(&items[i], m);
+    for (std::size_t m = 0; m < outcome.messages.size(); ++m) {
+      const MessageDetail& detail = outcome.details[m];
+      if (detail.empty()) {
+        listener.message(&items[i], outcome.messages[m]);
+      } else {
+        listener.detailedMessage(&items[i], outcome.messages[m], detail);
+      }
+    }
     if (!outcome.record->notes.notes().empty()) {
       listener.notes(items[i], outcome.record->notes.text());
     }
@@ -196,23 +226,13 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     listener.fileDone(items[i], outcome.converted);
     if (!outcome.converted) ++result.failed;
     outcome.messages = {};
+    outcome.details = {};
     outcome.record.reset();
   };
 
   if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
 
-  // Files that write the same output run in one chain, in item order.
-  std::vector<std::vector<std::size_t>> chains;
-  {
-    std::map<fs::path, std::size_t> chainOf;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      auto [it, added] = chainOf.try_emplace(items[i].output, chains.size());
-      if (added) chains.emplace_back();
-      chains[it->second].push_back(i);
-    }
-  }
-
-  if (jobs <= 1 || chains.size() <= 1) {
+  if (jobs <= 1 || items.size() <= 1) {
     for (std::size_t i = 0; i < items.size(); ++i) {
       announce(i);
       convert(i);
@@ -224,24 +244,21 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
   std::mutex mutex;
   std::condition_variable doneChanged;
   std::vector<char> done(items.size(), 0);
-  std::atomic<std::size_t> nextChain{0};
+  std::atomic<std::size_t> nextItem{0};
   {
     Workers workers;
-    const std::size_t count = std::min<std::size_t>(jobs, chains.size());
+    const std::size_t count = std::min<std::size_t>(jobs, items.size());
     for (std::size_t w = 0; w < count; ++w) {
       workers.threads.emplace_back([&](std::stop_token stop) {
         while (!stop.stop_requested()) {
-          const std::size_t c = nextChain++;
-          if (c >= chains.size()) return;
-          for (std::size_t i : chains[c]) {
-            if (stop.stop_requested()) return;
-            convert(i);
-            {
-              std::lock_guard lock(mutex);
-              done[i] = 1;
-            }
-            doneChanged.notify_all();
+          const std::size_t i = nextItem++;
+          if (i >= items.size()) return;
+          convert(i);
+          {
+            std::lock_guard lock(mutex);
+            done[i] = 1;
           }
+          doneChanged.notify_all();
         }
       });
     }
@@ -261,6 +278,8 @@ RunResult runPlannedConversion(const ConversionRequest& request, const std::vect
                                const Pipelines& pipelines, DriverListener& listener) {
   const FilePipeline& pipeline = pipelineOf(pipelines, request.direction);
   if (!pipeline) return {RunStatus::kNoPipeline, 0, 0};
+  // What earlier runs that were killed while writing left in the folder goes first.
+  removeStaleTemporaries(request.destFolder);
   if (request.unit == Unit::kFolder) listener.progress(0);
   RunResult result =
       runWorkItems(items, request.direction, request.unit, pipeline, request.jobs, listener);

@@ -11,8 +11,9 @@
 // display, or to check more of its own between validation and conversion) plans first and then
 // runs the plan: `planConversion`, then `runPlannedConversion`.
 //
-// Every message of a run reaches `DriverListener::message` exactly once, with the work item it
-// belongs to (none for the run's own messages: validation and the final "変換終了しました").
+// Every message of a run reaches `DriverListener::message` (or `detailedMessage`, when it has a
+// detail) exactly once, with the work item it belongs to (none for the run's own messages:
+// validation and the final "変換終了しました").
 // The events of a run are the same, in the same order, whatever `jobs` is.
 #pragma once
 
@@ -89,6 +90,13 @@ class DriverListener {
   virtual void converting(const WorkItem& /*item*/) {}
   /// A message; `item` is the file it belongs to, or null for the run's own messages.
   virtual void message(const WorkItem* item, std::string_view text) = 0;
+  /// A message of a file with its detail (the output that could not be written, the system's
+  /// reason), sent in place of `message` when there is one. By default it is shown as the
+  /// message `withDetail(text, detail)`.
+  virtual void detailedMessage(const WorkItem* item, std::string_view text,
+                               const MessageDetail& detail) {
+    message(item, withDetail(text, detail));
+  }
   /// After a file's messages, the notes its pipeline made, each as its line; not sent when it
   /// made none.
   virtual void notes(const WorkItem& /*item*/, std::string_view /*text*/) {}
@@ -137,16 +145,18 @@ bool hasSourceExtension(std::string_view name, Direction direction);
                                                                   DriverListener& listener);
 
 /// Runs `pipeline` over `items` with up to `jobs` threads (0: one per hardware thread) and sends
-/// every file's events in item order. Items with the same output path run one after the other
-/// in item order, so the file left behind is the one a serial run leaves. `unit` chooses the
-/// progress positions. Does not send the final message.
+/// every file's events in item order. An item whose output path an earlier item writes already
+/// (a.sfc and a.SFC both give a.jwc) is not converted: it gets the message
+/// "出力ファイル名が他の変換元と重なります: " followed by the earlier item's `sourceName`, and
+/// counts as failed. `unit` chooses the progress positions. Does not send the final message.
 [[nodiscard]] RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction,
                                      Unit unit, const FilePipeline& pipeline, unsigned jobs,
                                      DriverListener& listener);
 
-/// The run of a plan that `planConversion` made of `request`: progress 0 (folder unit), the
-/// files, then progress 10, "変換終了しました" and progress 0. kNoPipeline, with nothing sent,
-/// when `pipelines` has none for the request's direction.
+/// The run of a plan that `planConversion` made of `request`: the temporary files that killed
+/// runs left in the destination folder removed (`removeStaleTemporaries`), progress 0 (folder
+/// unit), the files, then progress 10, "変換終了しました" and progress 0. kNoPipeline, with nothing
+/// sent, when `pipelines` has none for the request's direction.
 [[nodiscard]] RunResult runPlannedConversion(const ConversionRequest& request,
                                              const std::vector<WorkItem>& items,
                                              const Pipelines& pipelines, DriverListener& listener);

@@ -34,8 +34,8 @@ bool renderSvgFile(const std::filesystem::path& source, const std::filesystem::p
                    NoteSink& notes) {
   const std::optional<render::Scene> scene = sceneOfFile(source, config, reporter, notes);
   if (!scene) return false;
-  if (render::writeSvgFile(*scene, output, svg)) {
-    reporter.report(msg::kFileOpenError);
+  if (const std::error_code ec = render::writeSvgFile(*scene, output, svg)) {
+    reporter.reportWithDetail(msg::kFileOpenError, {output, ec.message()});
     return false;
   }
   return true;

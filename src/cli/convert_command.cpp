@@ -3,6 +3,7 @@
 // progress shown as a terminal user expects them.
 #include "cli/convert_command.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,6 +72,12 @@ class TerminalListener final : public app::DriverListener {
       return;
     }
     err_ << "plovik: " << (item ? item->source : source_).string() << ": " << text << '\n';
+  }
+
+  void detailedMessage(const app::WorkItem* item, std::string_view text,
+                       const MessageDetail& detail) override {
+    clearBar();
+    err_ << "plovik: " << StreamReporter::line(item ? item->source : source_, text, detail) << '\n';
   }
 
   void notes(const app::WorkItem&, std::string_view text) override {
@@ -144,6 +151,14 @@ std::optional<Source> checkOptions(const ConvertOptions& options, std::ostream& 
     usage(err, options.source, "--suffix applies to folders only");
     return std::nullopt;
   }
+  // One character, as the desktop's field takes; continuation bytes of UTF-8 do not count.
+  const auto characters = std::count_if(options.suffix.begin(), options.suffix.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;
+  });
+  if (characters > 1) {
+    usage(err, options.source, msg::kUnsuitableFileName);
+    return std::nullopt;
+  }
   if (options.st1 && source.direction != app::Direction::kJwcToSfc) {
     usage(err, *options.st1, "--st1 applies to JWC to SFC conversions only");
     return std::nullopt;
@@ -203,11 +218,21 @@ int runConvert(const ConvertOptions& options, const app::Environment& environmen
   const std::optional<app::ProgramConfig> config = loadConfiguration(environment, err);
   if (!config) return kExitUsage;
 
+  // A settings file that is missing, short or holds a value out of its range stops the run
+  // before any file: converting without the values asked for would pass off other settings.
   app::ConversionJob job(*config);
   if (options.st1) {
     const SettingsReadStatus status = job.useSt1File(*options.st1);
     if (status != SettingsReadStatus::kRead) {
       StreamReporter reporter(err, *options.st1);
+      reportSettingsRead(status, reporter);
+      return kExitUsage;
+    }
+  }
+  if (options.st2) {
+    const SettingsReadStatus status = job.useSt2File(*options.st2);
+    if (status != SettingsReadStatus::kRead) {
+      StreamReporter reporter(err, *options.st2);
       reportSettingsRead(status, reporter);
       return kExitUsage;
     }
@@ -221,13 +246,6 @@ int runConvert(const ConvertOptions& options, const app::Environment& environmen
 
   job.setClock(app::clockFromEnvironment(environment));
   if (options.otherPen) job.setOtherColourPen(static_cast<std::int16_t>(*options.otherPen - 1));
-  if (options.st2) {
-    const SettingsReadStatus status = job.useSt2File(*options.st2);
-    StreamReporter reporter(err, *options.st2);
-    reportSettingsRead(status, reporter);
-    // A short file still gives the values before its end; it is said and the run goes on.
-    if (status == SettingsReadStatus::kCannotOpen) return kExitUsage;
-  }
 
   listener.expectFiles(items->size());
   app::RunReport report;

@@ -67,7 +67,7 @@ int runRender(const RenderOptions& options, const app::Environment& environment,
     ec = render::writeSvgFile(*scene, output, svg);
   }
   if (ec) {
-    StreamReporter(err, output).report(msg::kFileOpenError);
+    StreamReporter(err, output).reportWithDetail(msg::kFileOpenError, {output, ec.message()});
     return kExitFailed;
   }
   return kExitOk;

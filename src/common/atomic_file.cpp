@@ -1,17 +1,22 @@
-// Temporary file beside the destination, then rename: a failed write never damages a file.
+// Output through a temporary file renamed over the destination, and files read whole.
 #include "common/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <new>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -23,14 +28,17 @@ std::error_code lastError() {
   return {errno, std::generic_category()};
 }
 
-// Unique enough within the folder: process, thread and the clock in nanoseconds. O_EXCL makes a
-// collision a retry, never an overwrite.
-std::filesystem::path temporaryName(const std::filesystem::path& destination, unsigned attempt) {
+constexpr std::string_view kTempPrefix = ".plovik-";
+constexpr std::string_view kTempSuffix = ".tmp";
+
+// A name for a temporary file in `folder`: the writing process first, so a later run can tell
+// whether it still exists; then thread and clock in nanoseconds, unique enough within the
+// folder. O_EXCL (or the link) makes a collision a retry, never an overwrite. The destination's
+// name is not part of it, so a long one cannot make it too long.
+std::filesystem::path temporaryName(const std::filesystem::path& folder, unsigned attempt) {
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   // Built by appending: g++ 12 warns falsely (-Wrestrict) on chains of operator+ at -O2.
-  std::string name = ".";
-  name += destination.filename().string();
-  name += ".tmp";
+  std::string name(kTempPrefix);
   name += std::to_string(getpid());
   name += '-';
   name += std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()) % 1000000u);
@@ -38,7 +46,35 @@ std::filesystem::path temporaryName(const std::filesystem::path& destination, un
   name += std::to_string(static_cast<unsigned long long>(now) % 1000000000000u);
   name += '-';
   name += std::to_string(attempt);
-  return destination.parent_path() / name;
+  name += kTempSuffix;
+  return folder / name;
+}
+
+// The process that wrote a temporary file of ours, from its name; 0 for any other name.
+pid_t writerOf(std::string_view name) {
+  if (!name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix)) return 0;
+  const std::string_view rest = name.substr(kTempPrefix.size());
+  long long pid = 0;
+  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+  if (ec != std::errc() || end == rest.data() || *end != '-' || pid <= 0 ||
+      pid > std::numeric_limits<pid_t>::max()) {
+    return 0;
+  }
+  return static_cast<pid_t>(pid);
+}
+
+bool processExists(pid_t pid) {
+  return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+// The folder a destination lies in, "." for a bare name.
+std::filesystem::path folderOf(const std::filesystem::path& destination) {
+  std::filesystem::path folder = destination.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+std::string procPath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -64,8 +100,8 @@ constexpr std::size_t kMappedFrom = 2 * kHugePage;
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path destination)
-    : destination_(std::move(destination)) {}
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path destination, TemporaryFile kind)
+    : destination_(std::move(destination)), kind_(kind) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
   discard();
@@ -75,7 +111,7 @@ void AtomicFileWriter::discard() {
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
-    ::unlink(temp_.c_str());
+    if (!temp_.empty()) ::unlink(temp_.c_str());
   }
 }
 
@@ -89,14 +125,58 @@ std::error_code AtomicFileWriter::open() {
     return error_ = std::make_error_code(std::errc::is_a_directory);
   }
   mode_ = static_cast<unsigned>(existing.st_mode & 07777);
-  for (unsigned attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = temporaryName(destination_, attempt);
+  const std::filesystem::path folder = folderOf(destination_);
+  temp_.clear();
+#ifdef O_TMPFILE
+  if (kind_ == TemporaryFile::kUnnamedWhereOffered) {
     // 0666 under the user's umask, as a plain create would give.
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) return error_ = lastError();
+    fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      // The file is given its name through /proc at commit; without /proc it could not be.
+      if (::access(procPath(fd_).c_str(), F_OK) == 0) return {};
+      ::close(fd_);
+      fd_ = -1;
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      // Not a file system without unnamed files, but a folder that cannot take a file at all.
+      return error_ = lastError();
+    }
   }
-  if (fd_ < 0) return error_ = std::make_error_code(std::errc::file_exists);
-  return {};
+#endif
+  return error_ = openNamed(folder);
+}
+
+std::error_code AtomicFileWriter::openNamed(const std::filesystem::path& folder) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    temp_ = temporaryName(folder, attempt);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      // Held until the file is renamed or removed: a later run leaves a locked file alone.
+      ::flock(fd_, LOCK_EX | LOCK_NB);
+      return {};
+    }
+    if (errno != EEXIST) {
+      const std::error_code ec = lastError();
+      temp_.clear();
+      return ec;
+    }
+  }
+  temp_.clear();
+  return std::make_error_code(std::errc::file_exists);
+}
+
+std::error_code AtomicFileWriter::linkUnnamed(const std::filesystem::path& folder) {
+  // Locked before it has a name, so it is never a temporary file that looks abandoned.
+  ::flock(fd_, LOCK_EX | LOCK_NB);
+  const std::string source = procPath(fd_);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path name = temporaryName(folder, attempt);
+    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp_ = name;
+      return {};
+    }
+    if (errno != EEXIST) return lastError();
+  }
+  return std::make_error_code(std::errc::file_exists);
 }
 
 std::error_code AtomicFileWriter::append(std::string_view bytes) {
@@ -124,20 +204,51 @@ std::error_code AtomicFileWriter::commit() {
   if (fd_ < 0) return error_ = std::make_error_code(std::errc::bad_file_descriptor);
   if (exists_ && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) error_ = lastError();
   if (!error_ && ::fsync(fd_) != 0) error_ = lastError();
+  // The whole file is on disk before it has a name; only the rename then remains to be done.
+  if (!error_ && temp_.empty()) error_ = linkUnnamed(folderOf(destination_));
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && !error_) error_ = lastError();
   if (!error_ && ::rename(temp_.c_str(), destination_.c_str()) != 0) error_ = lastError();
-  if (error_) ::unlink(temp_.c_str());
+  if (error_ && !temp_.empty()) ::unlink(temp_.c_str());
   return error_;
 }
 
 std::error_code writeFileAtomically(const std::filesystem::path& destination,
-                                    std::string_view bytes) {
-  AtomicFileWriter writer(destination);
+                                    std::string_view bytes, TemporaryFile kind) {
+  AtomicFileWriter writer(destination, kind);
   if (std::error_code ec = writer.open()) return ec;
   if (std::error_code ec = writer.append(bytes)) return ec;
   return writer.commit();
+}
+
+std::size_t removeStaleTemporaries(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  std::size_t removed = 0;
+  for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& path = it->path();
+    const pid_t writer = writerOf(path.filename().native());
+    // A writer that still runs may be between creating its file and locking it.
+    if (writer == 0 || writer == ::getpid() || processExists(writer)) continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat info {};
+    // The lock tells a writer whose process this one cannot see (another pid namespace on a
+    // shared folder) from an abandoned file.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::unlink(path.c_str()) == 0) {
+      ++removed;
+    }
+    ::close(fd);
+  }
+  return removed;
+}
+
+std::error_code probeWrite(const std::filesystem::path& destination) {
+  AtomicFileWriter writer(destination);
+  if (std::error_code ec = writer.open()) return ec;
+  return writer.append(std::string_view("\0", 1));
 }
 
 FileBytes::FileBytes(FileBytes&& other) noexcept
@@ -224,6 +335,54 @@ int openForReading(const std::filesystem::path& path, std::size_t& expectedSize,
 }
 
 }  // namespace
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::error_code FileReader::open(const std::filesystem::path& path) {
+  if (fd_ >= 0) return std::make_error_code(std::errc::file_exists);
+  std::error_code ec;
+  fd_ = openForReading(path, size_, ec);
+  struct stat info {};
+  sized_ = fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+  if (!sized_) size_ = 0;
+  return ec;
+}
+
+std::error_code FileReader::readAt(std::size_t offset, char* out, std::size_t count,
+                                   std::size_t& got) {
+  got = 0;
+  if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+  while (got < count) {
+    const ssize_t n = ::pread(fd_, out + got, count - got, static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return lastError();
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+std::error_code FileReader::readRest(std::string& out) {
+  out.clear();
+  if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+  // From the descriptor already open: a pipe opened again would wait for a writer that has gone.
+  for (;;) {
+    const std::size_t filled = out.size();
+    out.resize(filled + (std::size_t{1} << 16));
+    const ssize_t n = ::read(fd_, out.data() + filled, out.size() - filled);
+    if (n < 0 && errno == EINTR) {
+      out.resize(filled);
+      continue;
+    }
+    out.resize(filled + static_cast<std::size_t>(n > 0 ? n : 0));
+    if (n < 0) return lastError();
+    if (n == 0) return {};
+  }
+}
 
 bool readWholeFile(const std::filesystem::path& path, std::string& out, std::error_code& ec) {
   out.clear();

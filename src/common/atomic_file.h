@@ -9,12 +9,31 @@
 
 namespace plovik {
 
+/// How the temporary file of an atomic write is made. Unnamed (O_TMPFILE) where the file system
+/// offers it: a process killed while writing leaves nothing, and the file gets a name only when
+/// complete, just before it is renamed over the destination. Named otherwise, as
+/// ".plovik-PID-….tmp" and locked while written, so `removeStaleTemporaries` can tell the files
+/// of ended processes from those being written. `kNamed` forces the second way.
+enum class TemporaryFile { kUnnamedWhereOffered, kNamed };
+
 /// Writes `bytes` to a new temporary file in `destination`'s folder, flushes it to disk and renames
 /// it over `destination`. On any failure the temporary file is removed, `destination` is left as
 /// it was, and the error is returned; an empty error_code means success. An existing
 /// destination's permission bits are kept.
-[[nodiscard]] std::error_code writeFileAtomically(const std::filesystem::path& destination,
-                                                  std::string_view bytes);
+[[nodiscard]] std::error_code writeFileAtomically(
+    const std::filesystem::path& destination, std::string_view bytes,
+    TemporaryFile kind = TemporaryFile::kUnnamedWhereOffered);
+
+/// Why writing a file at `destination` fails, found again after the fact by starting such a
+/// write (one byte into a temporary file beside it, which is then removed); empty when it would
+/// not fail now. For saying why a write through another writer failed.
+[[nodiscard]] std::error_code probeWrite(const std::filesystem::path& destination);
+
+/// Removes from `folder` the named temporary files of atomic writes whose process ended before
+/// finishing them (killed, or the machine stopped): those whose process no longer exists and
+/// that no writer holds locked. Returns how many were removed; a folder that cannot be read
+/// gives 0.
+std::size_t removeStaleTemporaries(const std::filesystem::path& folder);
 
 /// The steps of writeFileAtomically for output that comes piece by piece, so it never has to be
 /// in memory whole: `open` creates the temporary file, `append` writes to it (and starts the
@@ -23,7 +42,8 @@ namespace plovik {
 /// it was. After an error every further call returns that error.
 class AtomicFileWriter {
  public:
-  explicit AtomicFileWriter(std::filesystem::path destination);
+  explicit AtomicFileWriter(std::filesystem::path destination,
+                            TemporaryFile kind = TemporaryFile::kUnnamedWhereOffered);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -32,11 +52,17 @@ class AtomicFileWriter {
   [[nodiscard]] std::error_code append(std::string_view bytes);
   [[nodiscard]] std::error_code commit();
 
+  /// After a successful `open`: whether the temporary file has no name in the folder.
+  bool unnamed() const { return fd_ >= 0 && temp_.empty(); }
+
  private:
   void discard();
+  [[nodiscard]] std::error_code openNamed(const std::filesystem::path& folder);
+  [[nodiscard]] std::error_code linkUnnamed(const std::filesystem::path& folder);
 
   std::filesystem::path destination_;
-  std::filesystem::path temp_;
+  TemporaryFile kind_;
+  std::filesystem::path temp_;  // empty while the temporary file has no name
   int fd_ = -1;
   bool exists_ = false;
   unsigned mode_ = 0;          // permission bits of the file replaced
@@ -67,6 +93,33 @@ class FileBytes {
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   bool mapped_ = false;  // from mmap rather than new[]
+};
+
+/// A file open for reading by position, for a reader that takes only the parts it needs.
+class FileReader {
+ public:
+  FileReader() = default;
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  /// Opens `path` for reading; a folder gives is_a_directory.
+  [[nodiscard]] std::error_code open(const std::filesystem::path& path);
+  /// Whether the file tells its size beforehand (a plain file, not a pipe or a device).
+  bool sized() const { return sized_; }
+  /// The size the file had when it was opened; 0 when it is not `sized`.
+  std::size_t size() const { return size_; }
+  /// Reads up to `count` bytes at `offset` into `out`; `got` is less than `count` only at the
+  /// end of the file.
+  [[nodiscard]] std::error_code readAt(std::size_t offset, char* out, std::size_t count,
+                                       std::size_t& got);
+  /// Reads the file from where it stands to its end, for files that are not `sized`.
+  [[nodiscard]] std::error_code readRest(std::string& out);
+
+ private:
+  int fd_ = -1;
+  bool sized_ = false;
+  std::size_t size_ = 0;
 };
 
 /// Reads a whole file with one read call. Returns false (and leaves `out` empty) when the file

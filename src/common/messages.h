@@ -25,6 +25,8 @@ inline constexpr std::string_view kFileNameError = "ファイル名エラー。"
 inline constexpr std::string_view kFileSpecError = "ファイル指定エラー。";
 inline constexpr std::string_view kUnsuitableFileName = "ファイル名として適当ではありません。";
 inline constexpr std::string_view kNotInList = "リストにありません。";
+// Followed by the name of the other source whose output has the same name.
+inline constexpr std::string_view kOutputNameTaken = "出力ファイル名が他の変換元と重なります: ";
 inline constexpr std::string_view kSetupBeforeConvert =
     "文字・線色・線種の設定後に変換実行ができます。";
 /// The second line of the final message of a run in which files failed, followed by their number.

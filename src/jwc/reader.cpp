@@ -1,10 +1,14 @@
 // The JWC file reader: header text blocks, fixed tables, then the element sections and the pool.
 #include "jwc/reader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
@@ -64,6 +68,38 @@ std::int64_t elementCount(double value) {
   return count < 0 ? -1 : count;
 }
 
+bool startsWithNoCase(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+// Whether a header item holds a number that is not finite, in the forms C runtimes write one:
+// "inf", "nan" (any case, after white space and a sign) or "1.#INF", "-1.#IND", "1.#QNAN". The
+// atof rules read the first two as 0 and the others as 1, which would pass such a count off as
+// a drawing with no (or one) element.
+bool namesNonFinite(std::string_view item) {
+  std::size_t used = 0;
+  const double value = numtext::parseAtof(item, &used);
+  if (!std::isfinite(value)) return true;
+  if (used == 0) {
+    std::size_t pos = 0;
+    while (pos < item.size() && (item[pos] == ' ' || (item[pos] >= '\t' && item[pos] <= '\r'))) {
+      ++pos;
+    }
+    if (pos < item.size() && (item[pos] == '+' || item[pos] == '-')) ++pos;
+    const std::string_view rest = item.substr(pos);
+    return startsWithNoCase(rest, "inf") || startsWithNoCase(rest, "nan");
+  }
+  const std::string_view rest = item.substr(used);
+  return startsWithNoCase(rest, "#inf") || startsWithNoCase(rest, "#ind") ||
+         startsWithNoCase(rest, "#qnan") || startsWithNoCase(rest, "#snan");
+}
+
 template <typename Record, typename Decode>
 void readSection(std::string_view bytes, std::size_t& pos, std::int64_t count,
                  std::size_t recordSize, Decode decode, std::vector<Record>& list) {
@@ -99,12 +135,20 @@ std::optional<std::string_view> firstBlockRefusal(std::string_view bytes) {
 }
 
 // Reads header blocks 2 to 4 into the header values and the pool pointers; the message of the
-// first block that holds too many items, if one does.
+// first block that holds too many items, or of an element count that is not a finite number.
 std::optional<std::string_view> readHeaderBlocks(std::string_view bytes, JwcDrawing& drawing) {
   // Items a block does not hold must not keep the values of the previous file.
   drawing.headerValues = newDrawingHeaderValues();
+  bool nonFiniteCount = false;
+  auto counts = [&nonFiniteCount](std::size_t item, std::string_view text) {
+    if (item >= kLineCountIndex && item <= kPointCountIndex && namesNonFinite(text)) {
+      nonFiniteCount = true;
+    }
+  };
+  if (!parseBlock(bytes, kHeaderBlock2, drawing, counts)) return msg::kHeader2Error;
+  // No number of elements can be taken from such a count, as from a negative one.
+  if (nonFiniteCount) return msg::kDamagedFile;
   auto noItem = [](std::size_t, std::string_view) {};
-  if (!parseBlock(bytes, kHeaderBlock2, drawing, noItem)) return msg::kHeader2Error;
   if (!parseBlock(bytes, kHeaderBlock3, drawing, noItem)) return msg::kHeader3Error;
   // The pool pointers are the first two items, whatever their length: some files hold shorter
   // ones such as "0:10ea".
@@ -119,10 +163,12 @@ std::optional<std::string_view> readHeaderBlocks(std::string_view bytes, JwcDraw
   return std::nullopt;
 }
 
-// The element sections as the header declares them.
+// The element sections as the header declares them, and the end of what is read of the file:
+// the layer names and as much of the trailer as the file holds.
 struct Sections {
   std::size_t elementsPos = 0;
   std::int64_t lines = 0, arcs = 0, texts = 0, poolSize = 0, points = 0;
+  std::size_t end = 0;
 };
 
 // The sections of a drawing whose header has been read, when the file holds them and the layer
@@ -146,7 +192,25 @@ std::optional<Sections> declaredSections(const JwcDrawing& drawing, std::size_t 
   if (layerNamesPos + std::int64_t{kLayerNamesSize} > static_cast<std::int64_t>(fileSize)) {
     return std::nullopt;
   }
+  const std::size_t layerNamesEnd = static_cast<std::size_t>(layerNamesPos) + kLayerNamesSize;
+  s.end = layerNamesEnd + std::min(kTrailerSize, fileSize - layerNamesEnd);
   return s;
+}
+
+// The header of a file of `fileSize` bytes whose first bytes are `head` (at least the header
+// blocks and fixed tables of the new layout, or the whole file when it is shorter): the header
+// members and the declared sections, checked against the file's size, or why it is refused.
+std::optional<std::string_view> readHeader(std::string_view head, std::size_t fileSize,
+                                           JwcDrawing& drawing, Sections& sections) {
+  if (const auto refusal = firstBlockRefusal(head)) return refusal;
+  drawing.oldLayout = head[kLayoutLetterPos] != kNewLayoutLetter ? 1 : 0;
+  drawing.title = std::string(sjis::untilNul(head.substr(kTitlePos, kTitleSize)));
+  if (const auto refusal = readHeaderBlocks(head, drawing)) return refusal;
+  // Every size the header declares is checked against the file before a table or list changes.
+  const std::optional<Sections> declared = declaredSections(drawing, fileSize);
+  if (!declared) return msg::kDamagedFile;
+  sections = *declared;
+  return std::nullopt;
 }
 
 // The tables between the header blocks and the element sections, in the drawing's layout.
@@ -210,29 +274,57 @@ int parsePoolOffset(std::string_view pointer) {
 }
 
 int readJwcFile(JwcDrawing& drawing, const std::filesystem::path& path, Reporter& reporter) {
-  std::string bytes;
-  std::error_code ec;
-  if (!readWholeFile(path, bytes, ec)) {
-    reporter.report(msg::kCannotOpenFile);
+  auto cannotOpen = [&reporter](std::error_code ec) {
+    reporter.reportWithDetail(msg::kCannotOpenFile, {{}, ec.message()});
+    return 0;
+  };
+  FileReader file;
+  if (const std::error_code ec = file.open(path)) return cannotOpen(ec);
+  if (!file.sized()) {
+    // A pipe or a device tells no size beforehand: all it gives is read.
+    std::string bytes;
+    if (const std::error_code ec = file.readRest(bytes)) return cannotOpen(ec);
+    return readJwcBytes(drawing, bytes, reporter);
+  }
+
+  // Only what the header declares is read, not the whole file: a file that goes on far past
+  // its drawing (zeros to the end of a disk image) costs no more than its drawing.
+  std::string head(std::min(file.size(), elementsPos(false)), '\0');
+  std::size_t got = 0;
+  if (const std::error_code ec = file.readAt(0, head.data(), head.size(), got)) {
+    return cannotOpen(ec);
+  }
+  head.resize(got);
+  Sections sections;
+  if (const auto refusal = readHeader(head, file.size(), drawing, sections)) {
+    reporter.report(*refusal);
     return 0;
   }
-  return readJwcBytes(drawing, bytes, reporter);
+  const auto bytes = std::make_unique_for_overwrite<char[]>(sections.end);
+  std::memcpy(bytes.get(), head.data(), head.size());
+  const std::size_t rest = sections.end - head.size();
+  if (const std::error_code ec = file.readAt(head.size(), bytes.get() + head.size(), rest, got)) {
+    return cannotOpen(ec);
+  }
+  // The file shrank since it was opened.
+  if (got != rest) {
+    reporter.report(msg::kDamagedFile);
+    return 0;
+  }
+  const std::string_view read(bytes.get(), sections.end);
+  readFixedTables(read.data(), drawing);
+  readSections(read, sections, drawing);
+  return 1;
 }
 
 int readJwcBytes(JwcDrawing& drawing, std::string_view bytes, Reporter& reporter) {
-  auto refuse = [&reporter](std::string_view message) {
-    reporter.report(message);
+  Sections sections;
+  if (const auto refusal = readHeader(bytes, bytes.size(), drawing, sections)) {
+    reporter.report(*refusal);
     return 0;
-  };
-  if (const auto refusal = firstBlockRefusal(bytes)) return refuse(*refusal);
-  drawing.oldLayout = bytes[kLayoutLetterPos] != kNewLayoutLetter ? 1 : 0;
-  drawing.title = std::string(sjis::untilNul(bytes.substr(kTitlePos, kTitleSize)));
-  if (const auto refusal = readHeaderBlocks(bytes, drawing)) return refuse(*refusal);
-  // Every size the header declares is checked against the file before a table or list changes.
-  const std::optional<Sections> sections = declaredSections(drawing, bytes.size());
-  if (!sections) return refuse(msg::kDamagedFile);
+  }
   readFixedTables(bytes.data(), drawing);
-  readSections(bytes, *sections, drawing);
+  readSections(bytes, sections, drawing);
   return 1;
 }
 

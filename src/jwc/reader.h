@@ -9,16 +9,19 @@
 
 namespace plovik::jwc {
 
-/// Reads the JWC file at `path` into `drawing`. Returns 1 when the drawing has been read, 0 after
-/// a failure, which has then been reported once: "ファイルが開けません。" when the file cannot be
-/// read, otherwise as `readJwcBytes`.
+/// Reads the JWC file at `path` into `drawing`: the header first, then only the bytes its counts
+/// and pool declare (checked against the file's size), so bytes past the drawing's end are never
+/// read. A pipe or device is read whole. Returns 1 when the drawing has been read, 0 after
+/// a failure, which has then been reported once: "ファイルが開けません。" with the system's reason
+/// as its detail when the file cannot be read, otherwise as `readJwcBytes`.
 [[nodiscard]] int readJwcFile(JwcDrawing& drawing, const std::filesystem::path& path,
                               Reporter& reporter);
 
 /// Reads a JWC drawing held in memory. Returns 1 on success; on failure reports the reason (not a
-/// JWC drawing, old version, a header block with too many items, or a damaged file whose counts,
-/// pool or layer names run past its end) and returns 0. A failed read changes no list and no
-/// table; header values parsed before the failure keep their new values.
+/// JWC drawing, old version, a header block with too many items, or a damaged file: an element
+/// count that is negative or not a finite number, or counts, pool or layer names that run past
+/// its end) and returns 0. A failed read changes no list and no table; header values parsed
+/// before the failure keep their new values.
 ///
 /// On success the header members, `oldLayout`, the tables, the read lists (back = last record of
 /// the file) and the text pool are set. Every read starts from the new-drawing header values, so

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
@@ -184,8 +185,8 @@ std::string serializeJwc(const JwcDrawing& drawing) {
 }
 
 int writeJwcFile(const JwcDrawing& drawing, const std::filesystem::path& path, Reporter& reporter) {
-  if (writeFileAtomically(path, serializeJwc(drawing))) {
-    reporter.report(msg::kCannotOpenFile);
+  if (const std::error_code ec = writeFileAtomically(path, serializeJwc(drawing))) {
+    reporter.reportWithDetail(msg::kCannotOpenFile, {path, ec.message()});
     return 0;
   }
   return 1;

@@ -11,8 +11,9 @@ namespace plovik::jwc {
 
 /// Writes the header and the write lists of `drawing` to `path`, whole or not at all. The counts
 /// (`headerValues`[1..4]) and the pool pointers must already describe the write lists. Returns 1
-/// on success; 0 after reporting "ファイルが開けません。" when the file cannot be written, in
-/// which case a file already at `path` is left as it was.
+/// on success; 0 after reporting "ファイルが開けません。" (with `path` and the system's reason
+/// as its detail) when the file cannot be written, in which case a file already at `path` is
+/// left as it was.
 [[nodiscard]] int writeJwcFile(const JwcDrawing& drawing, const std::filesystem::path& path,
                                Reporter& reporter);
 

@@ -68,11 +68,13 @@ class ConversionJobTest : public TempDirTest {
   ProgramConfig config_;
 };
 
-// A damaged .st1 is refused as a whole, a damaged .st2 used for the values before its end.
+// A settings file is used only when read whole with every value in its range; a short one, or
+// one whose values no dialog stores (every value 0x7FFFFFFF), changes nothing.
 TEST_F(ConversionJobTest, SettingsFilesAreTakenOnlyWhenTheyCanBeUsed) {
   jwc2sfc::ManualRunValues values;
   values.dimPointColour = 9;
   const std::string st1 = jwc2sfc::encodeSt1(values);
+  const fs::path kRegress = fs::path(PLOVIK_FIXTURES_DIR) / "regress/settings";
   sfc2jwc::SfcToJwcSettings tables;
   tables.otherTextKind = 4;
   sfc2jwc::ColourRowPens rows{};
@@ -82,10 +84,12 @@ TEST_F(ConversionJobTest, SettingsFilesAreTakenOnlyWhenTheyCanBeUsed) {
   const struct { fs::path file; SettingsReadStatus status; bool used; } st1Rows[] = {
       {put("a.st1", st1),                  SettingsReadStatus::kRead,       true},
       {put("b.st1", st1.substr(0, 243)),   SettingsReadStatus::kDamaged,    false},
+      {kRegress / "all-max.st1",           SettingsReadStatus::kDamaged,    false},
       {dir_ / "none.st1",                  SettingsReadStatus::kCannotOpen, false},
   }, st2Rows[] = {
       {put("a.st2", st2),                  SettingsReadStatus::kRead,       true},
-      {put("b.st2", st2.substr(0, 26 * 4)), SettingsReadStatus::kDamaged,   true},
+      {put("b.st2", st2.substr(0, 26 * 4)), SettingsReadStatus::kDamaged,   false},
+      {kRegress / "all-max.st2",           SettingsReadStatus::kDamaged,    false},
       {dir_ / "none.st2",                  SettingsReadStatus::kCannotOpen, false},
   };
   // clang-format on
@@ -100,12 +104,13 @@ TEST_F(ConversionJobTest, SettingsFilesAreTakenOnlyWhenTheyCanBeUsed) {
     ConversionJob job(config_);
     EXPECT_EQ(job.useSt2File(r.file), r.status) << r.file;
     ASSERT_EQ(job.settings().sfcToJwcTables.has_value(), r.used) << r.file;
-    if (!r.used) continue;
+    if (!r.used) {
+      // The automatic rules still convert, with nothing of the refused file.
+      EXPECT_EQ(convertRedLine(job).lineType, 1) << r.file;
+      continue;
+    }
     EXPECT_EQ(job.settings().sfcToJwcTables->tables.otherTextKind, 4) << r.file;
-    // Colour row 16 (position 82) lies past the end of the short file.
-    EXPECT_EQ(job.settings().sfcToJwcTables->colourRows[15],
-              r.status == SettingsReadStatus::kRead ? 3 : 0)
-        << r.file;
+    EXPECT_EQ(job.settings().sfcToJwcTables->colourRows[15], 3) << r.file;
   }
 }
 

@@ -1,6 +1,8 @@
 #include "app/driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -228,6 +230,18 @@ TEST_F(DriverTest, FolderChecks) {
   }
 }
 
+// A run that was killed while writing left a temporary file; the next run in the folder
+// removes it.
+TEST_F(DriverTest, RunRemovesTheTemporaryFilesOfKilledRuns) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const fs::path stale = dst_ / (".plovik-" + std::to_string(ended) + "-7-7-0.tmp");
+  ASSERT_FALSE(writeFileAtomically(stale, "half a drawing"));
+  run(folderRequest());
+  EXPECT_FALSE(fs::exists(stale));
+}
+
 TEST_F(DriverTest, EmptyFolderShowsOnlyTheFinalMessage) {
   put("readme.txt", "x");
   const RunResult result = run(folderRequest());
@@ -349,22 +363,53 @@ TEST_F(DriverTest, ParallelRunGivesTheSerialRunsEventsAndFiles) {
             8);
 }
 
-// "slow.JWC" and "slow.jwc" both write slow.sfc; the later one in the run must be what is left,
-// though it would finish first if the two ran side by side.
-TEST_F(DriverTest, FilesWritingTheSameOutputRunInOrder) {
+// "slow.JWC" and "slow.jwc" both give slow.sfc: the first is converted, the second refused with
+// a message naming the first, in a serial run and in a parallel one where the second would
+// finish first.
+TEST_F(DriverTest, SecondSourceOfTheSameOutputIsRefused) {
   put("slow.JWC", std::string(kMagic) + "upper");
   put("slow.jwc", std::string(kMagic) + "lower");
-  put("other.jwc", kMagic);
+  put("t.jwc", kMagic);
   pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r,
                            FileRecord& record) {
-    // The first of the pair is held back long enough for the second to overtake it.
     if (in.filename() == "slow.JWC") std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return fakeJwcToSfc(in, out, r, record);
   };
-  ConversionRequest request = folderRequest();
-  request.jobs = 8;
-  run(request);
-  EXPECT_EQ(contents(dst_ / "slow.sfc"), "SFC of jw_cad(c)datalower");
+  for (unsigned jobs : {1u, 8u}) {
+    fs::remove_all(dst_);
+    fs::create_directories(dst_);
+    ConversionRequest request = folderRequest();
+    request.jobs = jobs;
+    const RunResult result = run(request);
+    EXPECT_EQ(result.failed, 1u) << jobs;
+    EXPECT_EQ(
+        listener_.events,
+        (Events{"progress 0", "progress 1", "converting slow.JWC -> slow.sfc", "done slow.JWC ok",
+                "progress 2", msgLine("slow.jwc", std::string(msg::kOutputNameTaken) + "slow.JWC"),
+                "done slow.jwc failed", "progress 3", "converting t.jwc -> t.sfc", "done t.jwc ok",
+                "progress 10", kFinal, "progress 0"}))
+        << jobs;
+    EXPECT_EQ(contents(dst_ / "slow.sfc"), "SFC of jw_cad(c)dataupper") << jobs;
+  }
+}
+
+// A message's detail survives the run, also a parallel one; a listener that shows none of its
+// own gets the message with the detail written into it.
+TEST_F(DriverTest, MessageDetailsReachTheListener) {
+  put("a.jwc", kMagic);
+  put("b.jwc", kMagic);
+  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r, FileRecord&) {
+    if (in.filename() == "b.jwc") r.reportWithDetail(msg::kCannotOpenFile, {out, "Disk full"});
+    return in.filename() != "b.jwc";
+  };
+  for (unsigned jobs : {1u, 2u}) {
+    ConversionRequest request = folderRequest();
+    request.jobs = jobs;
+    run(request);
+    EXPECT_EQ(listener_.events[5],
+              msgLine("b.jwc", (dst_ / "b.sfc").string() + ": ファイルが開けません。 (Disk full)"))
+        << jobs;
+  }
 }
 
 TEST_F(DriverTest, AnExceptionInAPipelineReachesTheCaller) {

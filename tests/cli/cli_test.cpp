@@ -128,7 +128,7 @@ TEST_F(PlovikCliTest, RefusedFilesPrintTheReadersMessage) {
   // clang-format off
   const struct { fs::path file; std::string message; } cases[] = {
       {notJwc, "ファイルがＪＷＣ＿ＣＡＤのデータではありません。"},
-      {dir_ / "missing.jwc", "ファイルが開けません。"},
+      {dir_ / "missing.jwc", "ファイルが開けません。 (No such file or directory)"},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -219,13 +219,33 @@ TEST_F(PlovikCliTest, FolderRunGoesOnPastAFileItCannotRead) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 2);
 }
 
+// An output that cannot be written: the line names the output, the fixed message and the
+// system's reason, in both directions.
+TEST_F(PlovikCliTest, OutputThatCannotBeWrittenNamesItAndTheReason) {
+  const fs::path jwc = writeSmallDrawing(dir_ / "small.jwc");
+  ASSERT_EQ(plovik({jwc.string()}).status, 0);
+  ASSERT_FALSE(writeFileAtomically(dir_ / "plain", "a file, not a folder"));
+  // clang-format off
+  const struct { fs::path source; fs::path output; const char* message; } cases[] = {
+      {jwc,                  dir_ / "plain/out.sfc", "ファイルオープンエラー。"},
+      {dir_ / "small.sfc",   dir_ / "plain/out.jwc", "ファイルが開けません。"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    const Result run = plovik({c.source.string(), "-o", c.output.string()});
+    EXPECT_EQ(run.status, 1) << c.output;
+    EXPECT_EQ(run.err, "plovik: " + c.output.string() + ": " + c.message + " (Not a directory)\n")
+        << c.output;
+  }
+}
+
 TEST_F(PlovikCliTest, SuffixNamesTheOutputsAndMustStayInTheFolder) {
   fs::create_directories(dir_ / "in");
   writeSmallDrawing(dir_ / "in/plan.jwc");
   Result run = plovik({(dir_ / "in").string(), "--suffix", "X"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::exists(dir_ / "in/planX.sfc"));
-  for (const char* bad : {"/", "\\", "*"}) {
+  for (const char* bad : {"/", "\\", "*", "XY", "\xe5\x9b\xb3x"}) {
     run = plovik({(dir_ / "in").string(), "--suffix", bad});
     EXPECT_EQ(run.status, 2) << bad;
     EXPECT_EQ(run.err,
@@ -284,6 +304,25 @@ TEST_F(PlovikCliTest, ConvertsSfcBackAndKeepsTheOldDrawingOfAnUnreadableFile) {
   EXPECT_EQ(plovik({(dir_ / "in/a.sfc").string(), "--other-pen", "7"}).status, 2);
   EXPECT_EQ(plovik({(dir_ / "in/a.sfc").string(), "--st2", (dir_ / "none.st2").string()}).status,
             2);
+}
+
+// a.SFC and a.sfc both give a.jwc: the second (in byte order) is refused, naming the first,
+// instead of overwriting it with both reported as converted.
+TEST_F(PlovikCliTest, FolderRunRefusesASecondSourceOfTheSameOutput) {
+  fs::create_directories(dir_ / "in");
+  writeSmallDrawing(dir_ / "in/x.jwc");
+  ASSERT_EQ(plovik({(dir_ / "in/x.jwc").string(), "-o", (dir_ / "in/a.SFC").string()}).status, 0);
+  fs::remove(dir_ / "in/x.jwc");
+  fs::copy_file(dir_ / "in/a.SFC", dir_ / "in/a.sfc");
+  for (const char* jobs : {"1", "4"}) {
+    fs::remove(dir_ / "in/a.jwc");
+    const Result run = plovik({(dir_ / "in").string(), "--to", "jwc", "-q", "-j", jobs});
+    EXPECT_EQ(run.status, 1) << jobs;
+    EXPECT_EQ(run.err, "plovik: " + (dir_ / "in/a.sfc").string() +
+                           ": 出力ファイル名が他の変換元と重なります: a.SFC\n")
+        << jobs;
+    EXPECT_TRUE(fs::exists(dir_ / "in/a.jwc")) << jobs;
+  }
 }
 
 TEST_F(PlovikCliTest, SettingsFileSizesTextsAsAManualRunDoes) {
@@ -351,8 +390,8 @@ TEST_F(PlovikCliTest, ConversionUsageErrors) {
   EXPECT_FALSE(fs::exists(dir_ / "small.sfc"));
 }
 
-// A short .st2 is said and its values before the end are used; one that cannot be opened
-// refuses the run.
+// A settings file that cannot be opened, is short or holds a value out of its range refuses the
+// run, as the same faults of a ".st1" do: nothing is converted.
 TEST_F(PlovikCliTest, SettingsFileOfSfcToJwc) {
   const fs::path jwc = writeSmallDrawing(dir_ / "small.jwc");
   ASSERT_EQ(plovik({jwc.string()}).status, 0);
@@ -364,10 +403,13 @@ TEST_F(PlovikCliTest, SettingsFileOfSfcToJwc) {
   const fs::path full = dir_ / "full.st2", shortSt2 = dir_ / "short.st2", none = dir_ / "none.st2";
   ASSERT_TRUE(sfc2jwc::writeSt2File(full, tables, rows));
   ASSERT_FALSE(writeFileAtomically(shortSt2, std::string(10, '\0')));
+  const fs::path wide = dir_ / "wide.st2";
+  ASSERT_FALSE(writeFileAtomically(wide, std::string(392, '\x7f')));
   // clang-format off
   const struct { fs::path st2; int status; std::string err; } cases[] = {
       {full,     0, ""},
-      {shortSt2, 0, "plovik: " + shortSt2.string() + ": ファイルが壊れています。\n"},
+      {shortSt2, 2, "plovik: " + shortSt2.string() + ": ファイルが壊れています。\n"},
+      {wide,     2, "plovik: " + wide.string() + ": ファイルが壊れています。\n"},
       {none,     2, "plovik: " + none.string() + ": ファイルが開けません。\n"},
   };
   // clang-format on
@@ -443,10 +485,13 @@ TEST_F(PlovikCliTest, RenderRefusesWhatItCannotDraw) {
        "plovik: plan.pdf: the picture's name must end in .svg or .png\n"},
       {{"render", file.string(), "--width", "5"}, 2, ""},
       {{"render"}, 2, ""},
-      {{"render", missing}, 1, "plovik: " + missing + ": ファイルが開けません。\n"},
+      {{"render", missing},
+       1,
+       "plovik: " + missing + ": ファイルが開けません。 (No such file or directory)\n"},
       {{"render", file.string(), "-o", (dir_ / "none/x.svg").string()},
        1,
-       "plovik: " + (dir_ / "none/x.svg").string() + ": ファイルオープンエラー。\n"},
+       "plovik: " + (dir_ / "none/x.svg").string() +
+           ": ファイルオープンエラー。 (No such file or directory)\n"},
   };
   for (const Case& c : cases) {
     const Result run = plovik(c.args);

@@ -1,9 +1,13 @@
 #include "jwc/reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/atomic_file.h"
@@ -157,7 +161,7 @@ TEST(JwcReaderTest, ItemsParseLikeAtofAndCommasBehindTheNulAreNotSeen) {
 TEST(JwcReaderTest, CountsAreTruncated) {
   // clang-format off
   const struct { const char* count; std::size_t lines; } cases[] = {
-      {"2.9", 2}, {"0", 0}, {"-0.5", 0}, {"", 0}, {"1e0", 1},
+      {"2.9", 2}, {"0", 0}, {"-0.5", 0}, {"", 0}, {"1e0", 1}, {"abc", 0}, {"1.#x", 1},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -273,6 +277,15 @@ TEST(JwcReaderTest, RefusesFilesWhoseCountsOrPoolRunPastTheEnd) {
       {"negative point count", withBlock2("1,0,1,-3")},
       {"absurd arc count", withBlock2("1,2000000000,1,1")},
       {"count beyond 32 bits", withBlock2("1e300,0,1,1")},
+      {"count beyond a double", withBlock2("1e400,0,1,1")},
+      // Non-finite counts as C runtimes write them; read as numbers they would give 0 or 1.
+      {"line count nan", withBlock2("nan,0,1,1")},
+      {"arc count inf", withBlock2("1,inf,1,1")},
+      {"text count -INF", withBlock2("1,0,-INF,1")},
+      {"point count NaN(1)", withBlock2("1,0,1, +NaN(1)")},
+      {"line count 1.#INF", withBlock2("1.#INF,0,1,1")},
+      {"arc count -1.#IND", withBlock2("1,-1.#IND,1,1")},
+      {"point count 1.#QNAN", withBlock2("1,0,1,1.#QNAN")},
       {"too many lines", withBlock2("20,0,1,1")},
       {"negative pool size", withBlock4("0000:0002,0000:0000")},
       {"pool beyond the file", withBlock4("0000:0000,0000:ffff")},
@@ -320,11 +333,52 @@ TEST(JwcReaderTest, TextOffsetsOutsideThePoolReadEmpty) {
   EXPECT_EQ(d.poolText(d.readTexts[2]), "cd");
 }
 
+// A file that goes on far past its drawing (zeros up to 64 MB here) reads as its drawing, and so
+// does one that comes through a pipe, whose size is not known beforehand.
+TEST(JwcReaderTest, FileReadsAsMuchAsItsHeaderDeclares) {
+  JwcFileBuilder f;
+  f.block2 = "2,0,0,0";
+  f.lines = lineBytes(lineAt(1)) + lineBytes(lineAt(2));
+  f.layerNames.replace(0, 4, "WALL");
+  f.trailer[7] = 'T';
+  const std::string bytes = f.build();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("plovik-jwc-reader-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+
+  const std::filesystem::path sparse = dir / "sparse.jwc";
+  ASSERT_FALSE(writeFileAtomically(sparse, bytes));
+  std::filesystem::resize_file(sparse, std::uintmax_t{64} << 20);
+  const std::filesystem::path pipe = dir / "pipe.jwc";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] {
+    const int fd = ::open(pipe.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      ADD_FAILURE() << "pipe not written";
+    }
+    ::close(fd);
+  });
+
+  for (const std::filesystem::path& file : {sparse, pipe}) {
+    JwcDrawing d;
+    RecordingReporter r;
+    ASSERT_EQ(readJwcFile(d, file, r), 1) << file;
+    EXPECT_TRUE(r.messages.empty()) << file;
+    EXPECT_EQ(d.readLines, (std::vector<JwcLine>{lineAt(1), lineAt(2)})) << file;
+    EXPECT_EQ(d.layerName(0), "WALL") << file;
+    EXPECT_EQ(d.trailer[7], 'T') << file;
+  }
+  writer.join();
+  std::filesystem::remove_all(dir);
+}
+
 TEST(JwcReaderTest, FileThatCannotBeOpened) {
   JwcDrawing d;
   RecordingReporter r;
   EXPECT_EQ(readJwcFile(d, "/nonexistent/plovik/none.jwc", r), 0);
   EXPECT_EQ(r.messages, std::vector<std::string>{std::string(msg::kCannotOpenFile)});
+  EXPECT_EQ(r.details, (std::vector<MessageDetail>{{{}, "No such file or directory"}}));
 }
 
 }  // namespace

@@ -268,6 +268,9 @@ TEST_F(JwcWriterFileTest, FailureToCreateIsReported) {
   RecordingReporter r;
   EXPECT_EQ(writeJwcFile(d, dir_ / "missing" / "x.jwc", r), 0);
   EXPECT_EQ(r.messages, std::vector<std::string>{std::string(msg::kCannotOpenFile)});
+  EXPECT_EQ(
+      r.details,
+      (std::vector<MessageDetail>{{dir_ / "missing" / "x.jwc", "No such file or directory"}}));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
 }
 

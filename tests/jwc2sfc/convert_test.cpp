@@ -222,6 +222,7 @@ TEST_F(ConvertTest, MissingFolderIsAnOpenErrorAndWritesNothing) {
   const ConvertResult result = convertTo(path);
   EXPECT_EQ(result.status, ConvertStatus::kCannotOpen);
   EXPECT_EQ(reporter_.messages, (std::vector<std::string>{std::string(msg::kFileOpenError)}));
+  EXPECT_EQ(reporter_.details, (std::vector<MessageDetail>{{path, "No such file or directory"}}));
   EXPECT_NE(notes_.str().find("SXFopen_part21 : "), std::string::npos) << notes_.str();
   EXPECT_FALSE(fs::exists(path));
 }
@@ -232,6 +233,7 @@ TEST_F(ConvertTest, OutputThatCannotBeWrittenIsReportedAsAFailure) {
   const ConvertResult result = convert();
   EXPECT_EQ(result.status, ConvertStatus::kCannotWrite);
   EXPECT_EQ(reporter_.messages, (std::vector<std::string>{std::string(msg::kFileOpenError)}));
+  EXPECT_EQ(reporter_.details, (std::vector<MessageDetail>{{out(), "Is a directory"}}));
   EXPECT_NE(notes_.str().find("SXFclose_part21 : "), std::string::npos) << notes_.str();
 }
 

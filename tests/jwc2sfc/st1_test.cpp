@@ -32,6 +32,24 @@ ManualRunValues numbered() {
   return v;
 }
 
+// Values a dialog can store, each group reaching both ends of its range.
+ManualRunValues storable() {
+  ManualRunValues v;
+  v.penColour = {-1, 0, 15, 3, 4, 5};
+  v.dimPointColour = 14;
+  v.lineType = {-1, 0, 14, 1, 2, 3, 4, 5};
+  v.penWidth = {-1, 0, 8, 1, 2, 3};
+  for (std::int32_t k = 0; k < 10; ++k) {
+    v.textWidth[k] = 20 + k;
+    v.textHeight[k] = 30 + k;
+    v.textSpacing[k] = k;
+    v.textColour[k] = k - 1;
+  }
+  v.textHeight[9] = 32767;
+  v.textColour[9] = 15;
+  return v;
+}
+
 std::int32_t valueAt(const std::string& bytes, std::size_t position) {
   std::uint32_t bits = 0;
   for (unsigned i = 0; i < 4; ++i) {
@@ -60,11 +78,44 @@ using St1FileTest = test::TempDirTest;
 
 TEST_F(St1FileTest, WrittenFileReadsBackEveryValue) {
   const fs::path file = dir_ / "plan.st1";
-  ASSERT_TRUE(writeSt1File(file, numbered()));
+  ASSERT_TRUE(writeSt1File(file, storable()));
   EXPECT_EQ(fs::file_size(file), 244u);
   ManualRunValues back;
   ASSERT_EQ(readSt1File(file, back), SettingsReadStatus::kRead);
-  EXPECT_EQ(back, numbered());
+  EXPECT_EQ(back, storable());
+}
+
+// A value no dialog stores makes the file damaged; nothing of it is taken.
+TEST_F(St1FileTest, ValueOutOfItsRangeIsRefused) {
+  // clang-format off
+  const struct { const char* what; std::size_t position; std::int32_t value; } cases[] = {
+      {"pen colour 16",       1, 16},
+      {"pen colour -2",       6, -2},
+      {"dimension colour 16", 7, 16},
+      {"line type 15",        8, 15},
+      {"line type -2",        15, -2},
+      {"width 9",             16, 9},
+      {"width maximum",       21, 0x7FFFFFFF},
+      {"text width -1",       22, -1},
+      {"text height 32768",   32, 32768},
+      {"text spacing minimum", 42, -2147483647 - 1},
+      {"text colour 16",      61, 16},
+  };
+  // clang-format on
+  const std::string good = encodeSt1(storable());
+  for (const auto& c : cases) {
+    std::string bytes = good;
+    for (unsigned i = 0; i < 4; ++i) {
+      bytes[(c.position - 1) * 4 + i] =
+          static_cast<char>((static_cast<std::uint32_t>(c.value) >> (8 * i)) & 0xFFu);
+    }
+    ASSERT_EQ(valueAt(bytes, c.position), c.value) << c.what;
+    ASSERT_FALSE(writeFileAtomically(dir_ / "bad.st1", bytes));
+    ManualRunValues v;
+    v.dimPointColour = 3;
+    EXPECT_EQ(readSt1File(dir_ / "bad.st1", v), SettingsReadStatus::kDamaged) << c.what;
+    EXPECT_EQ(v, ManualRunValues{.dimPointColour = 3}) << c.what;
+  }
 }
 
 // A short file is refused as a whole: a half-read file would mix two settings.
@@ -92,10 +143,10 @@ TEST_F(St1FileTest, UnwritableDestinationLeavesNoFile) {
 
 TEST_F(St1FileTest, BytesAfterTheLastValueAreIgnored) {
   const fs::path file = dir_ / "long.st1";
-  ASSERT_FALSE(writeFileAtomically(file, encodeSt1(numbered()) + "trailing"));
+  ASSERT_FALSE(writeFileAtomically(file, encodeSt1(storable()) + "trailing"));
   ManualRunValues v;
   ASSERT_EQ(readSt1File(file, v), SettingsReadStatus::kRead);
-  EXPECT_EQ(v, numbered());
+  EXPECT_EQ(v, storable());
 }
 
 }  // namespace

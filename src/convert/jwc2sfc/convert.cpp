@@ -7,8 +7,10 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <variant>
 
+#include "common/atomic_file.h"
 #include "common/geometry.h"
 #include "common/messages.h"
 #include "common/number_text.h"
@@ -148,6 +150,7 @@ class Converter {
         reporter_(reporter),
         ownSink_(std::cout),
         sink_(options.notes != nullptr ? *options.notes : ownSink_),
+        bytes_(options.bytes),
         file_(sink_.lines()) {
     if (options.clock) file_.setClock(options.clock);
     result_.keywordCounts.assign(sxf::allKeywords().size(), 0);
@@ -195,6 +198,14 @@ class Converter {
     }
   }
 
+  // "ファイルオープンエラー。" with the output and, found again by a trial write where it can
+  // be, the system's reason.
+  void reportOutputError() {
+    const std::error_code reason = probeWrite(outputPath_);
+    reporter_.reportWithDetail(msg::kFileOpenError,
+                               {outputPath_, reason ? reason.message() : std::string()});
+  }
+
   sxf::SXFattr attributes(std::uint8_t layer, std::uint8_t pen, std::uint8_t lineType) const {
     sxf::SXFattr a;
     a.layer = layerIds_[layer];
@@ -219,6 +230,7 @@ class Converter {
   Reporter& reporter_;
   TextNoteSink ownSink_;
   NoteSink& sink_;
+  std::string* bytes_;  // the file's bytes go here instead of to the output path, when set
   sxf::SxfFile file_;
 
   double scale_ = 1.0;
@@ -273,7 +285,7 @@ ConvertResult Converter::run() {
                            "", "", "PLOVIK") < 0) {
     // The library has put its line on the notes stream already.
     drainMessages();
-    reporter_.report(msg::kFileOpenError);
+    reportOutputError();
     result_.status = ConvertStatus::kCannotOpen;
     return result_;
   }
@@ -304,11 +316,11 @@ ConvertResult Converter::run() {
     ++result_.skipped;
   }
 
-  if (file_.SXFclose_part21() < 0) {
+  if ((bytes_ != nullptr ? file_.closeToBytes(*bytes_) : file_.SXFclose_part21()) < 0) {
     drainMessages();
     // The file is created only now, so this is where a destination that cannot be written
     // shows; it is the failure the user knows as an open error.
-    reporter_.report(msg::kFileOpenError);
+    reportOutputError();
     result_.status = ConvertStatus::kCannotWrite;
   }
   return result_;

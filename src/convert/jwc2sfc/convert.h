@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "common/note.h"
@@ -20,13 +21,17 @@ struct SfcOutputOptions {
   NoteSink* notes = nullptr;
   /// The time stamp of the file's header; empty means the local time.
   sxf::SxfClock clock;
+  /// When set, the file's bytes are handed over here instead of being written to the output
+  /// path (tests, fuzzing).
+  std::string* bytes = nullptr;
 };
 
 enum class ConvertStatus {
-  kWritten,     ///< the SFC file has been written
-  kCannotOpen,  ///< "ファイルオープンエラー。" reported; nothing written
+  kWritten,  ///< the SFC file has been written
+  kCannotOpen,  ///< "ファイルオープンエラー。" reported (detail: the output, the reason); nothing
+                ///< written
   kDamaged,  ///< the drawing has no usable paper scale: "ファイルが壊れています。" reported
-  kCannotWrite,  ///< the file could not be written: "ファイルオープンエラー。" reported
+  kCannotWrite,  ///< the file could not be written: "ファイルオープンエラー。" reported likewise
 };
 
 struct ConvertResult {

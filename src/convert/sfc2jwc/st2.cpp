@@ -10,22 +10,39 @@
 namespace plovik::sfc2jwc {
 namespace {
 
-// The fields of the file, in file order, as pointers into the tables: one list serves both
-// directions, so reading and writing cannot drift apart.
+// Text kind choices 0..9 (kinds 1 to 10), -1 for a list left without a selection.
+constexpr SettingsRange kTextKindChoice{-1, kJwcTextKindCount - 1};
+// The pen of a JWC text kind: the dialogs propose 1..6, a ".jwf" file gives one digit.
+constexpr SettingsRange kTextKindPen{0, 9};
+// Pen choices 0..5 (pens 1 to 6), -1 for an empty row.
+constexpr SettingsRange kColourRowChoice{-1, 5};
+// Line type list positions 0..8, and 9, which the "補助線" rule stores and a file written after
+// a conversion keeps.
+constexpr SettingsRange kLineTypePosition{0, 9};
+
+// One value of the file: where it lives in the tables and the values it may hold.
+template <typename Int>
+struct Field {
+  Int* value = nullptr;
+  SettingsRange range;
+};
+
+// The fields of the file, in file order: one list serves both directions, so reading and
+// writing cannot drift apart.
 template <typename Settings, typename Rows, typename Int>
-std::array<Int*, kSt2ValueCount> fieldsOf(Settings& settings, Rows& rows) {
-  std::array<Int*, kSt2ValueCount> fields{};
+std::array<Field<Int>, kSt2ValueCount> fieldsOf(Settings& settings, Rows& rows) {
+  std::array<Field<Int>, kSt2ValueCount> fields{};
   std::size_t n = 0;
-  for (auto& kind : settings.textStyleKind) fields[n++] = &kind;
-  fields[n++] = &settings.otherTextKind;
+  for (auto& kind : settings.textStyleKind) fields[n++] = {&kind, kTextKindChoice};
+  fields[n++] = {&settings.otherTextKind, kTextKindChoice};
   for (auto& kind : settings.jwcTextKinds) {
-    fields[n++] = &kind.width;
-    fields[n++] = &kind.height;
-    fields[n++] = &kind.spacing;
-    fields[n++] = &kind.pen;
+    fields[n++] = {&kind.width, kTextSizeRange};
+    fields[n++] = {&kind.height, kTextSizeRange};
+    fields[n++] = {&kind.spacing, kTextSizeRange};
+    fields[n++] = {&kind.pen, kTextKindPen};
   }
-  for (auto& pen : rows) fields[n++] = &pen;
-  for (auto& type : settings.lineTypeMap) fields[n++] = &type;
+  for (auto& pen : rows) fields[n++] = {&pen, kColourRowChoice};
+  for (auto& type : settings.lineTypeMap) fields[n++] = {&type, kLineTypePosition};
   return fields;
 }
 
@@ -36,8 +53,8 @@ std::string encodeSt2(const SfcToJwcSettings& settings, const ColourRowPens& col
       settings, colourRowPens);
   std::string out;
   out.reserve(kSt2FileSize);
-  for (const std::int32_t* field : fields) {
-    const auto v = static_cast<std::uint32_t>(*field);
+  for (const Field<const std::int32_t>& field : fields) {
+    const auto v = static_cast<std::uint32_t>(*field.value);
     for (int shift = 0; shift < 32; shift += 8)
       out.push_back(static_cast<char>((v >> shift) & 0xFF));
   }
@@ -45,17 +62,23 @@ std::string encodeSt2(const SfcToJwcSettings& settings, const ColourRowPens& col
 }
 
 bool decodeSt2(std::string_view bytes, SfcToJwcSettings& settings, ColourRowPens& colourRowPens) {
-  const auto fields =
-      fieldsOf<SfcToJwcSettings, ColourRowPens, std::int32_t>(settings, colourRowPens);
-  const std::size_t whole = std::min(bytes.size() / 4, kSt2ValueCount);
-  for (std::size_t i = 0; i < whole; ++i) {
+  if (bytes.size() < kSt2FileSize) return false;
+  // Read into copies, so a refused file changes nothing.
+  SfcToJwcSettings read = settings;
+  ColourRowPens readRows = colourRowPens;
+  const auto fields = fieldsOf<SfcToJwcSettings, ColourRowPens, std::int32_t>(read, readRows);
+  for (std::size_t i = 0; i < kSt2ValueCount; ++i) {
     std::uint32_t v = 0;
     for (std::size_t b = 0; b < 4; ++b) {
       v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i * 4 + b])) << (8 * b);
     }
-    *fields[i] = static_cast<std::int32_t>(v);
+    const auto value = static_cast<std::int32_t>(v);
+    if (!fields[i].range.holds(value)) return false;
+    *fields[i].value = value;
   }
-  return whole == kSt2ValueCount;
+  settings = read;
+  colourRowPens = readRows;
+  return true;
 }
 
 SettingsReadStatus readSt2File(const std::filesystem::path& path, SfcToJwcSettings& settings,

@@ -18,15 +18,17 @@ inline constexpr std::size_t kSt2FileSize = kSt2ValueCount * 4;
 /// The 98 values in file order.
 std::string encodeSt2(const SfcToJwcSettings& settings, const ColourRowPens& colourRowPens);
 
-/// Takes values from `bytes` in file order, as many as it holds whole; no value is validated.
-/// Returns whether all 98 were there. Bytes beyond the 98th value are ignored.
+/// Takes the 98 values from the start of `bytes`. Fewer than 392 bytes, or a value outside its
+/// range, is a damaged file: false, and nothing is changed. The ranges: text kind choices -1..9
+/// (-1 for a list left without a selection), text sizes `kTextSizeRange`, text kind pens 0..9,
+/// colour row choices -1..5, line type positions 0..9. Bytes beyond the 98th value are ignored.
 [[nodiscard]] bool decodeSt2(std::string_view bytes, SfcToJwcSettings& settings,
                              ColourRowPens& colourRowPens);
 
 /// Reads a settings file into `textStyleKind`, `otherTextKind`, `jwcTextKinds`, `colourRowPens`
-/// and `lineTypeMap`; `colourWidthUse` and `otherColourPen` are not touched. Reports nothing. A
-/// file that cannot be opened changes nothing (kCannotOpen); a file shorter than 392 bytes
-/// changes the values before its end and keeps the others (kDamaged).
+/// and `lineTypeMap`; `colourWidthUse` and `otherColourPen` are not touched. Reports nothing.
+/// Only kRead changes anything: a file that cannot be opened is kCannotOpen, one that
+/// `decodeSt2` refuses kDamaged.
 [[nodiscard]] SettingsReadStatus readSt2File(const std::filesystem::path& path,
                                              SfcToJwcSettings& settings,
                                              ColourRowPens& colourRowPens);
