@@ -24,6 +24,7 @@ constexpr int kPenGroup = -5;
 constexpr int kDimPointRow = -6;
 constexpr int kLineTypeGroup = -7;
 constexpr int kButtonRow = -8;
+constexpr int kPenColumn = -9;
 
 constexpr int kPathChars = 60;
 constexpr int kNumberChars = 4;
@@ -111,7 +112,7 @@ std::vector<ControlDef> jwcToSfcTemplate() {
       button(C::kReadSettingsId, "設定ファイル読込", in(kSettingsButtons, 0, 0)),
       button(C::kWriteSettingsId, "設定ファイル書込", in(kSettingsButtons, 1, 0)),
 
-      groupBox(kTextGroup, "文字変換", at(1, 0, 2, 1)),
+      groupBox(kTextGroup, "文字変換", at(1, 0)),
       label("ＪＷＣ", in(kTextGroup, 0, 1, 1, 4)).align(Place::Align::kCenter),
       label("ＳＦＣ", in(kTextGroup, 0, 5, 1, 4)).align(Place::Align::kCenter),
       label("幅", in(kTextGroup, 1, 1)),
@@ -126,21 +127,22 @@ std::vector<ControlDef> jwcToSfcTemplate() {
   addTextKindRows(rows);
   rows.push_back(label("数字は0.1mm単位", in(kTextGroup, 12, 5, 1, 4)));
 
-  rows.push_back(groupBox(kPenGroup, "線色", at(1, 1)));
+  rows.push_back(panel(kPenColumn, at(1, 1)).align(Place::Align::kTop));
+  rows.push_back(groupBox(kPenGroup, "線色", in(kPenColumn, 0, 0)));
   rows.push_back(label("ＪＷＣ", in(kPenGroup, 0, 0, 1, 2)));
   rows.push_back(label("ペン色", in(kPenGroup, 0, 2)));
   rows.push_back(label("線幅", in(kPenGroup, 0, 3)));
   addPenRows(rows);
-  rows.push_back(panel(kDimPointRow, at(2, 1)).align(Place::Align::kLeft));
+  rows.push_back(panel(kDimPointRow, in(kPenColumn, 1, 0)).align(Place::Align::kLeft));
   rows.push_back(label("寸法線の実点の色", in(kDimPointRow, 0, 0)));
   rows.push_back(pictureCombo(C::kDimPointColourId, ImageKind::kSxfColour, in(kDimPointRow, 0, 1)));
 
-  rows.push_back(groupBox(kLineTypeGroup, "線種", at(1, 2, 2, 1)));
+  rows.push_back(groupBox(kLineTypeGroup, "線種", at(1, 2)).align(Place::Align::kTop));
   rows.push_back(label("ＪＷＣ", in(kLineTypeGroup, 0, 0, 1, 2)));
   rows.push_back(label("ＳＦＣ", in(kLineTypeGroup, 0, 2)));
   addLineTypeRows(rows);
 
-  rows.push_back(panel(kButtonRow, at(3, 0, 1, 3)).align(Place::Align::kRight));
+  rows.push_back(panel(kButtonRow, at(2, 0, 1, 3)).align(Place::Align::kRight));
   rows.push_back(executeButton(C::kExecuteId, "RUNEXC", in(kButtonRow, 0, 0)));
   rows.push_back(button(C::kOkId, "OK", in(kButtonRow, 0, 1)));
   rows.push_back(button(C::kCancelId, "ｷｬﾝｾﾙ", in(kButtonRow, 0, 2)));
@@ -200,11 +202,13 @@ bool CJwcToSfcDlg::onInitDialog() {
   const std::vector<Item> lineTypes = imageItems(ImageKind::kSxfLineType);
   for (int id : kLineTypeIds) setItems(id, lineTypes);
   enable(kExecuteId, true);
+  setFocus(kExecuteId);
 
   MessageBoxReporter reporter(services());
   // A folder without drawings leaves nothing to convert.
   if (!files_.scan(reporter) || !files_.first()) {
     show(kExecuteId, false);
+    setFocus(kOkId);
     return true;
   }
   showPaths();

@@ -75,6 +75,7 @@ bool CLineColorConvDlg::onInitDialog() {
     setItems(penId(row), pens);
     setSelection(penId(row), choices[i]);
   }
+  setFocus(records_.empty() ? kOkId : penId(1));
   return true;
 }
 

@@ -20,7 +20,7 @@ ControlDef jwcPicture(int position, Place place) {
 
 std::vector<ControlDef> lineTypeTemplate() {
   std::vector<ControlDef> rows = {
-      groupBox(kLineTypeGroup, "線種", at(0, 0, 2, 1)),
+      groupBox(kLineTypeGroup, "線種", at(0, 0)),
       label("ＳＦＣ", in(kLineTypeGroup, 0, 0, 1, 2)).align(Place::Align::kCenter),
       label("ＪＷＣ", in(kLineTypeGroup, 0, 2, 1, 2)).align(Place::Align::kCenter),
       // The auxiliary line, which a user line type named "補助線" gives: no choice.
@@ -40,7 +40,7 @@ std::vector<ControlDef> lineTypeTemplate() {
                                 ImageKind::kJwcLineType, in(kLineTypeGroup, code + 1, 3)));
   }
 
-  rows.push_back(groupBox(kLegendGroup, "ＪＷＣ", at(0, 1)));
+  rows.push_back(groupBox(kLegendGroup, "ＪＷＣ", at(0, 1)).align(Place::Align::kTop));
   rows.push_back(label("ペン種", in(kLegendGroup, 0, 0, 1, 2)));
   const std::array<std::string_view, 9> names = {
       "補助線", "実線", "点線", "点線", "点線", "１点鎖線", "１点鎖線", "2点鎖線", "2点鎖線"};
@@ -49,7 +49,7 @@ std::vector<ControlDef> lineTypeTemplate() {
     rows.push_back(label(names[p], in(kLegendGroup, r, 0)));
     rows.push_back(jwcPicture(static_cast<int>(p), in(kLegendGroup, r, 1)));
   }
-  rows.push_back(panel(kButtonRow, at(1, 1)).align(Place::Align::kRight));
+  rows.push_back(panel(kButtonRow, at(1, 0, 1, 2)).align(Place::Align::kRight));
   rows.push_back(defaultButton(C::kOkId, "OK", in(kButtonRow, 0, 0)));
   rows.push_back(button(C::kCancelId, "ｷｬﾝｾﾙ", in(kButtonRow, 0, 1)));
   return rows;
@@ -81,6 +81,7 @@ bool CLineTypeConvDlg::onInitDialog() {
   for (std::size_t code = 1; code < entries_.size(); ++code) {
     setSelection(kLineTypeIds[code - 1], entries_[code]);
   }
+  setFocus(kLineTypeIds[0]);
   return true;
 }
 

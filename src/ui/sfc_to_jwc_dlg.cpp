@@ -81,6 +81,7 @@ bool CSfcToJwcDlg::onInitDialog() {
   show(kExecuteId, false);
   show(kWriteSettingsId, false);
   subDialogsDone_ = 0;
+  setFocus(kTextId);
 
   MessageBoxReporter reporter(services());
   // A folder without SFC files leaves nothing to analyse or convert.
@@ -230,6 +231,7 @@ void CSfcToJwcDlg::showEndState() {
        {kExecuteId, kReadSettingsId, kWriteSettingsId, kTextId, kLineColourId, kLineTypeId}) {
     show(id, false);
   }
+  setFocus(kOkId);
 }
 
 }  // namespace plovik::ui

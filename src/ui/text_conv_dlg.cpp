@@ -67,7 +67,7 @@ void addKindRows(std::vector<ControlDef>& rows) {
 
 std::vector<ControlDef> textConvTemplate() {
   std::vector<ControlDef> rows = {
-      groupBox(kStyleGroup, "文字変換", at(0, 0, 2, 1)),
+      groupBox(kStyleGroup, "文字変換", at(0, 0)),
       label("ＳＦＣ", in(kStyleGroup, 0, 1, 1, 4)).align(Place::Align::kCenter),
       label("ＪＷＣ", in(kStyleGroup, 0, 5)).align(Place::Align::kCenter),
       label("幅", in(kStyleGroup, 1, 1)),
@@ -77,7 +77,7 @@ std::vector<ControlDef> textConvTemplate() {
   };
   addStyleRows(rows);
 
-  rows.push_back(panel(kSide, at(0, 1)).align(Place::Align::kLeft));
+  rows.push_back(panel(kSide, at(0, 1)).align(Place::Align::kTop));
   rows.push_back(groupBox(kKindGroup, "ＪＷＣ", in(kSide, 0, 0)));
   rows.push_back(label("幅", in(kKindGroup, 0, 1)));
   rows.push_back(label("高", in(kKindGroup, 0, 2)));
@@ -92,7 +92,7 @@ std::vector<ControlDef> textConvTemplate() {
   rows.push_back(staticText(C::kOverflowTextIds[3], "", in(kOverflowBox, 1, 0, 1, 3)));
   rows.push_back(dropDownList(C::kOtherKindId, kindItems(), in(kOverflowBox, 1, 3)));
 
-  rows.push_back(panel(kButtonRow, at(1, 1)).align(Place::Align::kRight));
+  rows.push_back(panel(kButtonRow, at(1, 0, 1, 2)).align(Place::Align::kRight));
   rows.push_back(defaultButton(C::kOkId, "OK", in(kButtonRow, 0, 0)));
   rows.push_back(button(C::kCancelId, "ｷｬﾝｾﾙ", in(kButtonRow, 0, 1)));
   return rows;
@@ -190,6 +190,7 @@ bool CTextConvDlg::onInitDialog() {
   }
   for (std::size_t k = 0; k < kKindIds.size(); ++k) showPen(k);
   updateData(false);
+  setFocus(styleKindId(1));
   return true;
 }
 

@@ -350,10 +350,15 @@ TEST_F(CJwcToSfcDlgTest, EveryWayOutClosesTheDialogAndBackToTheMainDialog) {
   const fs::path in = folder("in"), out = folder("out");
   test::writeDrawing(in / "a.jwc", 1);
   folderOf(in, out);
-  for (const test::Action& way : {click(D::kOkId), click(D::kCancelId), escape(), enter()}) {
+  // The execute button has the focus first, so Enter converts; in a field Enter closes.
+  run({inspect([](Dialog& d) { EXPECT_EQ(d.focus(), D::kExecuteId); }), enter(), click(D::kOkId)});
+  EXPECT_EQ(host_.messages(), Strings{kFinished});
+  for (const test::Action& way : {click(D::kOkId), click(D::kCancelId), escape()}) {
     run({way, expectDialog("PLOVIK")});
     EXPECT_TRUE(host_.messages().empty());
   }
+  run({type(D::kSfcWidthIds[0], "20"), enter(), expectDialog("PLOVIK")});
+  EXPECT_TRUE(host_.messages().empty());
 }
 
 }  // namespace
