@@ -174,7 +174,7 @@ CJwcToSfcDlg::CJwcToSfcDlg(CMainDlg& main)
       {kReadSettingsId, Event::kClicked, &C::onReadSettings},
       {kWriteSettingsId, Event::kClicked, &C::onWriteSettings},
       {{1124, 1125, 1126, 1127, 1128, 1129}, Event::kKillFocus, &C::onWidthKillFocus},
-      {{kOkId, kCancelId}, Event::kClicked, &C::onClose},
+      {{kOkId, kCancelId}, Event::kClicked, &C::onCloseClicked},
   });
 }
 
@@ -220,12 +220,8 @@ void CJwcToSfcDlg::onOK() {
   if (!work_.busy()) endDialog(kIdOk);
 }
 
-void CJwcToSfcDlg::onCancel() {
-  if (!work_.busy()) endDialog(kIdCancel);
-}
-
-void CJwcToSfcDlg::onClose() {
-  endDialog(kIdOk);
+void CJwcToSfcDlg::onCloseClicked() {
+  if (!work_.busy()) endDialog(kIdOk);
 }
 
 void CJwcToSfcDlg::showPaths() {

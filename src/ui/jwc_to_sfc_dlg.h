@@ -65,17 +65,16 @@ class CJwcToSfcDlg : public Dialog {
  protected:
   bool onInitDialog() override;
   void exchangeData(DataExchange& dx) override;
-  /// Enter, Escape and the close box close the dialog, as "OK" and "ｷｬﾝｾﾙ" do, except while a
+  /// Enter closes the dialog, as "OK", "ｷｬﾝｾﾙ", Escape and the close box do, except while a
   /// drawing is read or converted.
   void onOK() override;
-  void onCancel() override;
 
  private:
   void onExecute();
   void onReadSettings();
   void onWriteSettings();
   void onWidthKillFocus(int id);
-  void onClose();
+  void onCloseClicked();
 
   void showPaths();
   /// Reads the current drawing and, when it has been read, shows its text kinds and the values

@@ -62,6 +62,7 @@ bool CLineColorConvDlg::onInitDialog() {
   const sfc2jwc::ColourRowPens choices =
       settingsLoaded_ ? colourRowPen_ : sfc2jwc::defaultColourRows(records_);
   std::vector<Item> pens;
+  pens.reserve(jwc2sfc::kJwcPenCount);
   for (int i = 0; i < jwc2sfc::kJwcPenCount; ++i) pens.push_back(Item{"", i});
   for (std::size_t i = 0; i < records_.size(); ++i) {
     const int row = static_cast<int>(i) + 1;

@@ -70,6 +70,7 @@ CLineTypeConvDlg::CLineTypeConvDlg(sfc2jwc::SfcToJwcSettings& settings, bool set
 bool CLineTypeConvDlg::onInitDialog() {
   Dialog::onInitDialog();
   std::vector<Item> lineTypes;
+  lineTypes.reserve(static_cast<std::size_t>(ui::imageCount(ImageKind::kJwcLineType)));
   for (int p = 0; p < ui::imageCount(ImageKind::kJwcLineType); ++p) {
     lineTypes.push_back(Item{"", positionImage(p)});
   }

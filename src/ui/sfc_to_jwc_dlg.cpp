@@ -71,7 +71,7 @@ CSfcToJwcDlg::CSfcToJwcDlg(CMainDlg& main, SfcToJwcManualTables& tables, bool al
       {kReadSettingsId, Event::kClicked, &C::onReadSettings},
       {kWriteSettingsId, Event::kClicked, &C::onWriteSettings},
       {kExecuteId, Event::kClicked, &C::onExecute},
-      {{kOkId, kCancelId}, Event::kClicked, &C::onClose},
+      {{kOkId, kCancelId}, Event::kClicked, &C::onCloseClicked},
   });
 }
 
@@ -106,12 +106,8 @@ void CSfcToJwcDlg::onOK() {
   if (!work_.busy()) endDialog(kIdOk);
 }
 
-void CSfcToJwcDlg::onCancel() {
-  if (!work_.busy()) endDialog(kIdCancel);
-}
-
-void CSfcToJwcDlg::onClose() {
-  endDialog(kIdOk);
+void CSfcToJwcDlg::onCloseClicked() {
+  if (!work_.busy()) endDialog(kIdOk);
 }
 
 void CSfcToJwcDlg::showPaths() {

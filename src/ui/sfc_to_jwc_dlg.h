@@ -59,10 +59,9 @@ class CSfcToJwcDlg : public Dialog {
 
  protected:
   bool onInitDialog() override;
-  /// Enter, Escape and the close box close the dialog, as "OK" and "ｷｬﾝｾﾙ" do, except while a
+  /// Enter closes the dialog, as "OK", "ｷｬﾝｾﾙ", Escape and the close box do, except while a
   /// file is analysed or converted.
   void onOK() override;
-  void onCancel() override;
 
  private:
   void onText();
@@ -71,7 +70,7 @@ class CSfcToJwcDlg : public Dialog {
   void onReadSettings();
   void onWriteSettings();
   void onExecute();
-  void onClose();
+  void onCloseClicked();
 
   void confirmed(int bit);
   void showPaths();

@@ -261,7 +261,7 @@ TEST_F(CConverterAppTest, ManualRunsMatchTheCommandLineWithTheSameSettingsFiles)
     script.push_back(finished);
   }
   script.push_back(click(ui::CJwcToSfcDlg::kOkId));
-  for (ui::test::Action a :
+  for (const ui::test::Action& a :
        {click(CMainDlg::kSfcToJwcId), click(CMainDlg::kSourceButtonId), answerFolder(sfcIn),
         click(CMainDlg::kDestButtonId), answerFolder(jwcOut), click(CMainDlg::kManualSettingsId),
         expectDialog("SFC-->JWC")}) {

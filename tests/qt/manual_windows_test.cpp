@@ -167,6 +167,11 @@ TEST_F(ManualMainWindowsTest, AnalysisRunsOffTheUiThreadWithTheWindowDisabledUnt
   EXPECT_FALSE(window->widget(D::kReadSettingsId)->isEnabled());
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  // Nor can the window be closed under the work.
+  dlg.pressEscape();
+  dlg.closeBox();
+  dlg.pressEnter();
+  EXPECT_FALSE(dlg.ended());
   waitForTasks(host);
   EXPECT_TRUE(window->widget(D::kTextId)->isEnabled());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);

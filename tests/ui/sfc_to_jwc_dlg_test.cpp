@@ -54,7 +54,7 @@ std::vector<Action> operator+(std::vector<Action> a, const std::vector<Action>& 
 }
 
 // The line colour dialog opened, its rows as "colour/width" (SXF indexes) checked, cancelled.
-std::vector<Action> listsPairs(std::vector<std::string> pairs) {
+std::vector<Action> listsPairs(const std::vector<std::string>& pairs) {
   return {click(D::kLineColourId), inspect([pairs](Dialog& d) {
             std::vector<std::string> shown;
             for (int r = 1; r <= 16; ++r) {
@@ -88,7 +88,7 @@ const std::set<int> kReady = {D::kExecuteId, D::kReadSettingsId, D::kWriteSettin
                               D::kOkId,      D::kCancelId};
 const std::set<int> kEnd = {D::kOkId, D::kCancelId};
 
-Action showsButtons(std::set<int> buttons) {
+Action showsButtons(const std::set<int>& buttons) {
   return inspect([buttons](Dialog& d) { EXPECT_EQ(shownButtons(d), buttons); });
 }
 
