@@ -228,6 +228,25 @@ TEST_F(CSfcToJwcDlgTest, ThirtyTextStylesGiveTheLastFiveTheKindOfTheNote) {
   }
 }
 
+TEST_F(CSfcToJwcDlgTest, PairsBeyondTheSixteenthAreWrittenWithPenZero) {
+  const fs::path in = folder("in"), out = folder("out");
+  // Twenty pairs: colours 1 to 10, each at 0.13 and 0.25; colours 9 and 10 come last.
+  std::vector<SfcLine> lines;
+  for (int colour = 0; colour < 10; ++colour) {
+    lines.push_back({colour, k013});
+    lines.push_back({colour, k025});
+  }
+  test::writeSfc(in / "many.sfc", lines);
+  folderOf(in, out);
+  run(confirmAll() + std::vector<Action>{click(D::kExecuteId), click(D::kOkId)});
+  EXPECT_EQ(host_.messages(), Strings{kFinished});
+  std::multiset<int> pens;
+  for (const jwc::JwcLine& line : readJwc(out / "many.jwc").readLines) pens.insert(line.pen);
+  // The sixteen rows by colour: black, red and cyan pen 1, green 3, blue 6, yellow 4, magenta 5,
+  // white 2; the four lines of deeppink and brown pen 0.
+  EXPECT_EQ(pens, (std::multiset<int>{0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6}));
+}
+
 TEST_F(CSfcToJwcDlgTest, SettingsFileWrittenAndReadBackStartsTheSubDialogsFromItsTables) {
   const fs::path in = folder("in"), out = folder("out");
   test::writeSfc(in / "a.sfc", {{kRed, k025}, {kBlack, k013}}, {{3, 3, 0, kGreen, 2}});
