@@ -220,8 +220,8 @@ void CJwcToSfcDlg::onOK() {
   if (!work_.busy()) endDialog(kIdOk);
 }
 
-void CJwcToSfcDlg::onCloseClicked() {
-  if (!work_.busy()) endDialog(kIdOk);
+void CJwcToSfcDlg::onCloseClicked(int id) {
+  if (!work_.busy()) endDialog(id == kCancelId ? kIdCancel : kIdOk);
 }
 
 void CJwcToSfcDlg::showPaths() {

@@ -74,7 +74,7 @@ class CJwcToSfcDlg : public Dialog {
   void onReadSettings();
   void onWriteSettings();
   void onWidthKillFocus(int id);
-  void onCloseClicked();
+  void onCloseClicked(int id);
 
   void showPaths();
   /// Reads the current drawing and, when it has been read, shows its text kinds and the values

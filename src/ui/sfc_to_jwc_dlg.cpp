@@ -106,8 +106,8 @@ void CSfcToJwcDlg::onOK() {
   if (!work_.busy()) endDialog(kIdOk);
 }
 
-void CSfcToJwcDlg::onCloseClicked() {
-  if (!work_.busy()) endDialog(kIdOk);
+void CSfcToJwcDlg::onCloseClicked(int id) {
+  if (!work_.busy()) endDialog(id == kCancelId ? kIdCancel : kIdOk);
 }
 
 void CSfcToJwcDlg::showPaths() {

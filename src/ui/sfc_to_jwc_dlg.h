@@ -70,7 +70,7 @@ class CSfcToJwcDlg : public Dialog {
   void onReadSettings();
   void onWriteSettings();
   void onExecute();
-  void onCloseClicked();
+  void onCloseClicked(int id);
 
   void confirmed(int bit);
   void showPaths();
