@@ -31,6 +31,8 @@ inline constexpr std::string_view kSetupBeforeConvert =
     "文字・線色・線種の設定後に変換実行ができます。";
 /// The second line of the final message of a run in which files failed, followed by their number.
 inline constexpr std::string_view kFilesNotConverted = "変換できなかったファイル数：";
+/// A manual dialog opened on a folder that holds no file of the direction's source extension.
+inline constexpr std::string_view kNoFilesInFolder = "フォルダに変換するファイルがありません。";
 /// A run that stopped before its end for a reason no file reported (memory ran out, say).
 inline constexpr std::string_view kConversionAborted = "変換を中断しました。";
 /// "PLOVIK.CFG" could not be written when the main dialog closed.

@@ -6,6 +6,7 @@
 #include "qt/pictures.h"
 #include "qt/qt_host.h"
 #include "qt/text.h"
+#include "ui/manual_dialogs.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -18,10 +19,13 @@ int main(int argc, char** argv) {
       plovik::ui::Image{plovik::ui::ImageKind::kProgramIcon, 0}, application.devicePixelRatio())));
 
   plovik::qt::QtHost host;
+  // Lives as long as the program: the manual tables outlast each opening of their dialog.
+  plovik::ui::ManualModeDialogs manualDialogs;
   plovik::gui::CConverterApp::Options options;
   options.environment = plovik::app::processEnvironment();
   options.manualPage =
       plovik::gui::findManualPage(plovik::qt::toPath(QApplication::applicationDirPath()));
+  options.manualDialogs = &manualDialogs;
   plovik::gui::CConverterApp converter(host, std::move(options));
   return converter.run();
 }

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 
 #include "qt/execute_button.h"
@@ -41,6 +43,8 @@ Qt::Alignment alignmentOf(ui::Place::Align align) {
       return Qt::AlignCenter;
     case ui::Place::Align::kRight:
       return Qt::AlignRight | Qt::AlignVCenter;
+    case ui::Place::Align::kTop:
+      return Qt::AlignTop;
   }
   return {};
 }
@@ -192,8 +196,17 @@ QWidget* DialogWindow::makeWidget(std::size_t row, QWidget* parent) {
         combo->setCompleter(nullptr);
       }
       if (def.kind == ControlKind::kPictureCombo) {
-        combo->setIconSize(pictureSize(def.image.kind));
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        const QSize icon = pictureSize(def.image.kind);
+        combo->setIconSize(icon);
+        // The picture alone decides the width, so every list of a column is as wide as the
+        // others whatever it shows and whenever its items came.
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.iconSize = icon;
+        const QSize contents(icon.width() + 4, std::max(icon.height(), metrics.height()));
+        combo->setFixedWidth(combo->style()
+                                 ->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo)
+                                 .width());
       }
       if (def.widthChars > 0) {
         combo->setMinimumContentsLength(def.widthChars);

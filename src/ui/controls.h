@@ -63,7 +63,8 @@ struct Image {
 
 /// Where a control sits: a cell of its parent's grid, spanning rows and columns.
 struct Place {
-  enum class Align { kFill, kLeft, kCenter, kRight };
+  /// kTop: as wide as the cell, as high as the control needs, at the cell's top.
+  enum class Align { kFill, kLeft, kCenter, kRight, kTop };
   int parent = kBody;  ///< kBody or the id of a group box or panel
   int row = 0;
   int column = 0;

@@ -13,8 +13,14 @@
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
+#include "convert/jwc2sfc/st1.h"
+#include "convert/sfc2jwc/st2.h"
 #include "scripted_host.h"
+#include "sfc_files.h"
 #include "test_files.h"
+#include "ui/jwc_to_sfc_dlg.h"
+#include "ui/manual_dialogs.h"
+#include "ui/sfc_to_jwc_dlg.h"
 
 namespace plovik::gui {
 namespace {
@@ -22,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using ui::CMainDlg;
 using ui::test::answer;
+using ui::test::answerFile;
 using ui::test::answerFolder;
 using ui::test::choose;
 using ui::test::click;
@@ -195,6 +202,107 @@ TEST_F(CConverterAppTest, FolderRunsMatchTheCommandLineByteForByte) {
                    {"--suffix", "_", jwcIn.string(), "-o", folder("cli-defaults").string()}),
             0);
   EXPECT_NE(filesIn(dir_ / "cli-defaults"), desktopSfc);
+}
+
+// Manual runs through the dialogs, the values of a ".st1" file read before each drawing and the
+// tables of a ".st2" file read before each SFC file and confirmed unchanged: the command line
+// with the same settings files writes the same bytes.
+TEST_F(CConverterAppTest, ManualRunsMatchTheCommandLineWithTheSameSettingsFiles) {
+  const fs::path install = folder("install");
+  const fs::path jwcIn = folder("jwc-in"), sfcOut = folder("sfc-out");
+  const fs::path sfcIn = folder("sfc-in"), jwcOut = folder("jwc-out");
+  for (int n = 1; n <= 3; ++n)
+    ui::test::writeDrawing(jwcIn / ("p" + std::to_string(n) + ".jwc"), n);
+  fs::copy_file(fs::path(PLOVIK_FIXTURES_DIR) / "sfc" / "D0LS004Z.SFC", sfcIn / "real.sfc");
+  std::vector<ui::test::SfcTextStyle> styles;
+  for (int r = 1; r <= 28; ++r) styles.push_back({1 + r / 8.0, 2, 0.5, r % 16, 30 - r});
+  ui::test::writeSfc(sfcIn / "texts.sfc", {{0, 0}, {1, 2}, {2, 4}, {1, 2}}, styles);
+
+  jwc2sfc::ManualRunValues values;
+  values.penColour = {3, 4, 5, 6, 7, 8};
+  values.dimPointColour = 11;
+  values.lineType = {14, 13, 12, 11, 10, 9, 8, 7};
+  values.penWidth = {8, 7, 6, 5, 4, 3};
+  for (std::size_t k = 0; k < 10; ++k) {
+    const auto n = static_cast<std::int32_t>(k);
+    values.textWidth[k] = 20 + n;
+    values.textHeight[k] = 25 + 2 * n;
+    values.textSpacing[k] = n;
+    values.textColour[k] = 15 - n;
+  }
+  ASSERT_TRUE(jwc2sfc::writeSt1File(dir_ / "manual.st1", values));
+  sfc2jwc::SfcToJwcSettings tables;
+  for (std::size_t r = 0; r < 25; ++r) tables.textStyleKind[r] = static_cast<int>((r * 7) % 10);
+  tables.otherTextKind = 4;
+  for (std::size_t k = 0; k < 10; ++k) {
+    const auto n = static_cast<std::int32_t>(k);
+    tables.jwcTextKinds[k] = {30 + n, 40 - n, n % 3, n % 6 + 1};
+  }
+  for (std::size_t c = 0; c < 16; ++c) tables.lineTypeMap[c] = static_cast<int>((c * 5) % 9);
+  sfc2jwc::ColourRowPens rows;
+  for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = static_cast<int>((r * 5) % 6);
+  ASSERT_TRUE(sfc2jwc::writeSt2File(dir_ / "manual.st2", tables, rows));
+
+  const Variables variables = {{"PLOVIK_DIR", install.string()},
+                               {"SOURCE_DATE_EPOCH", "1700000000"}};
+  ui::ManualModeDialogs manual;
+  ScriptedHost host;
+  CConverterApp converter(host, {environmentOf(variables), {}, &manual});
+  const auto finished = answer(ui::Answer::kOk);
+  std::vector<ui::test::Action> script = {
+      click(CMainDlg::kManualId),         type(CMainDlg::kSuffixId, "_"),
+      click(CMainDlg::kSourceButtonId),   answerFolder(jwcIn),
+      click(CMainDlg::kDestButtonId),     answerFolder(sfcOut),
+      click(CMainDlg::kManualSettingsId), expectDialog("ＪＷＣ--＞ＳＦＣ")};
+  for (int n = 1; n <= 3; ++n) {
+    script.push_back(click(ui::CJwcToSfcDlg::kReadSettingsId));
+    script.push_back(answerFile(dir_ / "manual.st1"));
+    script.push_back(click(ui::CJwcToSfcDlg::kExecuteId));
+    script.push_back(finished);
+  }
+  script.push_back(click(ui::CJwcToSfcDlg::kOkId));
+  for (const ui::test::Action& a :
+       {click(CMainDlg::kSfcToJwcId), click(CMainDlg::kSourceButtonId), answerFolder(sfcIn),
+        click(CMainDlg::kDestButtonId), answerFolder(jwcOut), click(CMainDlg::kManualSettingsId),
+        expectDialog("SFC-->JWC")}) {
+    script.push_back(a);
+  }
+  for (int n = 1; n <= 2; ++n) {
+    script.push_back(click(ui::CSfcToJwcDlg::kReadSettingsId));
+    script.push_back(answerFile(dir_ / "manual.st2"));
+    for (int button : {ui::CSfcToJwcDlg::kTextId, ui::CSfcToJwcDlg::kLineColourId,
+                       ui::CSfcToJwcDlg::kLineTypeId}) {
+      script.push_back(click(button));
+      script.push_back(click(3));
+    }
+    script.push_back(click(ui::CSfcToJwcDlg::kExecuteId));
+    script.push_back(finished);
+  }
+  script.push_back(click(ui::CSfcToJwcDlg::kOkId));
+  script.push_back(click(CMainDlg::kExitId));
+  EXPECT_EQ(host.runProgram([&] { return converter.run(); }, script), 0);
+  ASSERT_TRUE(host.errors().empty()) << host.errors().front();
+  EXPECT_EQ(host.messages(), Strings(5, std::string(msg::kConversionFinished)));
+  const auto desktopSfc = filesIn(sfcOut);
+  const auto desktopJwc = filesIn(jwcOut);
+  EXPECT_EQ(desktopSfc.size(), 3u);
+  EXPECT_EQ(desktopJwc.size(), 2u);
+  EXPECT_EQ(desktopJwc.count("texts_.jwc"), 1u);
+
+  EXPECT_EQ(plovik(variables, {"--st1", (dir_ / "manual.st1").string(), "--suffix", "_",
+                               jwcIn.string(), "-o", folder("cli-sfc").string()}),
+            0);
+  EXPECT_EQ(plovik(variables, {"--to", "jwc", "--st2", (dir_ / "manual.st2").string(), "--suffix",
+                               "_", sfcIn.string(), "-o", folder("cli-jwc").string()}),
+            0);
+  EXPECT_EQ(filesIn(dir_ / "cli-sfc"), desktopSfc);
+  EXPECT_EQ(filesIn(dir_ / "cli-jwc"), desktopJwc);
+
+  // The settings files reached the files: without them the command line writes other bytes.
+  EXPECT_EQ(plovik(variables, {"--to", "jwc", "--suffix", "_", sfcIn.string(), "-o",
+                               folder("cli-automatic").string()}),
+            0);
+  EXPECT_NE(filesIn(dir_ / "cli-automatic").at("texts_.jwc"), desktopJwc.at("texts_.jwc"));
 }
 
 TEST_F(CConverterAppTest, ManualIsFoundInstalledElseBesideTheBuiltProgram) {

@@ -99,8 +99,12 @@ inline void expectEveryControlAsAWidget(ui::Dialog& dialog) {
     EXPECT_TRUE(hasTheWidgetOfItsKind(w, def.kind)) << dialog.title() << " row " << row;
     EXPECT_EQ(captionOf(w), toQString(dialog.stateAt(row).text))
         << dialog.title() << " row " << row;
-    if (def.kind == ControlKind::kPicture) {
-      EXPECT_FALSE(static_cast<QLabel*>(w)->pixmap().isNull()) << row;
+    // A picture draws whenever it names one of its kind's images (a swatch of a pen or colour
+    // that has none stays empty).
+    const ui::Image image = dialog.stateAt(row).picture;
+    if (def.kind == ControlKind::kPicture && image.index >= 0 &&
+        image.index < ui::imageCount(image.kind)) {
+      EXPECT_FALSE(static_cast<QLabel*>(w)->pixmap().isNull()) << dialog.title() << " row " << row;
     }
     if (def.place.parent != ui::kBody) {
       EXPECT_EQ(w->parentWidget(), window->widget(def.place.parent)) << row;

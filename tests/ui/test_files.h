@@ -43,7 +43,7 @@ class TempDirTest : public ::testing::Test {
 
 /// An A3 drawing at 1:1 with a line per pen, a circle and a text, scaled by `n` so that every
 /// drawing of a folder converts to different bytes.
-inline std::filesystem::path writeDrawing(const std::filesystem::path& path, int n) {
+inline jwc::JwcDrawing sampleDrawing(int n) {
   jwc::JwcDrawing d;
   d.title = sjis::fromUtf8("図" + std::to_string(n));
   d.headerValues[jwc::kPaperCodeIndex] = 3;
@@ -69,9 +69,19 @@ inline std::filesystem::path writeDrawing(const std::filesystem::path& path, int
   char poolEnd[16];
   std::snprintf(poolEnd, sizeof poolEnd, "0000:%04X", static_cast<unsigned>(text.text.size() + 1));
   d.poolEnd = poolEnd;
+  return d;
+}
+
+/// Writes `drawing` as the JWC file `path`.
+inline std::filesystem::path writeDrawing(const std::filesystem::path& path,
+                                          const jwc::JwcDrawing& drawing) {
   NullReporter quiet;
-  EXPECT_EQ(jwc::writeJwcFile(d, path, quiet), 1) << path;
+  EXPECT_EQ(jwc::writeJwcFile(drawing, path, quiet), 1) << path;
   return path;
+}
+
+inline std::filesystem::path writeDrawing(const std::filesystem::path& path, int n) {
+  return writeDrawing(path, sampleDrawing(n));
 }
 
 }  // namespace plovik::ui::test

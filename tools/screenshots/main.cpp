@@ -25,7 +25,12 @@
 #include "qt/text.h"
 #include "ui/about_dlg.h"
 #include "ui/item_settings_dlg.h"
+#include "ui/jwc_to_sfc_dlg.h"
+#include "ui/line_color_conv_dlg.h"
+#include "ui/line_type_conv_dlg.h"
 #include "ui/main_dlg.h"
+#include "ui/sfc_to_jwc_dlg.h"
+#include "ui/text_conv_dlg.h"
 
 namespace {
 
@@ -151,6 +156,79 @@ class PictureSheet final : public QWidget {
   }
 };
 
+// The manual dialogs as a user sees them at work: the JWC to SFC dialog on a drawing of
+// examples/, the SFC to JWC dialog and its three sub-dialogs on the analysis of a real SFC file.
+class ManualShots {
+ public:
+  explicit ManualShots(qt::QtHost& host) : host_(host) {
+    std::error_code ec;
+    // A fixed place, so the paths the dialogs show are the same in every run.
+    std::filesystem::remove_all(root_, ec);
+    const std::filesystem::path& root = root_;
+    const std::filesystem::path received = root / "図面" / "受領";
+    const std::filesystem::path delivered = root / "図面" / "納品";
+    std::filesystem::create_directories(received);
+    std::filesystem::create_directories(delivered);
+    const std::filesystem::path source(PLOVIK_SOURCE_DIR);
+    std::filesystem::copy_file(source / "examples" / "floor-plan.jwc", received / "1階平面図.jwc",
+                               ec);
+    std::filesystem::copy_file(source / "examples" / "site-plan.jwc", received / "配置図.jwc", ec);
+    std::filesystem::copy_file(source / "tests" / "fixtures" / "sfc" / "D0LS004Z.SFC",
+                               received / "D0LS004Z.SFC", ec);
+    jwcMain_ = mainDialog(root / "jwc", app::kDirectionJwcToSfc, received, delivered);
+    sfcMain_ = mainDialog(root / "sfc", app::kDirectionSfcToJwc, received, delivered);
+  }
+
+  ~ManualShots() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  ManualShots(const ManualShots&) = delete;
+  ManualShots& operator=(const ManualShots&) = delete;
+
+  ui::CMainDlg& jwcMain() { return *jwcMain_; }
+  ui::CMainDlg& sfcMain() { return *sfcMain_; }
+  ui::SfcToJwcManualTables& tables() { return tables_; }
+
+  /// Opens `dialog` and waits for the work its opening started.
+  std::unique_ptr<qt::DialogWindow> open(ui::Dialog& dialog) {
+    std::unique_ptr<qt::DialogWindow> window = host_.open(dialog);
+    while (host_.runningTasks() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    return window;
+  }
+
+ private:
+  std::unique_ptr<ui::CMainDlg> mainDialog(const std::filesystem::path& installDir,
+                                           std::int16_t direction,
+                                           const std::filesystem::path& source,
+                                           const std::filesystem::path& dest) {
+    std::filesystem::create_directories(installDir);
+    app::ProgramConfig config;
+    config.setDefaults();
+    config.modeChoice = app::kModeManual;
+    config.directionChoice = direction;
+    const std::size_t slot = app::pathSlot(direction, app::kUnitFolder);
+    config.sourceFolders[slot] = sjis::fromUtf8(source.string());
+    config.destFolders[slot] = sjis::fromUtf8(dest.string());
+    if (writeFileAtomically(installDir / "PLOVIK.CFG", app::encodeConfig(config))) {
+      std::fprintf(stderr, "screenshots: cannot write the configuration\n");
+    }
+    ui::CMainDlg::Options options;
+    options.installDir = installDir;
+    auto main = std::make_unique<ui::CMainDlg>(std::move(options));
+    // Only its initialisation is needed: the manual dialogs read its texts and configuration.
+    host_.open(*main);
+    return main;
+  }
+
+  qt::QtHost& host_;
+  const std::filesystem::path root_ = qt::toPath(QDir::tempPath()) / "plovik-screenshots";
+  std::unique_ptr<ui::CMainDlg> jwcMain_;
+  std::unique_ptr<ui::CMainDlg> sfcMain_;
+  ui::SfcToJwcManualTables tables_;
+};
+
 bool save(QWidget& widget, const QString& path) {
   widget.show();
   QApplication::processEvents();
@@ -171,6 +249,33 @@ int render(int argc, char** argv, const QString& folder, const QString& suffix) 
     const std::unique_ptr<ui::Dialog> dialog = shot.make(config);
     const std::unique_ptr<qt::DialogWindow> window = host.open(*dialog);
     ok = save(*window, folder + QLatin1Char('/') + QLatin1String(shot.name) + suffix) && ok;
+  }
+  {
+    ManualShots manual(host);
+    const auto shoot = [&](ui::Dialog& dialog, const char* name) {
+      const std::unique_ptr<qt::DialogWindow> window = manual.open(dialog);
+      ok = save(*window, folder + QLatin1Char('/') + QLatin1String(name) + suffix) && ok;
+    };
+    ui::CJwcToSfcDlg jwcToSfc(manual.jwcMain());
+    shoot(jwcToSfc, "manual_jwc2sfc");
+    ui::CSfcToJwcDlg sfcToJwc(manual.sfcMain(), manual.tables(), false);
+    shoot(sfcToJwc, "manual_sfc2jwc");
+    sfc2jwc::SfcToJwcSettings& tables = manual.tables().settings;
+    ui::CTextConvDlg text(tables, manual.tables().styles, false);
+    shoot(text, "manual_text");
+    // More styles than rows: the note on the others shows.
+    sfc2jwc::TextStyleTable many;
+    for (int r = 1; r <= 31; ++r) {
+      many.rows().push_back(sfc2jwc::TextStyle{200 - r, 25.0 + 5 * (r % 6), 25.0 + 5 * (r % 6),
+                                               r % 3 == 0 ? 5.0 : 0.0, r % 8 + 1, -1});
+    }
+    ui::CTextConvDlg overflow(tables, many, false);
+    shoot(overflow, "manual_text_overflow");
+    sfc2jwc::ColourRowPens rows{};
+    ui::CLineColorConvDlg colours(tables, rows, false);
+    shoot(colours, "manual_line_colour");
+    ui::CLineTypeConvDlg lineTypes(tables, false);
+    shoot(lineTypes, "manual_line_type");
   }
   // The bundled manual in the help window.
   host.showHelp(ui::HelpRequest{{}, PLOVIK_MANUAL_PAGE});

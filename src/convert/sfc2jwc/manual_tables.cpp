@@ -6,14 +6,10 @@
 #include "common/number_text.h"
 
 namespace plovik::sfc2jwc {
-namespace {
 
-// A size as the text dialog shows it (a whole number, the nearest one) and reads it back.
 std::int32_t shownWhole(double value) {
   return numtext::truncateToInt32(std::nearbyint(value));
 }
-
-}  // namespace
 
 std::int32_t dialogDefaultPen(std::int32_t colour) {
   const std::uint8_t pen = penOfColour(colour);

@@ -13,6 +13,10 @@ namespace plovik::sfc2jwc {
 /// that pen (`penOfColour`), any other colour (and no colour) → 1.
 std::int32_t dialogDefaultPen(std::int32_t colour);
 
+/// A text style's size (0.1 mm) as the text dialog shows it and reads it back: the nearest whole
+/// number.
+std::int32_t shownWhole(double value);
+
 /// The text dialog confirmed as it starts without a settings file: style rows 1 to 10 take text
 /// kinds 1 to 10, rows 11 to 25 kind 1, rows without a style none (-1); the styles after the
 /// 25th take kind 1 when there are any, else none; JWC text kinds 1 to 10 take the sizes of
