@@ -541,7 +541,10 @@ class FeatureReader {
   }
   void operator()(const sxf::SXFexternal_hatch_rec&) { skipped("EXTERNALLY_DEFINED_HATCH"); }
   void operator()(const sxf::SXFtiles_rec&) { skipped("TILES"); }
-  void operator()(const sxf::SXFraw_rec& r) { skipped(r.keyword); }
+  void operator()(const sxf::SXFraw_rec& r) {
+    // An attribute names the drawing; it has nothing to draw in any reader.
+    if (r.keyword != "ATTRIBUTE") skipped(r.keyword);
+  }
 
  private:
   void segment(const sxf::SXFattr& a, double x1, double y1, double x2, double y2) {

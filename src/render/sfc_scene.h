@@ -41,7 +41,8 @@ struct SfcSceneGaps {
 /// conversion draws them (hatch lines; a single-colour fill as dense hatching in its colour) with
 /// the visible composite curves they name. Figures are placed as their placements say, nested
 /// up to the conversion's depth limit. Tile fills, externally defined hatches and symbols, and
-/// the features without a record of their own are not drawn and are counted in `gaps`.
+/// the features without a record of their own are not drawn and are counted in `gaps` (attributes,
+/// which no reader draws, are not counted).
 [[nodiscard]] Scene buildSfcScene(sxf::SxfFile& file, SfcSceneGaps* gaps = nullptr);
 
 }  // namespace plovik::render

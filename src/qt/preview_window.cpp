@@ -1,0 +1,242 @@
+// The preview window's widgets, its shared view and the frames of its two sides.
+#include "qt/preview_window.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "qt/scene_painter.h"
+#include "qt/text.h"
+#include "render/geometry.h"
+
+namespace plovik::qt {
+
+namespace {
+
+// One notch of the wheel.
+constexpr double kWheelZoom = 1.25;
+// How long a moving view shows the picture of its last frame before it is drawn afresh.
+constexpr int kSettleMs = 60;
+
+QColor tableColour() {
+  return QColor(render::kTableRgb.red, render::kTableRgb.green, render::kTableRgb.blue);
+}
+
+}  // namespace
+
+PreviewCanvas::PreviewCanvas(PreviewWindow& window, std::size_t side, QWidget* parent)
+    : QWidget(parent), window_(window), side_(side) {
+  setMinimumSize(240, 200);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  setFocusPolicy(Qt::ClickFocus);
+  setCursor(Qt::OpenHandCursor);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  settle_.setSingleShot(true);
+  settle_.setInterval(kSettleMs);
+  connect(&settle_, &QTimer::timeout, this, [this] {
+    drawFrame();
+    update();
+  });
+}
+
+void PreviewCanvas::refresh() {
+  drawFrame();
+  update();
+}
+
+void PreviewCanvas::drawFrame() {
+  const ui::PreviewSide& side = window_.content().sides[side_];
+  const render::PaperView& view = window_.view();
+  const render::LayerSet layers = window_.content().shownLayers(side_);
+  const qreal dpr = devicePixelRatioF();
+  frame_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+  frame_.setDevicePixelRatio(dpr);
+  frame_.fill(tableColour());
+  QPainter painter(&frame_);
+  if (side.index) {
+    render::planFrame(side.scene, *side.index, view, layers, plan_);
+    paintFrame(painter, side.scene, view, plan_, layers);
+  }
+  painter.end();
+  frameCentre_ = view.centre();
+  frameScale_ = view.pixelsPerMm();
+  frameLayers_ = layers;
+}
+
+void PreviewCanvas::paintEvent(QPaintEvent*) {
+  const render::PaperView& view = window_.view();
+  const bool sameLook = frame_.size() == size() * devicePixelRatioF() &&
+                        frameScale_ == view.pixelsPerMm() &&
+                        frameLayers_ == window_.content().shownLayers(side_);
+  QPainter painter(this);
+  if (!sameLook) {
+    drawFrame();
+    painter.drawImage(0, 0, frame_);
+    return;
+  }
+  const render::PointPx then = view.toDevice(frameCentre_);
+  const QPointF shift(then.x - view.viewportWidth() / 2, then.y - view.viewportHeight() / 2);
+  if (shift.isNull()) {
+    painter.drawImage(0, 0, frame_);
+    return;
+  }
+  // Moved only: the last frame, shifted, until the moving pauses.
+  painter.fillRect(rect(), tableColour());
+  painter.drawImage(shift, frame_);
+  settle_.start();
+}
+
+void PreviewCanvas::resizeEvent(QResizeEvent*) {
+  window_.canvasResized();
+}
+
+void PreviewCanvas::wheelEvent(QWheelEvent* event) {
+  const double notches = event->angleDelta().y() / 120.0;
+  if (notches != 0) window_.zoomAt(std::pow(kWheelZoom, notches), event->position());
+  event->accept();
+}
+
+void PreviewCanvas::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton && event->button() != Qt::MiddleButton) return;
+  dragging_ = true;
+  dragFrom_ = event->position();
+  setCursor(Qt::ClosedHandCursor);
+}
+
+void PreviewCanvas::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_) return;
+  const QPointF at = event->position();
+  window_.panBy(at - dragFrom_);
+  dragFrom_ = at;
+}
+
+void PreviewCanvas::mouseReleaseEvent(QMouseEvent*) {
+  if (!dragging_) return;
+  dragging_ = false;
+  setCursor(Qt::OpenHandCursor);
+  settle_.stop();
+  refresh();
+}
+
+PreviewWindow::PreviewWindow(std::shared_ptr<ui::PreviewContent> content, const QFont& font,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window), content_(std::move(content)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(font);
+  const ui::PreviewSide& source = content_->sides[ui::kSourceSide];
+  setWindowTitle(QStringLiteral("プレビュー - ") + toQString(source.caption));
+
+  auto* top = new QHBoxLayout;
+  fit_ = new QPushButton(QStringLiteral("全体表示(&F)"), this);
+  fit_->setAutoDefault(false);
+  connect(fit_, &QPushButton::clicked, this, [this] { fit(); });
+  zoom_ = new QLabel(this);
+  auto* hint =
+      new QLabel(QStringLiteral("ホイール: 拡大・縮小　ドラッグ: 移動　Home / F: 全体表示"), this);
+  top->addWidget(fit_);
+  top->addWidget(zoom_);
+  top->addStretch(1);
+  top->addWidget(hint);
+
+  auto* sides = new QGridLayout;
+  for (std::size_t s = 0; s < 2; ++s) {
+    const int column = static_cast<int>(s);
+    auto* caption = new QLabel(toQString(content_->sides[s].caption), this);
+    canvases_[s] = new PreviewCanvas(*this, s, this);
+    statuses_[s] = new QLabel(toQString(content_->status(s)), this);
+    statuses_[s]->setWordWrap(true);
+    sides->addWidget(caption, 0, column);
+    sides->addWidget(canvases_[s], 1, column);
+    sides->addWidget(statuses_[s], 2, column);
+    sides->setColumnStretch(column, 1);
+  }
+  sides->setRowStretch(1, 1);
+
+  auto* layerColumn = new QVBoxLayout;
+  layerColumn->addWidget(new QLabel(QStringLiteral("レイヤ（変換元 / 変換後の要素数）"), this));
+  layers_ = new QListWidget(this);
+  for (std::size_t row = 0; row < content_->layers.size(); ++row) {
+    auto* item = new QListWidgetItem(toQString(content_->layerRowText(row)), layers_);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(content_->layers[row].shown ? Qt::Checked : Qt::Unchecked);
+  }
+  connect(layers_, &QListWidget::itemChanged, this,
+          [this](QListWidgetItem* item) { layerToggled(item); });
+  const QFontMetrics metrics(font);
+  layers_->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('0')) * 30);
+  layerColumn->addWidget(layers_, 1);
+
+  auto* body = new QHBoxLayout;
+  body->addLayout(sides, 1);
+  body->addLayout(layerColumn);
+  auto* outer = new QVBoxLayout(this);
+  outer->addLayout(top);
+  outer->addLayout(body, 1);
+  resize(1240, 680);
+  view_.fit(content_->frame());
+  viewChanged();
+}
+
+void PreviewWindow::canvasResized() {
+  // Both sides are laid out alike; the first one's size is the view's.
+  const QSize size = canvases_[0]->size();
+  view_.setViewport(size.width(), size.height());
+  viewChanged();
+}
+
+void PreviewWindow::fit() {
+  view_.fit(content_->frame());
+  viewChanged();
+}
+
+void PreviewWindow::zoomAt(double factor, QPointF at) {
+  view_.zoomAt(factor, at.x(), at.y());
+  viewChanged();
+}
+
+void PreviewWindow::panBy(QPointF by) {
+  view_.panBy(by.x(), by.y());
+  viewChanged();
+}
+
+void PreviewWindow::viewChanged() {
+  zoom_->setText(QStringLiteral("倍率 %1%").arg(std::round(view_.zoom() * 100)));
+  for (PreviewCanvas* c : canvases_) c->update();
+}
+
+void PreviewWindow::layerToggled(QListWidgetItem* item) {
+  content_->setLayerShown(static_cast<std::size_t>(layers_->row(item)),
+                          item->checkState() == Qt::Checked);
+  viewChanged();
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Home:
+    case Qt::Key_F:
+      fit();
+      return;
+    case Qt::Key_Plus:
+    case Qt::Key_Minus: {
+      const QSizeF size = canvases_[0]->size();
+      zoomAt(event->key() == Qt::Key_Plus ? kWheelZoom : 1 / kWheelZoom,
+             QPointF(size.width() / 2, size.height() / 2));
+      return;
+    }
+    case Qt::Key_Escape:
+      close();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+}  // namespace plovik::qt
