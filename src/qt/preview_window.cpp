@@ -9,8 +9,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "qt/scene_painter.h"
@@ -170,8 +172,16 @@ PreviewWindow::PreviewWindow(std::shared_ptr<ui::PreviewContent> content, const 
   }
   connect(layers_, &QListWidget::itemChanged, this,
           [this](QListWidgetItem* item) { layerToggled(item); });
+  // Wide enough for the longest row, within reason: the pictures need the room more.
   const QFontMetrics metrics(font);
-  layers_->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('0')) * 30);
+  int widest = metrics.horizontalAdvance(QLatin1Char('0')) * 24;
+  for (int row = 0; row < layers_->count(); ++row) {
+    widest = std::max(widest, metrics.horizontalAdvance(layers_->item(row)->text()));
+  }
+  const int chrome =
+      metrics.height() * 2 + layers_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  layers_->setMinimumWidth(
+      std::min(widest + chrome, metrics.horizontalAdvance(QLatin1Char('0')) * 60));
   layerColumn->addWidget(layers_, 1);
 
   auto* body = new QHBoxLayout;
