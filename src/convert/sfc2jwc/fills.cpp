@@ -140,13 +140,12 @@ void FillDrawer::gatherBoundary(std::int32_t curveId, std::uint8_t layer,
     if (out_.writeElementCount() >= maxElements_) break;
     const ImportedCurve& curve = curves[c];
     if (curve.visible != 1) continue;
-    // The curve's SXF colour and line type codes serve as pen and line type: no rule maps them.
     for (const ImportedLine& l : membersOf(store_.lines(), curve.lines)) {
-      emitLine(out_, frame, l.x1, l.y1, l.x2, l.y2, curve.lineType, curve.colour, layer);
+      emitLine(out_, frame, l.x1, l.y1, l.x2, l.y2, curve.lineType, curve.pen, layer);
     }
     for (const ImportedArc& a : membersOf(store_.arcs(), curve.arcs)) {
       emitArc(out_, frame, a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation,
-              curve.lineType, curve.colour, layer, a.clockwise);
+              curve.lineType, curve.pen, layer, a.clockwise);
     }
   }
 }
@@ -243,8 +242,7 @@ void FillDrawer::drawSolidFill(const ImportedSolidFill& fill, const PlacementFra
   const double lines = familyLines(fillgeom::kSolidFillAngleDeg, fillgeom::kSolidFillSpacing, box);
   const double work = walkWork(lines, segments_.segments().size());
   if (!takeWork(work, FillKind::kSolidFill, fill.outerCurveId, notes)) return;
-  // The fill's SXF colour code serves as the pen: no colour rule maps fills.
-  EmittingSink sink(out_, frame, kFillLineType, lowByte(fill.colour), lowByte(fill.layer));
+  EmittingSink sink(out_, frame, kFillLineType, fill.pen, lowByte(fill.layer));
   if (fillgeom::drawSolidFill(segments_, sink) == fillgeom::FillStatus::kTooLarge) {
     addNote(notes, {FillKind::kSolidFill, fill.outerCurveId, FillSkipReason::kTooLarge});
   }
@@ -275,8 +273,7 @@ void FillDrawer::drawTileFill(const ImportedTileFill& fill, const PlacementFrame
     }
   }
   if (!takeWork(work, FillKind::kTileFill, fill.outerCurveId, notes)) return;
-  // The fill's SXF colour code serves as the pen: no colour rule maps fills.
-  EmittingSink sink(out_, frame, kFillLineType, lowByte(fill.colour), lowByte(fill.layer));
+  EmittingSink sink(out_, frame, kFillLineType, fill.pen, lowByte(fill.layer));
   if (fillgeom::drawTileFill(rows, tile, segments_, sink) == fillgeom::FillStatus::kTooLarge) {
     addNote(notes, {FillKind::kTileFill, fill.outerCurveId, FillSkipReason::kTooLarge});
   }

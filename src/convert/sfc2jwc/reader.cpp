@@ -31,6 +31,7 @@ class FeatureMapper {
   void markAuxiliary(int code) { mapping_.markAuxiliary(code, settings_); }
 
   std::uint8_t penOf(int colour, int width) const { return mapping_.penOf(colour, width); }
+  std::uint8_t fillPenOf(int colour) const { return mapping_.fillPenOf(colour); }
   std::uint8_t lineTypeOf(int code) const { return mapping_.lineTypeOf(code); }
   // Layer codes outside 0..256 lie beyond every layer table and go to the first layer.
   std::uint8_t layerOf(int layer) const {
@@ -176,7 +177,7 @@ class FeatureStorer {
     if (inCurve_) return;
     ImportedSolidFill f;
     f.layer = map_.layerOf(r.layer);
-    f.colour = r.colour;
+    f.pen = map_.fillPenOf(r.colour);
     f.outerCurveId = r.outerCurveId;
     store_.addSolidFill(f, islands(r.islandCount, r.islandCurveIds));
   }
@@ -185,7 +186,7 @@ class FeatureStorer {
     if (inCurve_) return;
     ImportedTileFill f;
     f.layer = map_.layerOf(r.layer);
-    f.colour = r.colour;
+    f.pen = map_.fillPenOf(r.colour);
     f.patternX = r.patternX;
     f.patternY = r.patternY;
     f.vector1 = r.vector1;
@@ -300,8 +301,11 @@ void readCurves(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& st
     (void)file.SXFdelete_assembly(sxf::AssemblyKind::kCurve, curve);
     const StoreMark begin = store.mark();
     readFeatures(file, storer);
-    store.addCurve(id, lowByte(attr.colour), lowByte(attr.lineType), lowByte(attr.lineWidth),
-                   lowByte(attr.displayFlag), store.rangeSince(begin, StoreList::kLines),
+    // A boundary is drawn with the pen and line type any element of its colour, width and line
+    // type gets.
+    store.addCurve(id, map.penOf(attr.colour, attr.lineWidth), map.lineTypeOf(attr.lineType),
+                   lowByte(attr.lineWidth), lowByte(attr.displayFlag),
+                   store.rangeSince(begin, StoreList::kLines),
                    store.rangeSince(begin, StoreList::kArcs));
   }
 }
