@@ -2,6 +2,8 @@
 #include "app/pipeline_sfc2jwc.h"
 
 #include <ostream>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/messages.h"
@@ -27,10 +29,29 @@ void releaseAll(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store) 
   freeList(drawing.writePoints);
 }
 
-void expand(const sfc2jwc::ImportedElementStore& store, jwc::JwcDrawing& drawing,
-            std::ostream& notes) {
+// What the reading changed or left out: on the reporter what a user who reads only the messages
+// must hear of, in the notes the rest.
+void tellOfReading(const sfc2jwc::SfcReadReport& read, Reporter& reporter, std::ostream& notes) {
+  if (read.skippedBlocks > 0) {
+    std::string line(msg::kSfcSkippedBlocks);
+    line += std::to_string(read.skippedBlocks);
+    line += msg::kSfcSkippedBlocksFirst;
+    line += read.firstSkipped.first + " : " + std::to_string(read.firstSkipped.code) + " : " +
+            read.firstSkipped.second;
+    reporter.report(line);
+  }
+  if (read.sheetReplaced) reporter.report(msg::kSxfSheetReplaced);
+  if (read.textsWithNul > 0) notes << msg::kSfcNoteNulInText << read.textsWithNul << '\n';
+}
+
+// Expands with the bounds of the file's size, so whatever it holds its conversion ends in time.
+void expand(const sfc2jwc::ImportedElementStore& store, const std::filesystem::path& sfcPath,
+            jwc::JwcDrawing& drawing, std::ostream& notes) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(sfcPath, ec);
+  const sfc2jwc::ExpansionLimits limits = sfc2jwc::limitsForInput(ec ? 0 : size);
   std::vector<sfc2jwc::FillNote> fillNotes;
-  const std::size_t skipped = sfc2jwc::expandDrawing(store, drawing, {}, &fillNotes);
+  const std::size_t skipped = sfc2jwc::expandDrawing(store, drawing, limits, &fillNotes);
   if (skipped > 0) notes << msg::kSfcNoteSkippedPlacements << skipped << '\n';
   for (const sfc2jwc::FillNote& note : fillNotes) notes << sfc2jwc::fillNoteLine(note) << '\n';
 }
@@ -44,11 +65,13 @@ bool convertSfcFileToJwc(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore
   drawing.resetDrawing();
   store.clear();
   const sfc2jwc::SfcReadMode mode{manual, false};
-  if (!sfc2jwc::readSfcFile(mode, drawing, settings, store, sfcPath, reporter, notes)) {
+  sfc2jwc::SfcReadReport read;
+  if (!sfc2jwc::readSfcFile(mode, drawing, settings, store, sfcPath, reporter, notes, &read)) {
     releaseAll(drawing, store);
     return false;
   }
-  expand(store, drawing, notes);
+  tellOfReading(read, reporter, notes);
+  expand(store, sfcPath, drawing, notes);
   // The store is not needed past the expansion; giving it back first keeps the peak down.
   store.release();
   if (!manual) {
@@ -86,7 +109,7 @@ bool analyseSfcFile(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& sto
   const sfc2jwc::SfcReadMode mode{true, true};
   const bool read = sfc2jwc::readSfcFile(mode, drawing, settings, store, sfcPath, reporter, notes);
   if (read) {
-    expand(store, drawing, notes);
+    expand(store, sfcPath, drawing, notes);
     sfc2jwc::collectTextStyles(styles, drawing, true, true, settings.otherColourPen);
   }
   releaseAll(drawing, store);

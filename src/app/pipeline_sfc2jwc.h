@@ -19,10 +19,13 @@ namespace plovik::app {
 /// expand, in automatic runs collect the text styles into `styles`, assemble (manual runs look
 /// texts up in `styles` as the analysis left it), write atomically, release.
 ///
-/// When the SFC file cannot be opened or is no SFC file nothing is written, so a drawing already
-/// at `jwcPath` stays as it was; the reader has reported "ファイルオープンエラー。". The SXF
-/// library's error lines, the number of placements the expansion skipped and the fills it left
-/// out go to `notes`, one line each. Returns true when the drawing has been written.
+/// When the SFC file cannot be opened or is no SFC file, or is cut short, nothing is written, so
+/// a drawing already at `jwcPath` stays as it was; the reader has reported
+/// "ファイルオープンエラー。" or "ファイルが壊れています。". Blocks the reader left out (their
+/// number and the library's line on the first) and a sheet it could not read, whose features it
+/// kept on an A3 sheet, are reported, one message each. The SXF library's error lines, the number
+/// of placements the expansion skipped, the fills it left out and the texts whose NUL bytes became
+/// spaces go to `notes`, one line each. Returns true when the drawing has been written.
 [[nodiscard]] bool convertSfcFileToJwc(jwc::JwcDrawing& drawing,
                                        sfc2jwc::ImportedElementStore& store,
                                        const std::filesystem::path& sfcPath,

@@ -394,15 +394,16 @@ TEST(FillBoundsTest, FillsStopAtTheElementLimitWithANote) {
 }
 
 TEST(FillBoundsTest, FillsStopWhenTheDrawingsFillWorkIsSpent) {
-  // Each placement of the figure hatches the square with 12 lines at most against its 4 sides,
-  // and gathers the 4 sides: 52 tests. Room for two placements, not for the third; the first
-  // fill skipped says so, the later ones are skipped alike.
+  // Each placement of the figure gathers the square's 4 sides and plans at most 12 lines, each
+  // tested against the 4 sides at 4 + kLineTestCost: 148. Its 10 lines take 120. Room for two
+  // placements, not for the third; the first fill skipped says so, the later ones are skipped
+  // alike.
   FillScene scene;
   scene.square(1, 0, 0, 10, 10).begin().hatch(1, 0, 1, 0, 0.5).define("fig");
   scene.place("fig", 0, 0, 0, 1, 1).place("fig", 20, 0, 0, 1, 1).place("fig", 40, 0, 0, 1, 1);
   scene.place("fig", 60, 0, 0, 1, 1).sheet();
   ExpansionLimits limits;
-  limits.maxFillWork = 110;
+  limits.maxFillWork = 300;
   const jwc::JwcDrawing out = scene.expand(limits);
   EXPECT_EQ(out.writeLines.size(), 20u);
   ASSERT_EQ(scene.notes.size(), 1u);
