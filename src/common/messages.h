@@ -67,6 +67,8 @@ inline constexpr std::string_view kSxfUnknownFigure = "figure not defined";
 inline constexpr std::string_view kSxfBadCurveId = "composite curve id does not resolve";
 inline constexpr std::string_view kSxfCurveOnlyId = "composite curve id resolved by curve count";
 inline constexpr std::string_view kSxfSecondSheet = "second sheet refused";
+inline constexpr std::string_view kSxfTooLate =
+    "refused: the part of the file it belongs in has been written already";
 inline constexpr std::string_view kSxfNoSheet = "no sheet: A3 landscape assumed";
 inline constexpr std::string_view kSxfSheetReplaced =
     "sheet cannot be read: its features kept on an A3 landscape sheet";

@@ -46,6 +46,7 @@ enum SxfCode : int {
   kCodeNoSheet = 3014,
   kCodeAfterSheet = 3015,
   kCodeSheetReplaced = 3016,
+  kCodeTooLate = 3017,
 };
 
 class MessageLog {
