@@ -2,6 +2,7 @@
 #include "app/pipeline_sfc2jwc.h"
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/element_counts.h"
@@ -22,9 +23,35 @@ void freeList(std::vector<T>& list) {
   std::vector<T>().swap(list);
 }
 
-void expand(const sfc2jwc::ImportedElementStore& store, jwc::JwcDrawing& drawing, NoteSink& notes) {
+// What the reading changed or left out: on the reporter what a user who reads only the messages
+// must hear of, in the notes the rest.
+void tellOfReading(const sfc2jwc::SfcReadReport& read, Reporter& reporter, NoteSink& notes) {
+  if (read.skippedBlocks > 0) {
+    std::string line(msg::kSfcSkippedBlocks);
+    line += std::to_string(read.skippedBlocks);
+    line += msg::kSfcSkippedBlocksFirst;
+    line += read.firstSkipped.first + " : " + std::to_string(read.firstSkipped.code) + " : " +
+            read.firstSkipped.second;
+    reporter.report(line);
+  }
+  if (read.sheetReplaced) reporter.report(msg::kSxfSheetReplaced);
+  if (read.textsWithNul > 0) {
+    Note note;
+    note.kind = NoteKind::kChanged;
+    note.number = static_cast<long long>(read.textsWithNul);
+    note.reason = msg::kSfcNoteNulInText;
+    notes.add(std::move(note));
+  }
+}
+
+// Expands with the bounds of the file's size, so whatever it holds its conversion ends in time.
+void expand(const sfc2jwc::ImportedElementStore& store, const std::filesystem::path& sfcPath,
+            jwc::JwcDrawing& drawing, NoteSink& notes) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(sfcPath, ec);
+  const sfc2jwc::ExpansionLimits limits = sfc2jwc::limitsForInput(ec ? 0 : size);
   std::vector<sfc2jwc::FillNote> fillNotes;
-  const std::size_t skipped = sfc2jwc::expandDrawing(store, drawing, {}, &fillNotes);
+  const std::size_t skipped = sfc2jwc::expandDrawing(store, drawing, limits, &fillNotes);
   if (skipped > 0) {
     Note note;
     note.kind = NoteKind::kLeftOut;
@@ -35,18 +62,24 @@ void expand(const sfc2jwc::ImportedElementStore& store, jwc::JwcDrawing& drawing
   for (const sfc2jwc::FillNote& fill : fillNotes) notes.add(sfc2jwc::fillNoteRecord(fill));
 }
 
-// The reader's own opening of the file, so the features the file holds can be counted first.
+// The reader's own opening of the file, so the features the file holds can be counted first. A
+// file cut short is damaged: what it holds may be any part of the drawing.
 bool readSfc(sfc2jwc::SfcReadMode mode, jwc::JwcDrawing& drawing,
              sfc2jwc::SfcToJwcSettings& settings, sfc2jwc::ImportedElementStore& store,
              const std::filesystem::path& sfcPath, Reporter& reporter, NoteSink& notes,
-             FileCounts* counts) {
+             FileCounts* counts, sfc2jwc::SfcReadReport* read) {
   sxf::SxfFile file(notes.lines());
   if (file.SXFopen_part21(sfcPath, sxf::kModeRead) < 0) {
     reporter.report(msg::kFileOpenError);
     return false;
   }
+  if (file.summary().truncated) {
+    reporter.report(msg::kDamagedFile);
+    (void)file.SXFclose_part21();  // nothing of it is used
+    return false;
+  }
   if (counts) counts->read = kindCounts(sfcFeatureCounts(file.summary().keywordCounts));
-  sfc2jwc::readOpenSfcFile(file, mode, drawing, settings, store);
+  sfc2jwc::readOpenSfcFile(file, mode, drawing, settings, store, read);
   return true;
 }
 
@@ -67,11 +100,13 @@ bool assembleSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore&
   drawing.resetDrawing();
   store.clear();
   const sfc2jwc::SfcReadMode mode{manual, false};
-  if (!readSfc(mode, drawing, settings, store, sfcPath, reporter, notes, counts)) {
+  sfc2jwc::SfcReadReport read;
+  if (!readSfc(mode, drawing, settings, store, sfcPath, reporter, notes, counts, &read)) {
     releaseSfcDrawing(drawing, store);
     return false;
   }
-  expand(store, drawing, notes);
+  tellOfReading(read, reporter, notes);
+  expand(store, sfcPath, drawing, notes);
   // The store is not needed past the expansion; giving it back first keeps the peak down.
   store.release();
   if (!manual) {
@@ -137,9 +172,10 @@ bool analyseSfcFile(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& sto
   drawing.resetDrawing();
   store.clear();
   const sfc2jwc::SfcReadMode mode{true, true};
-  const bool read = readSfc(mode, drawing, settings, store, sfcPath, reporter, notes, nullptr);
+  const bool read =
+      readSfc(mode, drawing, settings, store, sfcPath, reporter, notes, nullptr, nullptr);
   if (read) {
-    expand(store, drawing, notes);
+    expand(store, sfcPath, drawing, notes);
     sfc2jwc::collectTextStyles(styles, drawing, true, true, settings.otherColourPen);
   }
   releaseSfcDrawing(drawing, store);

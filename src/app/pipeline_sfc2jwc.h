@@ -23,8 +23,12 @@ namespace plovik::app {
 /// gives them back with `releaseSfcDrawing`.
 ///
 /// When the SFC file cannot be opened or is no SFC file, the reader has reported
-/// "ファイルオープンエラー。", everything is released and the result is false. The SXF library's
-/// error lines, the placements the expansion skipped and the fills it left out go to `notes`.
+/// "ファイルオープンエラー。"; when it is cut short, "ファイルが壊れています。"; everything is then
+/// released and the result is false. Blocks the reader left out (their number and the library's
+/// line on the first) and a sheet it could not read, whose features it kept on an A3 sheet, are
+/// reported, one message each. The SXF library's error lines, the placements the expansion
+/// skipped, the fills it left out and the texts whose NUL bytes became spaces go to `notes`. The
+/// expansion's bounds grow with the file's size, so any file converts in bounded time.
 /// `counts`, when given, receives the file's features by keyword.
 [[nodiscard]] bool assembleSfcDrawing(jwc::JwcDrawing& drawing,
                                       sfc2jwc::ImportedElementStore& store,

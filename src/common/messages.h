@@ -55,6 +55,8 @@ inline constexpr std::string_view kSxfNotSfc =
 inline constexpr std::string_view kSxfTooLarge = "file too large";
 inline constexpr std::string_view kSxfCannotWrite = "cannot write the file";
 inline constexpr std::string_view kSxfWrongMode = "operation not allowed in this mode";
+inline constexpr std::string_view kSxfTruncated =
+    "file cut short: no end of its data section or of the file";
 inline constexpr std::string_view kSxfSyntax = "instance cannot be read";
 inline constexpr std::string_view kSxfUnpairedString = "unpaired string marker";
 inline constexpr std::string_view kSxfArgumentCount = "wrong argument count";
@@ -75,7 +77,11 @@ inline constexpr std::string_view kSxfUnknownFigure = "figure not defined";
 inline constexpr std::string_view kSxfBadCurveId = "composite curve id does not resolve";
 inline constexpr std::string_view kSxfCurveOnlyId = "composite curve id resolved by curve count";
 inline constexpr std::string_view kSxfSecondSheet = "second sheet refused";
+inline constexpr std::string_view kSxfTooLate =
+    "refused: the part of the file it belongs in has been written already";
 inline constexpr std::string_view kSxfNoSheet = "no sheet: A3 landscape assumed";
+inline constexpr std::string_view kSxfSheetReplaced =
+    "sheet cannot be read: its features kept on an A3 landscape sheet";
 inline constexpr std::string_view kSxfAfterSheet = "features after the sheet added to it";
 inline constexpr std::string_view kSxfLenient = "accepted leniently";
 inline constexpr std::string_view kSxfMoreMessages = "further messages not shown";
@@ -102,9 +108,18 @@ inline constexpr std::string_view kFillNoteElementLimit =
     "fill skipped: the drawing holds too many elements";
 inline constexpr std::string_view kFillNoteWorkLimit =
     "fill skipped: the fills before it took all the time allowed";
+inline constexpr std::string_view kFillNoteWorkSpent =
+    "fill cut short: the time allowed for fills ran out while it was drawn";
 
 // SFC to JWC: the note on placements the expansion left out, followed by their number.
 inline constexpr std::string_view kSfcNoteSkippedPlacements =
     "placements skipped (a figure placing itself, nested too deep, or too many elements): ";
+// SFC to JWC: the note on texts whose NUL bytes became spaces, followed by their number.
+inline constexpr std::string_view kSfcNoteNulInText =
+    "texts holding a NUL byte, each NUL written as a space: ";
+// SFC to JWC: the line that tells of blocks left out, followed by their number, "; the first: "
+// and the SXF library's line on the first.
+inline constexpr std::string_view kSfcSkippedBlocks = "blocks that cannot be read left out: ";
+inline constexpr std::string_view kSfcSkippedBlocksFirst = "; the first: ";
 
 }  // namespace plovik::msg

@@ -73,6 +73,9 @@ class SfcIndex {
   void addTable(const ParsedInstance& p, std::size_t offset);
   void addAssembly(const ParsedInstance& p, std::size_t offset);
   void dropMembers();
+  // The sheet of a file without a readable one (A3 landscape, no name) over the features since
+  // the last assembly, with a warning `code`, `text` (at `offset` when not npos).
+  void addSyntheticSheet(int code, std::string_view text, std::size_t offset);
   void finish();
   void resolveCurveIds();
   // Index into values() of the outer curve code of a fill with `layout` whose values start at

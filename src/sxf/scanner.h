@@ -26,10 +26,14 @@ struct ScannedBlock {
 
 /// Calls `onBlock(const ScannedBlock&)` for every block from `start` up to "ENDSEC;" (or the end
 /// of the bytes). Multi-line blocks are joined into `joinBuffer`, which only grows, so views
-/// into it are valid until the next block; offsets into it stay valid.
+/// into it are valid until the next block; offsets into it stay valid. Returns the offset just
+/// past the "ENDSEC;" line, or `std::string_view::npos` when the bytes end before one.
 template <typename OnBlock>
-void scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuffer,
-                OnBlock&& onBlock);
+std::size_t scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuffer,
+                       OnBlock&& onBlock);
+
+/// Whether "END-ISO-10303-21;" (in any letter case) follows `from` on a line of its own.
+bool hasFileEnd(std::string_view bytes, std::size_t from);
 
 namespace scan_detail {
 
@@ -57,8 +61,8 @@ bool isEndSec(std::string_view line);
 }  // namespace scan_detail
 
 template <typename OnBlock>
-void scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuffer,
-                OnBlock&& onBlock) {
+std::size_t scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuffer,
+                       OnBlock&& onBlock) {
   using namespace scan_detail;
   bool inBlock = false;
   ScannedBlock block;
@@ -112,7 +116,7 @@ void scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuff
       if (openingMarker(line, openExact) != 0 || isEndSec(line)) {
         block.quirks |= kQuirkMissingClose;
         closeBlock();
-        if (isEndSec(line)) return;
+        if (isEndSec(line)) return pos;
         // Falls through to open the next block with this line.
       } else {
         if (close != 0) {
@@ -128,7 +132,7 @@ void scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuff
     exact = true;
     const std::size_t open = openingMarker(line, exact);
     if (open == 0) {
-      if (isEndSec(line)) return;
+      if (isEndSec(line)) return pos;
       continue;  // text between blocks means nothing
     }
     inBlock = true;
@@ -153,6 +157,7 @@ void scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuff
     block.quirks |= kQuirkMissingClose;
     closeBlock();
   }
+  return std::string_view::npos;
 }
 
 }  // namespace plovik::sxf

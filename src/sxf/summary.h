@@ -25,6 +25,9 @@ struct SfcReadSummary {
   std::size_t warnings = 0;            // leniencies applied
   std::size_t messages = 0;            // error and warning lines issued
   SxfMessage firstError;               // code 0 when there was none
+  SxfMessage firstSkipped;             // the line of the first malformed instance skipped
+  bool truncated = false;              // the bytes end before "ENDSEC;" or "END-ISO-10303-21;"
+  bool sheetReplaced = false;          // a malformed sheet's features kept on an A3 sheet
   std::size_t keywordCounts[34] = {};  // by allKeywords() index
 };
 

@@ -15,6 +15,7 @@
 #include "convert/jwc2sfc/st1.h"
 #include "convert/sfc2jwc/st2.h"
 #include "jwc/writer.h"
+#include "support/sfc_text.h"
 #include "support/temp_dir.h"
 
 namespace plovik {
@@ -323,6 +324,37 @@ TEST_F(PlovikCliTest, FolderRunRefusesASecondSourceOfTheSameOutput) {
         << jobs;
     EXPECT_TRUE(fs::exists(dir_ / "in/a.jwc")) << jobs;
   }
+}
+
+// A user who reads only standard error learns of a file cut short (it fails, and the drawing of
+// its name stays), and of blocks left out and a sheet replaced in a file that converts.
+TEST_F(PlovikCliTest, SfcFileCutShortFailsAndWhatWasLeftOutIsToldOnStandardError) {
+  const std::string tables =
+      "/*SXF\n#10 = pre_defined_colour_feature(\\'black\\')\nSXF*/\n"
+      "/*SXF\n#20 = pre_defined_font_feature(\\'continuous\\')\nSXF*/\n"
+      "/*SXF\n#30 = width_feature('0.130000')\nSXF*/\n"
+      "/*SXF\n#40 = layer_feature(\\'L1\\','1')\nSXF*/\n"
+      "/*SXF\n#50 = line_feature('1','1','1','1','0.0','0.0','10.0','0.0')\nSXF*/\n";
+  fs::create_directories(dir_ / "in");
+  const std::string whole = test::sfcWith(tables);
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in/cut.sfc", whole.substr(0, whole.size() - 30)));
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in/cut.jwc", "the user's own drawing"));
+  const std::string sheet = test::sfcWith(
+      tables + "/*SXF\n#60 = drawing_sheet_feature(\\'S,'3','1','420','297')\nSXF*/\n");
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in/sheet.sfc", sheet));
+
+  const Result run = plovik({(dir_ / "in").string(), "--to", "jwc", "-q"});
+  EXPECT_EQ(run.status, 1);
+  const std::string cut = "plovik: " + (dir_ / "in/cut.sfc").string() + ": ";
+  const std::string bad = "plovik: " + (dir_ / "in/sheet.sfc").string() + ": ";
+  EXPECT_EQ(run.err, cut + "ファイルが壊れています。\n" + bad +
+                         "blocks that cannot be read left out: 1; the first: drawing_sheet_feature "
+                         ": 2002 : unpaired string marker: #60 at byte " +
+                         std::to_string(sheet.find("\\'S,")) + "\n" + bad +
+                         "sheet cannot be read: its features kept on an A3 landscape sheet\n");
+  EXPECT_EQ(contents(dir_ / "in/cut.jwc"), "the user's own drawing");
+  const Result info = plovik({"info", (dir_ / "in/sheet.jwc").string()});
+  EXPECT_NE(info.out.find("lines: 1"), std::string::npos) << info.out;
 }
 
 TEST_F(PlovikCliTest, SettingsFileSizesTextsAsAManualRunDoes) {

@@ -135,8 +135,10 @@ TEST(SfcReaderTest, CurvesThenFiguresThenTheSheet) {
   ASSERT_EQ(s.curves().size(), 1u);
   const ImportedCurve& c = s.curves()[0];
   EXPECT_EQ(c.id, curveId);
-  EXPECT_EQ((std::vector<int>{c.colour, c.lineType, c.width, c.visible}),
-            (std::vector<int>{kGreen, kDashed, kWidth025, 1}));  // unmapped
+  // Pen and line type mapped as every element's are (green gives pen 3, dashed line type 4);
+  // the width as read.
+  EXPECT_EQ((std::vector<int>{c.pen, c.lineType, c.width, c.visible}),
+            (std::vector<int>{3, 4, kWidth025, 1}));
   EXPECT_EQ(c.lines.size(), 1u);
   EXPECT_EQ(c.arcs.size(), 1u);
 

@@ -19,10 +19,9 @@ std::uint32_t angleUnits(std::int32_t wholeDeg) {
   return static_cast<std::uint32_t>(wholeDeg) << 16;
 }
 
-void emitLine(jwc::JwcDrawing& out, const PlacementFrame& frame, double x1, double y1, double x2,
+void emitLine(jwc::JwcDrawing& out, const FrameMapper& map, double x1, double y1, double x2,
               double y2, std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer) {
   if (std::fabs(x1 - x2) < kGeomTolerance && std::fabs(y1 - y2) < kGeomTolerance) return;
-  const FrameMapper map(frame);
   const Point2 p1 = map(x1, y1);
   const Point2 p2 = map(x2, y2);
   jwc::JwcLine line;
@@ -36,10 +35,11 @@ void emitLine(jwc::JwcDrawing& out, const PlacementFrame& frame, double x1, doub
   out.writeLines.push_back(line);
 }
 
-void emitArc(jwc::JwcDrawing& out, const PlacementFrame& frame, double cx, double cy, double radius,
+void emitArc(jwc::JwcDrawing& out, const FrameMapper& map, double cx, double cy, double radius,
              double ratio, double startAngle, double endAngle, double rotation,
              std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer, std::uint8_t clockwise) {
-  const Point2 centre = mapPoint(frame, cx, cy);
+  const PlacementFrame& frame = map.frame();
+  const Point2 centre = map(cx, cy);
   const double q =
       std::fabs(frame.scaleX) > kGeomTolerance ? frame.scaleY * ratio / frame.scaleX : ratio;
   jwc::JwcArc arc;
@@ -67,16 +67,18 @@ void emitArc(jwc::JwcDrawing& out, const PlacementFrame& frame, double cx, doubl
   out.writeArcs.push_back(arc);
 }
 
-void emitText(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedText& text,
+void emitText(jwc::JwcDrawing& out, const FrameMapper& map, const ImportedText& text,
               std::string_view bytes) {
-  const Point2 p = mapPoint(frame, text.x, text.y);
+  const PlacementFrame& frame = map.frame();
+  const Point2 p = map(text.x, text.y);
   jwc::JwcTextNode node;
   node.x1 = toStoredFloat(p.x);
   node.y1 = toStoredFloat(p.y);
   node.text.assign(bytes);
   node.kind = text.colour;
   node.layer = text.layer;
-  const auto chars = static_cast<double>(sjis::countChars(bytes));
+  const std::size_t charCount = sjis::countChars(bytes);
+  const auto chars = static_cast<double>(charCount);
   const double cells = static_cast<double>(bytes.size()) / 2.0;
   const double spaced = (chars - 1.0) * text.spacing;
   if (text.direction != 2) {
@@ -92,7 +94,7 @@ void emitText(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedT
   }
   node.angleDeg = wholeDegrees(frame.angleDeg + text.angle);
   node.direction = text.direction;
-  node.charCount = static_cast<std::int32_t>(sjis::countChars(bytes));
+  node.charCount = static_cast<std::int32_t>(charCount);
   node.cellCount = static_cast<std::int32_t>(bytes.size() / 2);
   node.anchor = text.anchor;
   out.writeTexts.push_back(std::move(node));

@@ -35,28 +35,51 @@ inline float toStoredFloat(double value) {
 
 /// A line from (x1, y1) to (x2, y2). Dropped when both coordinate differences, taken before
 /// mapping, are below `kGeomTolerance`.
-void emitLine(jwc::JwcDrawing& out, const PlacementFrame& frame, double x1, double y1, double x2,
+void emitLine(jwc::JwcDrawing& out, const FrameMapper& map, double x1, double y1, double x2,
               double y2, std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer);
+
+inline void emitLine(jwc::JwcDrawing& out, const PlacementFrame& frame, double x1, double y1,
+                     double x2, double y2, std::uint8_t lineType, std::uint8_t pen,
+                     std::uint8_t layer) {
+  emitLine(out, FrameMapper(frame), x1, y1, x2, y2, lineType, pen, layer);
+}
 
 /// A circle, arc, ellipse or elliptic arc. The radius follows the frame's x scale, the axis
 /// ratio the ratio of its scales. A clockwise arc is turned counter-clockwise by exchanging its
 /// angles. A circular arc's angles turn with the frame; an ellipse's angles stay measured from
 /// its own axis and its tilt turns instead.
-void emitArc(jwc::JwcDrawing& out, const PlacementFrame& frame, double cx, double cy, double radius,
+void emitArc(jwc::JwcDrawing& out, const FrameMapper& map, double cx, double cy, double radius,
              double ratio, double startAngle, double endAngle, double rotation,
              std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer, std::uint8_t clockwise);
 
+inline void emitArc(jwc::JwcDrawing& out, const PlacementFrame& frame, double cx, double cy,
+                    double radius, double ratio, double startAngle, double endAngle,
+                    double rotation, std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer,
+                    std::uint8_t clockwise) {
+  emitArc(out, FrameMapper(frame), cx, cy, radius, ratio, startAngle, endAngle, rotation, lineType,
+          pen, layer, clockwise);
+}
+
+inline void emitArc(jwc::JwcDrawing& out, const FrameMapper& map, const ImportedArc& a) {
+  emitArc(out, map, a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation, a.lineType,
+          a.pen, a.layer, a.clockwise);
+}
+
 inline void emitArc(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedArc& a) {
-  emitArc(out, frame, a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation,
-          a.lineType, a.pen, a.layer, a.clockwise);
+  emitArc(out, FrameMapper(frame), a);
 }
 
 /// A text whose string is `bytes` (Shift_JIS). The stored width (horizontal text) or height
 /// (vertical text) is the extent of the whole string; the size of one full-width character is
 /// derived from it. The node's `kind` holds the SXF colour code until the assembly; its end
 /// point is left to the assembly. Vertical means `direction` 2, as everywhere else.
-void emitText(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedText& text,
+void emitText(jwc::JwcDrawing& out, const FrameMapper& map, const ImportedText& text,
               std::string_view bytes);
+
+inline void emitText(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedText& text,
+                     std::string_view bytes) {
+  emitText(out, FrameMapper(frame), text, bytes);
+}
 
 /// A point marker of one of the seven shapes (1 asterisk, 2 circle, 3 dot, 4 plus, 5 square,
 /// 6 triangle, 7 cross); other codes draw nothing. The marker's position follows the frame's

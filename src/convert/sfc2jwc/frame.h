@@ -40,6 +40,8 @@ class FrameMapper {
  public:
   explicit FrameMapper(const PlacementFrame& frame);
 
+  const PlacementFrame& frame() const { return frame_; }
+
   /// (x, y) turned about the definition's origin, then scaled per axis, then moved to the
   /// frame's origin.
   Point2 operator()(double x, double y) const {
@@ -49,8 +51,8 @@ class FrameMapper {
 
  private:
   PlacementFrame frame_;
-  double cos_;
-  double sin_;
+  double cos_ = 1.0;
+  double sin_ = 0.0;
 };
 
 /// A definition's point (x, y) on the sheet: turned about the definition's origin, then scaled

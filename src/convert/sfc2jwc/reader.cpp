@@ -31,6 +31,7 @@ class FeatureMapper {
   void markAuxiliary(int code) { mapping_.markAuxiliary(code, settings_); }
 
   std::uint8_t penOf(int colour, int width) const { return mapping_.penOf(colour, width); }
+  std::uint8_t fillPenOf(int colour) const { return mapping_.fillPenOf(colour); }
   std::uint8_t lineTypeOf(int code) const { return mapping_.lineTypeOf(code); }
   // Layer codes outside 0..256 lie beyond every layer table and go to the first layer.
   std::uint8_t layerOf(int layer) const {
@@ -106,6 +107,7 @@ class FeatureStorer {
 
   void operator()(const sxf::SXFtext_rec& r) {
     if (inCurve_) return;
+    noteNul(r.text);
     SxfTextFields fields;
     fields.text = r.text;
     fields.x = r.textX;
@@ -176,7 +178,7 @@ class FeatureStorer {
     if (inCurve_) return;
     ImportedSolidFill f;
     f.layer = map_.layerOf(r.layer);
-    f.colour = r.colour;
+    f.pen = map_.fillPenOf(r.colour);
     f.outerCurveId = r.outerCurveId;
     store_.addSolidFill(f, islands(r.islandCount, r.islandCurveIds));
   }
@@ -185,7 +187,7 @@ class FeatureStorer {
     if (inCurve_) return;
     ImportedTileFill f;
     f.layer = map_.layerOf(r.layer);
-    f.colour = r.colour;
+    f.pen = map_.fillPenOf(r.colour);
     f.patternX = r.patternX;
     f.patternY = r.patternY;
     f.vector1 = r.vector1;
@@ -202,7 +204,14 @@ class FeatureStorer {
   // "EXTERNALLY_DEFINED_SYMBOL" and the features without a record of their own draw nothing.
   void operator()(const sxf::SXFraw_rec&) {}
 
+  std::size_t textsWithNul() const { return textsWithNul_; }
+
  private:
+  // The texts the store makes a change to.
+  void noteNul(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) ++textsWithNul_;
+  }
+
   void line(const sxf::SXFattr& a, double x1, double y1, double x2, double y2) {
     store_.addLine(ImportedLine{x1, y1, x2, y2, map_.lineTypeOf(a.lineType),
                                 map_.penOf(a.colour, a.lineWidth), map_.layerOf(a.layer)});
@@ -228,6 +237,7 @@ class FeatureStorer {
   template <typename Record, typename Decompose>
   void dimension(const Record& r, Decompose decompose) {
     if (inCurve_) return;
+    if (r.textPart.textFlag == 1) noteNul(r.textPart.text);
     map_.count(r.colour, r.lineWidth);
     const DimensionAttributes attr{map_.lineTypeOf(r.lineType), map_.penOf(r.colour, r.lineWidth),
                                    r.colour, map_.layerOf(r.layer)};
@@ -246,6 +256,7 @@ class FeatureStorer {
   ImportedElementStore& store_;
   bool inCurve_;
   std::vector<double> segments_;
+  std::size_t textsWithNul_ = 0;
 };
 
 void readFeatures(sxf::SxfFile& file, FeatureStorer& storer) {
@@ -300,13 +311,17 @@ void readCurves(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& st
     (void)file.SXFdelete_assembly(sxf::AssemblyKind::kCurve, curve);
     const StoreMark begin = store.mark();
     readFeatures(file, storer);
-    store.addCurve(id, lowByte(attr.colour), lowByte(attr.lineType), lowByte(attr.lineWidth),
-                   lowByte(attr.displayFlag), store.rangeSince(begin, StoreList::kLines),
+    // A boundary is drawn with the pen and line type any element of its colour, width and line
+    // type gets.
+    store.addCurve(id, map.penOf(attr.colour, attr.lineWidth), map.lineTypeOf(attr.lineType),
+                   lowByte(attr.lineWidth), lowByte(attr.displayFlag),
+                   store.rangeSince(begin, StoreList::kLines),
                    store.rangeSince(begin, StoreList::kArcs));
   }
 }
 
-void readFigures(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& store) {
+// Returns the number of texts that held a NUL byte.
+std::size_t readFigures(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& store) {
   FeatureStorer storer(map, store, false);
   const sxf::SXFsfig_rec* figure = nullptr;
   int end = 0;
@@ -320,10 +335,12 @@ void readFigures(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& s
     readFeatures(file, storer);
     store.addDefinition(name, kind, store.definitionRangesSince(begin));
   }
+  return storer.textsWithNul();
 }
 
-void readSheets(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& drawing,
-                ImportedElementStore& store) {
+// Returns the number of texts that held a NUL byte.
+std::size_t readSheets(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& drawing,
+                       ImportedElementStore& store) {
   FeatureStorer storer(map, store, false);
   const sxf::SXFsheet_rec* sheet = nullptr;
   int end = 0;
@@ -338,6 +355,7 @@ void readSheets(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& drawing
     readFeatures(file, storer);
     store.addSheet(store.definitionRangesSince(begin));
   }
+  return storer.textsWithNul();
 }
 
 }  // namespace
@@ -394,7 +412,14 @@ void splineSegments(std::span<const double> xs, std::span<const double> ys,
 }
 
 void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& drawing,
-                     SfcToJwcSettings& settings, ImportedElementStore& store) {
+                     SfcToJwcSettings& settings, ImportedElementStore& store,
+                     SfcReadReport* report) {
+  if (report != nullptr) {
+    const sxf::SfcReadSummary& summary = file.summary();
+    report->skippedBlocks = summary.skippedBlocks;
+    report->firstSkipped = summary.firstSkipped;
+    report->sheetReplaced = summary.sheetReplaced;
+  }
   FeatureMapper map(settings, mode);
   readLayers(file, map, drawing);
   skipTable<sxf::SXFpre_colour_rec>(file, sxf::kTablePreColour);
@@ -404,21 +429,27 @@ void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& draw
   skipTable<sxf::SXFwidth_rec>(file, sxf::kTableWidth);
   skipTable<sxf::SXFfont_rec>(file, sxf::kTableFont);
   readCurves(file, map, store);
-  readFigures(file, map, store);
-  readSheets(file, map, drawing, store);
+  std::size_t textsWithNul = readFigures(file, map, store);
+  textsWithNul += readSheets(file, map, drawing, store);
+  if (report != nullptr) report->textsWithNul = textsWithNul;
   // A failed close has written its line; what was read stays.
   (void)file.SXFclose_part21();
 }
 
 bool readSfcFile(SfcReadMode mode, jwc::JwcDrawing& drawing, SfcToJwcSettings& settings,
                  ImportedElementStore& store, const std::filesystem::path& inputPath,
-                 Reporter& reporter, std::ostream& libraryLines) {
+                 Reporter& reporter, std::ostream& libraryLines, SfcReadReport* report) {
   sxf::SxfFile file(libraryLines);
   if (file.SXFopen_part21(inputPath, sxf::kModeRead) < 0) {
     reporter.report(msg::kFileOpenError);
     return false;
   }
-  readOpenSfcFile(file, mode, drawing, settings, store);
+  if (file.summary().truncated) {
+    reporter.report(msg::kDamagedFile);
+    (void)file.SXFclose_part21();
+    return false;
+  }
+  readOpenSfcFile(file, mode, drawing, settings, store, report);
   return true;
 }
 

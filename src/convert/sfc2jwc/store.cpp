@@ -89,10 +89,10 @@ void ImportedElementStore::addDefinition(std::string_view name, std::int32_t fig
   definitions_.push_back(definition);
 }
 
-void ImportedElementStore::addCurve(std::int32_t id, std::uint8_t colour, std::uint8_t lineType,
+void ImportedElementStore::addCurve(std::int32_t id, std::uint8_t pen, std::uint8_t lineType,
                                     std::uint8_t width, std::uint8_t visible, ElementRange lines,
                                     ElementRange arcs) {
-  curves_.push_back(ImportedCurve{id, colour, lineType, width, visible, lines, arcs});
+  curves_.push_back(ImportedCurve{id, pen, lineType, width, visible, lines, arcs});
 }
 
 void ImportedElementStore::addSheet(const DefinitionRanges& ranges) {

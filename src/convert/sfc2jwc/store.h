@@ -106,7 +106,7 @@ struct ImportedExternalHatch {
 
 struct ImportedSolidFill {
   std::int32_t layer = 0;
-  std::int32_t colour = 0;  ///< the SXF colour code, unmapped
+  std::uint8_t pen = 0;  ///< the JWC pen of the fill's SXF colour
   std::int32_t outerCurveId = 0;
   PoolRef islandIds;
 };
@@ -114,7 +114,7 @@ struct ImportedSolidFill {
 struct ImportedTileFill {
   std::int32_t layer = 0;
   PoolRef name;
-  std::int32_t colour = 0;  ///< the SXF colour code, unmapped
+  std::uint8_t pen = 0;  ///< the JWC pen of the fill's SXF colour
   double patternX = 0, patternY = 0;
   double vector1 = 0, vector1Angle = 0, vector2 = 0, vector2Angle = 0;
   double scaleX = 0, scaleY = 0, angle = 0;
@@ -141,9 +141,10 @@ struct FigureDefinition {
 };
 
 struct ImportedCurve {
-  std::int32_t id = 0;                               ///< the id fills refer to
-  std::uint8_t colour = 0, lineType = 0, width = 0;  ///< SXF colour, line type and width codes
-  std::uint8_t visible = 0;                          ///< the display flag as read
+  std::int32_t id = 0;                 ///< the id fills refer to
+  std::uint8_t pen = 0, lineType = 0;  ///< JWC values of the curve's colour and line type
+  std::uint8_t width = 0;              ///< the SXF width code, unmapped
+  std::uint8_t visible = 0;            ///< the display flag as read
   ElementRange lines, arcs;
 };
 
@@ -196,7 +197,7 @@ class ImportedElementStore {
   /// `name` is cut to 256 bytes.
   void addDefinition(std::string_view name, std::int32_t figureKind,
                      const DefinitionRanges& ranges);
-  void addCurve(std::int32_t id, std::uint8_t colour, std::uint8_t lineType, std::uint8_t width,
+  void addCurve(std::int32_t id, std::uint8_t pen, std::uint8_t lineType, std::uint8_t width,
                 std::uint8_t visible, ElementRange lines, ElementRange arcs);
 
   /// Stores the sheet: a definition named `kSheetName` of kind 0 with `ranges`, then its one
