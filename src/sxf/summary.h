@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sxf/header.h"
 
@@ -26,6 +28,10 @@ struct SfcReadSummary {
   std::size_t messages = 0;            // error and warning lines issued
   SxfMessage firstError;               // code 0 when there was none
   std::size_t keywordCounts[34] = {};  // by allKeywords() index
+  // The unknown keywords met and their instances, in the order first met (at most
+  // kMaxUnknownNames of them; later names are counted in unknownKeywords only).
+  std::vector<std::pair<std::string, std::size_t>> unknownKeywordNames;
+  static constexpr std::size_t kMaxUnknownNames = 64;
 };
 
 }  // namespace plovik::sxf

@@ -359,6 +359,12 @@ class Emit {
     }
   }
   void whole(const SXFarc_rec& r) { sweep(r.startAngle, r.endAngle); }
+  // A clothoid needs a drawn part.
+  void whole(const SXFclothoid_rec& r) {
+    if (!(std::fabs(r.endLength - r.startLength) >= kGeomTolerance)) {
+      fail(kCodeBadValue, msg::kSxfBadValue);
+    }
+  }
   void whole(const SXFellipse_arc_rec& r) { sweep(r.startAngle, r.endAngle); }
   // An arc needs two ends apart.
   void sweep(double start, double end) {

@@ -81,11 +81,16 @@ class Expander {
     // The definition itself counts, so even empty ones placed over and over use up the budget.
     visited_ += 1 + r.lines.size() + r.arcs.size() + r.texts.size() + r.markers.size() +
                 r.terminators.size() + r.hatchings.size() + r.externalHatches.size() +
-                r.solidFills.size() + r.tileFills.size() + r.placements.size();
+                r.solidFills.size() + r.tileFills.size() + r.placements.size() + r.clothoids.size();
     for (const ImportedLine& l : membersOf(store_.lines(), r.lines)) {
       emitLine(out_, frame, l.x1, l.y1, l.x2, l.y2, l.lineType, l.pen, l.layer);
     }
     for (const ImportedArc& a : membersOf(store_.arcs(), r.arcs)) emitArc(out_, frame, a);
+    for (const ImportedClothoid& c : membersOf(store_.clothoids(), r.clothoids)) {
+      // A clothoid draws many lines; the element bound holds within a definition too.
+      if (out_.writeElementCount() >= limits_.maxElements) break;
+      emitClothoid(out_, frame, c, chordPoints_);
+    }
     for (const ImportedText& t : membersOf(store_.texts(), r.texts)) {
       emitText(out_, frame, t, store_.textOf(t));
     }
@@ -118,6 +123,7 @@ class Expander {
   std::vector<FillNote>* fillNotes_;
   std::size_t skipped_ = 0;
   std::size_t visited_ = 0;
+  std::vector<fillgeom::Point> chordPoints_;
 };
 
 }  // namespace
