@@ -1,6 +1,7 @@
 // The SFC to JWC pipeline for one file, and the analysis of manual runs.
 #include "app/pipeline_sfc2jwc.h"
 
+#include <charconv>
 #include <ostream>
 #include <vector>
 
@@ -33,9 +34,44 @@ void expand(const sfc2jwc::ImportedElementStore& store, jwc::JwcDrawing& drawing
   const std::size_t skipped = sfc2jwc::expandDrawing(store, drawing, {}, &fillNotes);
   if (skipped > 0) notes << msg::kSfcNoteSkippedPlacements << skipped << '\n';
   for (const sfc2jwc::FillNote& note : fillNotes) notes << sfc2jwc::fillNoteLine(note) << '\n';
+  for (const sfc2jwc::NotDrawnFeatures& n : store.notDrawn()) notes << notDrawnNoteLine(n) << '\n';
 }
 
+constexpr std::string_view kFieldSeparator = " : ";
+
 }  // namespace
+
+std::string notDrawnNoteLine(const sfc2jwc::NotDrawnFeatures& features) {
+  std::string line = features.keyword;
+  line += kFieldSeparator;
+  line += std::to_string(features.count);
+  line += kFieldSeparator;
+  line += features.drawable ? msg::kSfcNoteNotDrawn : msg::kSfcNoteNoDrawing;
+  return line;
+}
+
+std::size_t drawableFeaturesLeftOut(std::string_view notes) {
+  std::size_t total = 0;
+  while (!notes.empty()) {
+    const std::size_t end = notes.find('\n');
+    const std::string_view line = notes.substr(0, end);
+    notes = end == std::string_view::npos ? std::string_view() : notes.substr(end + 1);
+    // KEYWORD : count : features not drawn
+    const std::size_t last = line.rfind(kFieldSeparator);
+    if (last == std::string_view::npos ||
+        line.substr(last + kFieldSeparator.size()) != msg::kSfcNoteNotDrawn) {
+      continue;
+    }
+    const std::size_t first = line.rfind(kFieldSeparator, last == 0 ? 0 : last - 1);
+    if (first == std::string_view::npos) continue;
+    const std::string_view count =
+        line.substr(first + kFieldSeparator.size(), last - first - kFieldSeparator.size());
+    std::size_t n = 0;
+    const auto [ptr, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
+    if (ec == std::errc() && ptr == count.data() + count.size()) total += n;
+  }
+  return total;
+}
 
 bool convertSfcFileToJwc(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store,
                          const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,

@@ -2,8 +2,11 @@
 // and the analysis a manual run starts from.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <iosfwd>
+#include <string>
+#include <string_view>
 
 #include "common/reporter.h"
 #include "convert/sfc2jwc/settings.h"
@@ -22,7 +25,8 @@ namespace plovik::app {
 /// When the SFC file cannot be opened or is no SFC file nothing is written, so a drawing already
 /// at `jwcPath` stays as it was; the reader has reported "ファイルオープンエラー。". The SXF
 /// library's error lines, the number of placements the expansion skipped and the fills it left
-/// out go to `notes`, one line each. Returns true when the drawing has been written.
+/// out go to `notes`, one line each, and so does each keyword of features that drew nothing
+/// (`notDrawnNoteLine`). Returns true when the drawing has been written.
 [[nodiscard]] bool convertSfcFileToJwc(jwc::JwcDrawing& drawing,
                                        sfc2jwc::ImportedElementStore& store,
                                        const std::filesystem::path& sfcPath,
@@ -38,6 +42,15 @@ namespace plovik::app {
                                        const sfc2jwc::SfcToJwcSettings& settings, bool manual,
                                        const sfc2jwc::TextStyleTable& styles, Reporter& reporter,
                                        std::ostream& notes);
+
+/// The note on features of one keyword that drew nothing: "KEYWORD : count : features not drawn"
+/// for features that would show on paper, "… : features without a drawing of their own" for data
+/// such as the title-block attributes.
+std::string notDrawnNoteLine(const sfc2jwc::NotDrawnFeatures& features);
+
+/// The number of drawable features that the note lines in `notes` say were not drawn (0 when
+/// none), for the line a front end shows beside the notes.
+std::size_t drawableFeaturesLeftOut(std::string_view notes);
 
 /// Clears what an analysis counts: every `colourWidthUse` record and the text style table.
 /// A per-file analysis clears before its file, an analysis of a folder once before the first.

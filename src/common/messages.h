@@ -99,6 +99,14 @@ inline constexpr std::string_view kFillNoteElementLimit =
 inline constexpr std::string_view kFillNoteWorkLimit =
     "fill skipped: the fills before it took all the time allowed";
 
+// SFC to JWC: features of one keyword that draw nothing, "KEYWORD : count : text": those that
+// would show on paper, and data that has no drawing of its own.
+inline constexpr std::string_view kSfcNoteNotDrawn = "features not drawn";
+inline constexpr std::string_view kSfcNoteNoDrawing = "features without a drawing of their own";
+/// Standard error of `plovik` when a file's drawable features were left out, followed by their
+/// number.
+inline constexpr std::string_view kSfcFeaturesLeftOut = "描画できなかった要素数：";
+
 // SFC to JWC: the note on placements the expansion left out, followed by their number.
 inline constexpr std::string_view kSfcNoteSkippedPlacements =
     "placements skipped (a figure placing itself, nested too deep, or too many elements): ";

@@ -15,6 +15,7 @@
 #include "convert/jwc2sfc/st1.h"
 #include "convert/sfc2jwc/st2.h"
 #include "jwc/writer.h"
+#include "support/sfc_text.h"
 #include "support/temp_dir.h"
 
 namespace plovik {
@@ -284,6 +285,33 @@ TEST_F(PlovikCliTest, ConvertsSfcBackAndKeepsTheOldDrawingOfAnUnreadableFile) {
   EXPECT_EQ(plovik({(dir_ / "in/a.sfc").string(), "--other-pen", "7"}).status, 2);
   EXPECT_EQ(plovik({(dir_ / "in/a.sfc").string(), "--st2", (dir_ / "none.st2").string()}).status,
             2);
+}
+
+// Features the drawing cannot show are listed by keyword in the notes; those that would have shown
+// on paper are also said on standard error, while the file still counts as converted.
+TEST_F(PlovikCliTest, FeaturesLeftOutAreNotedAndSaidOnStandardError) {
+  const fs::path file = dir_ / "gaps.sfc";
+  ASSERT_FALSE(writeFileAtomically(
+      file,
+      test::sfcWith("/*SXF\n#10 = externally_defined_symbol_feature('1','0','0',\\'s\\','1','2',"
+                    "'0','1')\nSXF*/\n"
+                    "/*SXF\n#20 = externally_defined_symbol_feature('1','0','0',\\'s\\','5','2',"
+                    "'0','1')\nSXF*/\n"
+                    "/*SXF3\n#30 = drawing_attribute_feature(\\' \\',\\' \\',\\' \\',"
+                    "\\' \\',\\' \\',\\' \\',\\' \\','2024','1','1',\\' \\',\\' \\')"
+                    "\nSXF3*/\n"
+                    "/*SXF\n#40 = face_fill_feature('1','1','1','1','1','1','0')\nSXF*/\n"
+                    "/*SXF\n#50 = drawing_sheet_feature(\\'S\\','3','1','420','297')\nSXF*/\n"
+                    "/*SXF\n#60 = layer_feature(\\'L\\','1')\nSXF*/\n")));
+  const Result run = plovik({file.string(), "-q"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "plovik: " + file.string() + ": 描画できなかった要素数：3\n");
+  for (const char* note : {"\nEXTERNALLY_DEFINED_SYMBOL : 2 : features not drawn\n",
+                           "\nATTRIBUTE : 1 : features without a drawing of their own\n",
+                           "\nface_fill_feature : 1 : features not drawn\n"}) {
+    EXPECT_NE(run.out.find(note), std::string::npos) << note << run.out;
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "gaps.jwc"));
 }
 
 TEST_F(PlovikCliTest, SettingsFileSizesTextsAsAManualRunDoes) {
