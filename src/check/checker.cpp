@@ -517,7 +517,10 @@ void Checker::assembly(const sxf::ParsedInstance& p, std::size_t line) {
   }
   if (!refused) a.code = ++assemblyCount_;
   const int index = static_cast<int>(assemblies_.size());
-  for (std::size_t i = a.first; i < a.last; ++i) features_[i].assembly = index;
+  // Features after the sheet belong to no assembly, whatever follows them.
+  if (sheet_ < 0) {
+    for (std::size_t i = a.first; i < a.last; ++i) features_[i].assembly = index;
+  }
   if (a.kind == AssemblyKind::kSheet && !refused) sheet_ = index;
   assemblies_.push_back(std::move(a));
 }
@@ -586,7 +589,8 @@ void Checker::checkRaw(const Instance& in, const sxf::SXFraw_rec& r, std::string
 
 void Checker::checkFeature(const Instance& in) {
   const KeywordInfo& k = infoOf(in.keyword);
-  if (in.assembly < 0) add(in.line, k.fileKeyword, msg::kCheckAfterSheet);
+  // Without a sheet the features after the last assembly are what a sheet would have held.
+  if (in.assembly < 0 && sheet_ >= 0) add(in.line, k.fileKeyword, msg::kCheckAfterSheet);
   const Assembly* container =
       in.assembly >= 0 ? &assemblies_[static_cast<std::size_t>(in.assembly)] : nullptr;
   const bool inCurve = container != nullptr && container->kind == AssemblyKind::kCurve;

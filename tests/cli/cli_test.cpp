@@ -314,6 +314,36 @@ TEST_F(PlovikCliTest, FeaturesLeftOutAreNotedAndSaidOnStandardError) {
   EXPECT_TRUE(fs::exists(dir_ / "gaps.jwc"));
 }
 
+// `plovik check` lists findings as FILE:LINE: keyword: text, and its status says whether any file
+// had any; the files a conversion writes come out clean.
+TEST_F(PlovikCliTest, CheckListsFindingsByLineAndExitsByWhatItFound) {
+  const fs::path drawing = writeSmallDrawing(dir_ / "small.jwc");
+  ASSERT_EQ(plovik({drawing.string(), "-q"}).status, 0);
+  const fs::path clean = dir_ / "small.sfc";
+  Result run = plovik({"check", clean.string()});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+
+  const fs::path bad = dir_ / "bad.sfc";
+  ASSERT_FALSE(writeFileAtomically(
+      bad, test::sfcWith("/*SXF\n#10 = line_feature('1','1','1','1','0','0','5','0')\nSXF*/\n"
+                         "/*SXF\n#20 = drawing_sheet_feature(\\'S\\','3','1','420','297')\n"
+                         "SXF*/\n")));
+  run = plovik({"check", clean.string(), bad.string(), (dir_ / "none.sfc").string()});
+  EXPECT_EQ(run.status, 1);
+  const std::string b = bad.string();
+  EXPECT_EQ(run.out, b + ":9: line_feature: code not declared (layer 1)\n" + b +
+                         ":9: line_feature: code not declared (colour 1)\n" + b +
+                         ":9: line_feature: code not declared (line type 1)\n" + b +
+                         ":9: line_feature: code not declared (width 1)\n");
+  EXPECT_EQ(run.err, "plovik: " + (dir_ / "none.sfc").string() + ": ファイルが開けません。\n");
+
+  run = plovik({"check"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+}
+
 TEST_F(PlovikCliTest, SettingsFileSizesTextsAsAManualRunDoes) {
   const fs::path file = writeSmallDrawing(dir_ / "small.jwc");
   jwc2sfc::ManualRunValues values;
