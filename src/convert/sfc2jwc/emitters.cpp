@@ -21,12 +21,11 @@ std::uint32_t angleUnits(std::int32_t wholeDeg) {
   return static_cast<std::uint32_t>(wholeDeg) << 16;
 }
 
-void emitLine(jwc::JwcDrawing& out, const PlacementFrame& frame, double x1, double y1, double x2,
-              double y2, std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer) {
-  if (std::fabs(x1 - x2) < kGeomTolerance && std::fabs(y1 - y2) < kGeomTolerance) return;
-  const FrameMapper map(frame);
-  const Point2 p1 = map(x1, y1);
-  const Point2 p2 = map(x2, y2);
+namespace {
+
+// A line already on the sheet.
+void pushLine(jwc::JwcDrawing& out, Point2 p1, Point2 p2, std::uint8_t lineType, std::uint8_t pen,
+              std::uint8_t layer) {
   jwc::JwcLine line;
   line.x1 = toStoredFloat(p1.x);
   line.y1 = toStoredFloat(p1.y);
@@ -36,6 +35,15 @@ void emitLine(jwc::JwcDrawing& out, const PlacementFrame& frame, double x1, doub
   line.pen = pen;
   line.layer = layer;
   out.writeLines.push_back(line);
+}
+
+}  // namespace
+
+void emitLine(jwc::JwcDrawing& out, const PlacementFrame& frame, double x1, double y1, double x2,
+              double y2, std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer) {
+  if (std::fabs(x1 - x2) < kGeomTolerance && std::fabs(y1 - y2) < kGeomTolerance) return;
+  const FrameMapper map(frame);
+  pushLine(out, map(x1, y1), map(x2, y2), lineType, pen, layer);
 }
 
 namespace {
@@ -92,9 +100,9 @@ void emitArc(jwc::JwcDrawing& out, const PlacementFrame& frame, double cx, doubl
            lineType, pen, layer);
 }
 
-void clothoidChordPoints(const PlacementFrame& frame, const ImportedClothoid& clothoid,
-                         std::vector<fillgeom::Point>& points) {
-  points.clear();
+namespace {
+
+fillgeom::Clothoid geometryOf(const ImportedClothoid& clothoid) {
   fillgeom::Clothoid c;
   c.origin = {clothoid.originX, clothoid.originY};
   c.parameter = clothoid.parameter;
@@ -102,17 +110,40 @@ void clothoidChordPoints(const PlacementFrame& frame, const ImportedClothoid& cl
   c.clockwise = clothoid.clockwise == 1;
   c.startLength = clothoid.startLength;
   c.endLength = clothoid.endLength;
-  // A chord's error grows with the scale it is drawn at; the larger scale bounds it.
-  const double scale = std::max(std::fabs(frame.scaleX), std::fabs(frame.scaleY));
-  fillgeom::clothoidChordPoints(c, kClothoidChordToleranceMm / scale, points);
+  return c;
+}
+
+// A chord's error grows with the scale it is drawn at; the larger scale bounds it.
+double chordTolerance(const PlacementFrame& frame) {
+  return kClothoidChordToleranceMm / std::max(std::fabs(frame.scaleX), std::fabs(frame.scaleY));
+}
+
+}  // namespace
+
+void clothoidChordPoints(const PlacementFrame& frame, const ImportedClothoid& clothoid,
+                         std::vector<fillgeom::Point>& points) {
+  points.clear();
+  fillgeom::clothoidChordPoints(geometryOf(clothoid), chordTolerance(frame), points);
+}
+
+std::size_t clothoidChordCount(const PlacementFrame& frame, const ImportedClothoid& clothoid) {
+  return fillgeom::clothoidChordCount(geometryOf(clothoid), chordTolerance(frame));
 }
 
 void emitClothoid(jwc::JwcDrawing& out, const PlacementFrame& frame,
                   const ImportedClothoid& clothoid, std::vector<fillgeom::Point>& points) {
   clothoidChordPoints(frame, clothoid, points);
+  if (points.empty()) return;
+  // Each chord as emitLine draws it, every point mapped once.
+  const FrameMapper map(frame);
+  Point2 previous = map(points[0].x, points[0].y);
   for (std::size_t i = 1; i < points.size(); ++i) {
-    emitLine(out, frame, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y,
-             clothoid.lineType, clothoid.pen, clothoid.layer);
+    const Point2 next = map(points[i].x, points[i].y);
+    if (std::fabs(points[i].x - points[i - 1].x) >= kGeomTolerance ||
+        std::fabs(points[i].y - points[i - 1].y) >= kGeomTolerance) {
+      pushLine(out, previous, next, clothoid.lineType, clothoid.pen, clothoid.layer);
+    }
+    previous = next;
   }
 }
 

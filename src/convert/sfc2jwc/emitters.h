@@ -65,6 +65,9 @@ inline constexpr double kClothoidChordToleranceMm = 0.01;
 void clothoidChordPoints(const PlacementFrame& frame, const ImportedClothoid& clothoid,
                          std::vector<fillgeom::Point>& points);
 
+/// The number of those chords, found without computing them.
+std::size_t clothoidChordCount(const PlacementFrame& frame, const ImportedClothoid& clothoid);
+
 /// A clothoid as lines along its chords, with its line type, pen and layer. `points` is work
 /// storage, kept by the caller from one clothoid to the next.
 void emitClothoid(jwc::JwcDrawing& out, const PlacementFrame& frame,

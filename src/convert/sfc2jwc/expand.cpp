@@ -86,11 +86,7 @@ class Expander {
       emitLine(out_, frame, l.x1, l.y1, l.x2, l.y2, l.lineType, l.pen, l.layer);
     }
     for (const ImportedArc& a : membersOf(store_.arcs(), r.arcs)) emitArc(out_, frame, a);
-    for (const ImportedClothoid& c : membersOf(store_.clothoids(), r.clothoids)) {
-      // A clothoid draws many lines; the element bound holds within a definition too.
-      if (out_.writeElementCount() >= limits_.maxElements) break;
-      emitClothoid(out_, frame, c, chordPoints_);
-    }
+    drawClothoids(r.clothoids, frame);
     for (const ImportedText& t : membersOf(store_.texts(), r.texts)) {
       emitText(out_, frame, t, store_.textOf(t));
     }
@@ -101,6 +97,22 @@ class Expander {
     drawFills(def, frame);
     for (const FigurePlacement& p : membersOf(store_.placements(), r.placements)) {
       expandPlacement(p, frame, depth + 1);
+    }
+  }
+
+  void drawClothoids(ElementRange range, const PlacementFrame& frame) {
+    const auto clothoids = membersOf(store_.clothoids(), range);
+    if (clothoids.empty()) return;
+    // Room for all their chords at once; the list still grows by doubling.
+    std::size_t chords = 0;
+    for (const ImportedClothoid& c : clothoids) chords += clothoidChordCount(frame, c);
+    auto& lines = out_.writeLines;
+    const std::size_t needed = lines.size() + std::min(chords, limits_.maxElements);
+    if (needed > lines.capacity()) lines.reserve(std::max(needed, 2 * lines.capacity()));
+    for (const ImportedClothoid& c : clothoids) {
+      // A clothoid draws many lines; the element bound holds within a definition too.
+      if (out_.writeElementCount() >= limits_.maxElements) break;
+      emitClothoid(out_, frame, c, chordPoints_);
     }
   }
 

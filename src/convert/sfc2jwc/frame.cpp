@@ -103,8 +103,8 @@ FrameMapper::FrameMapper(const PlacementFrame& frame)
       preTurned_(frame.preTurnDeg != 0),
       cos_(std::cos(frame.angleDeg * kDegToRad)),
       sin_(std::sin(frame.angleDeg * kDegToRad)),
-      preCos_(std::cos(frame.preTurnDeg * kDegToRad)),
-      preSin_(std::sin(frame.preTurnDeg * kDegToRad)) {}
+      preCos_(preTurned_ ? std::cos(frame.preTurnDeg * kDegToRad) : 1.0),
+      preSin_(preTurned_ ? std::sin(frame.preTurnDeg * kDegToRad) : 0.0) {}
 
 DirectionImage imageOfDirection(const PlacementFrame& frame, double directionDeg) {
   if (frame.keepsShape()) return {0.0, frame.scaleX, frame.scaleY};

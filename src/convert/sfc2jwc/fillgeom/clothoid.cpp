@@ -2,6 +2,7 @@
 #include "convert/sfc2jwc/fillgeom/clothoid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -22,18 +23,37 @@ constexpr double kMaxMagnitude = 1e15;
 // sagitta estimate κh²/8 to the true deviation.
 constexpr double kToleranceShare = 0.9;
 
+// 1/k and 1/(2k + 1) for the terms of the series, so that it multiplies instead of dividing.
+struct SeriesFactors {
+  std::array<double, 64> inverse{};     // 1 / (k + 1)
+  std::array<double, 64> inverseOdd{};  // 1 / (2k + 1)
+};
+constexpr SeriesFactors kSeries = [] {
+  SeriesFactors f;
+  for (std::size_t k = 0; k < f.inverse.size(); ++k) {
+    f.inverse[k] = 1.0 / static_cast<double>(k + 1);
+    f.inverseOdd[k] = 1.0 / static_cast<double>(2 * k + 1);
+  }
+  return f;
+}();
+
 Point fresnelSeries(double t) {
   // C(t) = t Σ (−1)ⁿ x²ⁿ / ((2n)! (4n + 1)), S(t) = t Σ (−1)ⁿ x²ⁿ⁺¹ / ((2n + 1)! (4n + 3)) with
-  // x = πt²/2: the terms xᵏ/k! taken in turn, even k to C and odd k to S.
+  // x = πt²/2: the terms xᵏ/k! taken in pairs, the even one to C and the odd one to S, the sign
+  // turning from pair to pair. Below the series limit x is under 5.1, and the terms fall below
+  // 10⁻¹⁷ of the sums long before the factors run out.
   const double x = std::numbers::pi * t * t / 2.0;
   double term = 1.0;  // xᵏ / k!
-  double c = 0.0, s = 0.0;
-  for (int k = 0; k < 200; ++k) {
-    const double part = term / (2.0 * k + 1.0);
-    const bool negative = (k / 2) % 2 == 1;
-    (k % 2 == 0 ? c : s) += negative ? -part : part;
-    if (k > x && part < 1e-17) break;
-    term *= x / (k + 1.0);
+  double c = 0.0, s = 0.0, sign = 1.0;
+  for (std::size_t k = 0; k + 1 < kSeries.inverse.size(); k += 2) {
+    const double even = term * kSeries.inverseOdd[k];
+    term *= x * kSeries.inverse[k];
+    const double odd = term * kSeries.inverseOdd[k + 1];
+    term *= x * kSeries.inverse[k + 1];
+    c += sign * even;
+    s += sign * odd;
+    sign = -sign;
+    if (odd < 1e-17 && static_cast<double>(k) > x) break;
   }
   return {t * c, t * s};
 }
@@ -64,9 +84,37 @@ Point fresnelContinuedFraction(double t) {
   return {cs.real(), cs.imag()};
 }
 
-double signedPow(double v, double p) {
-  return std::copysign(std::pow(std::fabs(v), p), v);
+// sign(v)·|v|^(3/2) and its inverse sign(w)·|w|^(2/3).
+double signedPowThreeHalves(double v) {
+  const double a = std::fabs(v);
+  return std::copysign(a * std::sqrt(a), v);
 }
+double signedPowTwoThirds(double w) {
+  return std::copysign(std::cbrt(w * w), w);
+}
+
+// Points of one clothoid, its turn's cosine and sine taken once.
+class ClothoidPoints {
+ public:
+  explicit ClothoidPoints(const Clothoid& c)
+      : c_(c),
+        scale_(c.parameter * std::sqrt(std::numbers::pi)),
+        cos_(std::cos(c.angleRad)),
+        sin_(std::sin(c.angleRad)) {}
+
+  // With u = L·v and L = A√π the tangent angle u²/(2A²) becomes πv²/2: the point is L times the
+  // Fresnel integrals at s / L.
+  Point at(double s) const {
+    const Point f = fresnelIntegrals(s / scale_);
+    const double lx = scale_ * f.x;
+    const double ly = (c_.clockwise ? -scale_ : scale_) * f.y;
+    return {c_.origin.x + lx * cos_ - ly * sin_, c_.origin.y + lx * sin_ + ly * cos_};
+  }
+
+ private:
+  const Clothoid& c_;
+  double scale_, cos_, sin_;
+};
 
 }  // namespace
 
@@ -87,15 +135,7 @@ bool isDrawable(const Clothoid& c) {
 }
 
 Point clothoidPoint(const Clothoid& c, double s) {
-  // With u = L·v and L = A√π the tangent angle u²/(2A²) becomes πv²/2: the point is L times the
-  // Fresnel integrals at s / L.
-  const double scale = c.parameter * std::sqrt(std::numbers::pi);
-  const Point f = fresnelIntegrals(s / scale);
-  const double lx = scale * f.x;
-  const double ly = (c.clockwise ? -scale : scale) * f.y;
-  const double cosA = std::cos(c.angleRad);
-  const double sinA = std::sin(c.angleRad);
-  return {c.origin.x + lx * cosA - ly * sinA, c.origin.y + lx * sinA + ly * cosA};
+  return ClothoidPoints(c).at(s);
 }
 
 double clothoidTangent(const Clothoid& c, double s) {
@@ -103,26 +143,34 @@ double clothoidTangent(const Clothoid& c, double s) {
   return c.clockwise ? c.angleRad - turn : c.angleRad + turn;
 }
 
-void clothoidChordPoints(const Clothoid& c, double tolerance, std::vector<Point>& points) {
-  if (!isDrawable(c) || c.startLength == c.endLength) return;
+std::size_t clothoidChordCount(const Clothoid& c, double tolerance) {
+  if (!isDrawable(c) || c.startLength == c.endLength) return 0;
   // With w = sign(s)·|s|^(3/2) a chord spanning Δw strays at most about Δw² / (8A²), wherever it
   // lies on the spiral: a chord of length h ending at arc length s strays s·h² / (8A²), and
   // s·h² ≤ Δw² (equality at the origin). Chords of equal Δw therefore share the error evenly.
-  const double w0 = signedPow(c.startLength, 1.5);
-  const double w1 = signedPow(c.endLength, 1.5);
-  const double step = c.parameter * std::sqrt(8.0 * kToleranceShare * tolerance);
-  const double wanted = std::ceil(std::fabs(w1 - w0) / step);
-  const std::size_t chords =
-      std::isfinite(wanted) && wanted >= 1.0
-          ? static_cast<std::size_t>(std::min(wanted, static_cast<double>(kMaxClothoidChords)))
-          : (std::isfinite(wanted) ? 1 : kMaxClothoidChords);
+  const double w0 = signedPowThreeHalves(c.startLength);
+  const double w1 = signedPowThreeHalves(c.endLength);
+  const double spacing = c.parameter * std::sqrt(8.0 * kToleranceShare * tolerance);
+  const double wanted = std::ceil(std::fabs(w1 - w0) / spacing);
+  if (!std::isfinite(wanted)) return kMaxClothoidChords;
+  return wanted < 1.0
+             ? 1
+             : static_cast<std::size_t>(std::min(wanted, static_cast<double>(kMaxClothoidChords)));
+}
+
+void clothoidChordPoints(const Clothoid& c, double tolerance, std::vector<Point>& points) {
+  const std::size_t chords = clothoidChordCount(c, tolerance);
+  if (chords == 0) return;
+  const double w0 = signedPowThreeHalves(c.startLength);
+  const double w1 = signedPowThreeHalves(c.endLength);
   points.reserve(points.size() + chords + 1);
-  points.push_back(clothoidPoint(c, c.startLength));
+  const ClothoidPoints curve(c);
+  points.push_back(curve.at(c.startLength));
+  const double step = (w1 - w0) / static_cast<double>(chords);
   for (std::size_t k = 1; k < chords; ++k) {
-    const double w = w0 + (w1 - w0) * static_cast<double>(k) / static_cast<double>(chords);
-    points.push_back(clothoidPoint(c, signedPow(w, 2.0 / 3.0)));
+    points.push_back(curve.at(signedPowTwoThirds(w0 + step * static_cast<double>(k))));
   }
-  points.push_back(clothoidPoint(c, c.endLength));
+  points.push_back(curve.at(c.endLength));
 }
 
 }  // namespace plovik::sfc2jwc::fillgeom

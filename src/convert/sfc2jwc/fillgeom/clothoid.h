@@ -40,6 +40,9 @@ double clothoidTangent(const Clothoid& clothoid, double s);
 /// drawing.
 inline constexpr std::size_t kMaxClothoidChords = 4096;
 
+/// The number of chords clothoidChordPoints draws the clothoid with (0 when it draws none).
+std::size_t clothoidChordCount(const Clothoid& clothoid, double tolerance);
+
 /// Appends to `points` the ends of the chords that draw the clothoid from its start length to its
 /// end length: the first point at the start, the last at the end, each chord straying less than
 /// `tolerance` (units of the coordinates) from the curve. The chords are spaced so that their
