@@ -436,7 +436,8 @@ void Checker::table(const sxf::ParsedInstance& p, std::size_t line) {
       const int count = static_cast<int>(userLineTypeNames_.size());
       const int limit = sxf::kLastUserLineType - sxf::kFirstUserLineType + 1;
       if (named(r.name, userLineTypeNames_, count, limit)) {
-        lineTypes_[static_cast<std::size_t>(sxf::kFirstUserLineType + count)] = true;
+        const int code = sxf::kFirstUserLineType + count;
+        lineTypes_[static_cast<std::size_t>(code)] = true;
       }
       break;
     }
@@ -456,7 +457,8 @@ void Checker::table(const sxf::ParsedInstance& p, std::size_t line) {
       if (userColours_ >= sxf::kLastUserColour - sxf::kFirstUserColour + 1) {
         return add(line, kw, msg::kCheckTooMany);
       }
-      colours_[static_cast<std::size_t>(sxf::kFirstUserColour + userColours_++)] = true;
+      const int code = sxf::kFirstUserColour + userColours_++;
+      colours_[static_cast<std::size_t>(code)] = true;
       break;
     }
     case sxf::kTableWidth: {

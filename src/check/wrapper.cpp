@@ -31,7 +31,7 @@ bool sameNoCase(std::string_view a, std::string_view b) {
 }
 
 char lineEnd(std::string_view bytes) {
-  return std::memchr(bytes.data(), '\n', bytes.size()) == nullptr ? '\r' : '\n';
+  return bytes.find('\n') == std::string_view::npos ? '\r' : '\n';
 }
 
 struct Line {

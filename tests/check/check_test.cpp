@@ -80,6 +80,7 @@ void PrintTo(const Row& r, std::ostream* os) {
 
 std::vector<std::pair<std::string, std::string>> keywordsAndTexts(const std::vector<Finding>& f) {
   std::vector<std::pair<std::string, std::string>> out;
+  out.reserve(f.size());
   for (const Finding& x : f) out.emplace_back(x.keyword, x.text);
   return out;
 }
@@ -363,6 +364,7 @@ TEST(CheckTest, WrapperAndSheetRules) {
   // clang-format off
   const FileRow rows[] = {
       {"no ISO line", "HEADER;\nDATA;\n", {{1, "ISO-10303-21", std::string(msg::kCheckNotIso)}}},
+      {"empty file", "", {{0, "ISO-10303-21", std::string(msg::kCheckNotIso)}}},
       {"header of another mode and without FILE_SCHEMA",
        "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 ambi_mode'),'2;1');\n"
        "FILE_NAME('T.SFC','2024-5-7T9:3:0',(''),(''),'X','Y','');\nENDSEC;\nDATA;\n" +
