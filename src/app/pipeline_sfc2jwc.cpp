@@ -28,12 +28,17 @@ void releaseAll(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store) 
   freeList(drawing.writePoints);
 }
 
+// The analysis of a manual run reads the file a second time before its conversion; only the
+// conversion says which features drew nothing, so they are counted once.
+enum class NotDrawnNotes : bool { kLeaveOut, kWrite };
+
 void expand(const sfc2jwc::ImportedElementStore& store, jwc::JwcDrawing& drawing,
-            std::ostream& notes) {
+            std::ostream& notes, NotDrawnNotes notDrawn = NotDrawnNotes::kWrite) {
   std::vector<sfc2jwc::FillNote> fillNotes;
   const std::size_t skipped = sfc2jwc::expandDrawing(store, drawing, {}, &fillNotes);
   if (skipped > 0) notes << msg::kSfcNoteSkippedPlacements << skipped << '\n';
   for (const sfc2jwc::FillNote& note : fillNotes) notes << sfc2jwc::fillNoteLine(note) << '\n';
+  if (notDrawn == NotDrawnNotes::kLeaveOut) return;
   for (const sfc2jwc::NotDrawnFeatures& n : store.notDrawn()) notes << notDrawnNoteLine(n) << '\n';
 }
 
@@ -122,7 +127,7 @@ bool analyseSfcFile(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& sto
   const sfc2jwc::SfcReadMode mode{true, true};
   const bool read = sfc2jwc::readSfcFile(mode, drawing, settings, store, sfcPath, reporter, notes);
   if (read) {
-    expand(store, drawing, notes);
+    expand(store, drawing, notes, NotDrawnNotes::kLeaveOut);
     sfc2jwc::collectTextStyles(styles, drawing, true, true, settings.otherColourPen);
   }
   releaseAll(drawing, store);

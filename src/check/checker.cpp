@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -43,10 +43,11 @@ const KeywordInfo& infoOf(int keyword) {
   return sxf::allKeywords()[static_cast<std::size_t>(keyword)];
 }
 
+// A value as findings show it: ten significant digits at most.
 std::string number(double v) {
   char buf[32];
-  const int n = std::snprintf(buf, sizeof buf, "%.10g", v);
-  return std::string(buf, static_cast<std::size_t>(n > 0 ? n : 0));
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
+  return ec == std::errc() ? std::string(buf, end) : std::string("?");
 }
 
 struct Instance {

@@ -312,6 +312,16 @@ TEST_F(PlovikCliTest, FeaturesLeftOutAreNotedAndSaidOnStandardError) {
     EXPECT_NE(run.out.find(note), std::string::npos) << note << run.out;
   }
   EXPECT_TRUE(fs::exists(dir_ / "gaps.jwc"));
+
+  // A manual run reads the file twice, analysis then conversion, and counts once.
+  sfc2jwc::SfcToJwcSettings tables;
+  tables.lineTypeMap = sfc2jwc::kDefaultLineTypeMap;
+  ASSERT_TRUE(sfc2jwc::writeSt2File(dir_ / "m.st2", tables, sfc2jwc::ColourRowPens{}));
+  const Result manual = plovik({file.string(), "-q", "--st2", (dir_ / "m.st2").string()});
+  EXPECT_EQ(manual.status, 0) << manual.err;
+  EXPECT_EQ(manual.err, run.err);
+  const std::string once = "\nEXTERNALLY_DEFINED_SYMBOL : 2 : features not drawn\n";
+  EXPECT_EQ(manual.out.find(once), manual.out.rfind(once)) << manual.out;
 }
 
 // `plovik check` lists findings as FILE:LINE: keyword: text, and its status says whether any file
