@@ -162,7 +162,7 @@ class Checker {
   std::bitset<33> lineTypes_;
   std::bitset<17> widths_;
   std::vector<double> userWidths_;
-  std::set<std::string, std::less<>> layerNames_, fontNames_, userLineTypeNames_;
+  std::set<std::string, std::less<>> layerNames_, fontNames_, userLineTypeNames_, figureNames_;
 
   std::vector<Boundary> boundaries_;
   std::vector<Placement> placements_;
@@ -510,12 +510,9 @@ void Checker::assembly(const sxf::ParsedInstance& p, std::size_t line) {
     a.figureKind = r.figureKind;
     if (r.figureKind < 1 || r.figureKind > 4)
       add(line, k.fileKeyword, msg::kCheckRange, number(r.figureKind));
-    for (const Assembly& other : assemblies_) {
-      if (other.kind == AssemblyKind::kFigure && other.code != 0 && other.name == a.name) {
-        add(line, k.fileKeyword, msg::kCheckDuplicate, a.name);
-        refused = true;
-        break;
-      }
+    if (!figureNames_.insert(a.name).second) {
+      add(line, k.fileKeyword, msg::kCheckDuplicate, a.name);
+      refused = true;
     }
   }
   if (!refused) a.code = ++assemblyCount_;

@@ -1,4 +1,4 @@
-// The ISO 10303-21 wrapper held to the reference layout: section lines and header entries.
+// The ISO 10303-21 wrapper held to the layout strict readers expect: section lines, header entries.
 #include "check/wrapper.h"
 
 #include <algorithm>
