@@ -1,6 +1,7 @@
 // The SFC to JWC pipeline for one file, and the analysis of manual runs.
 #include "app/pipeline_sfc2jwc.h"
 
+#include <charconv>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -44,9 +45,25 @@ void tellOfReading(const sfc2jwc::SfcReadReport& read, Reporter& reporter, NoteS
   }
 }
 
+// The analysis of a manual run reads the file a second time before its conversion; only the
+// conversion says which features drew nothing, so they are counted once.
+enum class NotDrawnNotes : bool { kLeaveOut, kWrite };
+
+constexpr std::string_view kFieldSeparator = " : ";
+
+Note notDrawnNote(const sfc2jwc::NotDrawnFeatures& features) {
+  Note note;
+  note.kind = NoteKind::kLeftOut;
+  note.keyword = features.keyword;
+  note.number = static_cast<long long>(features.count);
+  note.reason = features.drawable ? msg::kSfcNoteNotDrawn : msg::kSfcNoteNoDrawing;
+  return note;
+}
+
 // Expands with the bounds of the file's size, so whatever it holds its conversion ends in time.
 void expand(const sfc2jwc::ImportedElementStore& store, const std::filesystem::path& sfcPath,
-            jwc::JwcDrawing& drawing, NoteSink& notes) {
+            jwc::JwcDrawing& drawing, NoteSink& notes,
+            NotDrawnNotes notDrawn = NotDrawnNotes::kWrite) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(sfcPath, ec);
   const sfc2jwc::ExpansionLimits limits = sfc2jwc::limitsForInput(ec ? 0 : size);
@@ -60,6 +77,8 @@ void expand(const sfc2jwc::ImportedElementStore& store, const std::filesystem::p
     notes.add(std::move(note));
   }
   for (const sfc2jwc::FillNote& fill : fillNotes) notes.add(sfc2jwc::fillNoteRecord(fill));
+  if (notDrawn == NotDrawnNotes::kLeaveOut) return;
+  for (const sfc2jwc::NotDrawnFeatures& n : store.notDrawn()) notes.add(notDrawnNote(n));
 }
 
 // The reader's own opening of the file, so the features the file holds can be counted first. A
@@ -84,6 +103,33 @@ bool readSfc(sfc2jwc::SfcReadMode mode, jwc::JwcDrawing& drawing,
 }
 
 }  // namespace
+
+std::string notDrawnNoteLine(const sfc2jwc::NotDrawnFeatures& features) {
+  return noteLine(notDrawnNote(features));
+}
+
+std::size_t drawableFeaturesLeftOut(std::string_view notes) {
+  std::size_t total = 0;
+  while (!notes.empty()) {
+    const std::size_t end = notes.find('\n');
+    const std::string_view line = notes.substr(0, end);
+    notes = end == std::string_view::npos ? std::string_view() : notes.substr(end + 1);
+    // KEYWORD : count : features not drawn
+    const std::size_t last = line.rfind(kFieldSeparator);
+    if (last == std::string_view::npos ||
+        line.substr(last + kFieldSeparator.size()) != msg::kSfcNoteNotDrawn) {
+      continue;
+    }
+    const std::size_t first = line.rfind(kFieldSeparator, last == 0 ? 0 : last - 1);
+    if (first == std::string_view::npos) continue;
+    const std::string_view count =
+        line.substr(first + kFieldSeparator.size(), last - first - kFieldSeparator.size());
+    std::size_t n = 0;
+    const auto [ptr, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
+    if (ec == std::errc() && ptr == count.data() + count.size()) total += n;
+  }
+  return total;
+}
 
 void releaseSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store) {
   store.release();
@@ -175,7 +221,7 @@ bool analyseSfcFile(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& sto
   const bool read =
       readSfc(mode, drawing, settings, store, sfcPath, reporter, notes, nullptr, nullptr);
   if (read) {
-    expand(store, sfcPath, drawing, notes);
+    expand(store, sfcPath, drawing, notes, NotDrawnNotes::kLeaveOut);
     sfc2jwc::collectTextStyles(styles, drawing, true, true, settings.otherColourPen);
   }
   releaseSfcDrawing(drawing, store);

@@ -115,11 +115,20 @@ void SfcIndex::onBlock(std::string_view text, std::size_t offset, std::uint32_t 
         }
         break;
       }
-      case ParseStatus::kUnknownKeyword:
+      case ParseStatus::kUnknownKeyword: {
         ++summary_.unknownKeywords;
+        auto& names = summary_.unknownKeywordNames;
+        auto it = std::find_if(names.begin(), names.end(),
+                               [&](const auto& n) { return n.first == keyword; });
+        if (it != names.end()) {
+          ++it->second;
+        } else if (names.size() < SfcReadSummary::kMaxUnknownNames) {
+          names.emplace_back(keyword, 1);
+        }
         log_.add(keyword, kCodeUnknownKeyword, msg::kSxfUnknownKeyword,
                  whereText(p.instance, where), true);
         break;
+      }
       default: {
         ++summary_.skippedBlocks;
         static constexpr std::string_view kTexts[] = {{},

@@ -22,6 +22,10 @@ struct ScannedBlock {
   std::string_view text;     // joined instance text (in the file or in the join buffer)
   std::size_t offset = 0;    // byte offset of the opening marker in the file
   std::uint32_t quirks = 0;  // ScanQuirk bits
+  // The markers as written, by their length: 5 "/*SXF", 6 "/*SXF3", 8 "/*SXF3.1"; the closing one
+  // likewise ("SXF*/" 5, "SXF3*/" 6, "SXF3.1*/" 8), 0 when the block was not closed.
+  std::uint8_t opening = 0;
+  std::uint8_t closing = 0;
 };
 
 /// Calls `onBlock(const ScannedBlock&)` for every block from `start` up to "ENDSEC;" (or the end
@@ -109,6 +113,7 @@ std::size_t scanBlocks(std::string_view bytes, std::size_t start, std::string& j
       const std::size_t close = closingMarker(line, exact);
       if (close == line.size()) {
         if (!exact) block.quirks |= kQuirkMarkerCase;
+        block.closing = static_cast<std::uint8_t>(close);
         closeBlock();
         continue;
       }
@@ -122,6 +127,7 @@ std::size_t scanBlocks(std::string_view bytes, std::size_t start, std::string& j
         if (close != 0) {
           addPiece(trim(line.substr(0, line.size() - close)));
           block.quirks |= kQuirkContentOnMarker;
+          block.closing = static_cast<std::uint8_t>(close);
           closeBlock();
         } else {
           addPiece(line);
@@ -139,6 +145,7 @@ std::size_t scanBlocks(std::string_view bytes, std::size_t start, std::string& j
     pieces = 0;
     block = ScannedBlock();
     block.offset = lineStart;
+    block.opening = static_cast<std::uint8_t>(open);
     if (!exact) block.quirks |= kQuirkMarkerCase;
     std::string_view rest = trim(line.substr(open));
     if (!rest.empty()) {
@@ -146,6 +153,7 @@ std::size_t scanBlocks(std::string_view bytes, std::size_t start, std::string& j
       bool closeExact = true;
       const std::size_t close = closingMarker(rest, closeExact);
       if (close != 0) {
+        block.closing = static_cast<std::uint8_t>(close);
         addPiece(trim(rest.substr(0, rest.size() - close)));
         closeBlock();
         continue;

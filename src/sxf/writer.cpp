@@ -13,15 +13,13 @@
 #include "sxf/keywords.h"
 #include "sxf/number_format.h"
 #include "sxf/record_fields.h"
+#include "sxf/rules.h"
 #include "sxf/tables.h"
 #include "sxf/writable.h"
 
 namespace plovik::sxf {
 
 namespace {
-
-constexpr double kMinPositive = 5e-15;
-constexpr double kMaxMagnitude = 1e15;
 
 const KeywordInfo& keywordInfo(int index) {
   return allKeywords()[static_cast<std::size_t>(index)];
@@ -346,20 +344,16 @@ class Emit {
   // The rules of a part, checked before its fields.
   void rules(const SXFextension_line&) {}
   void rules(const SXFterminator& t) {
-    if (t.code2 < 0 || t.code2 > 2) fail(kCodeBadValue, msg::kSxfBadValue);
-    if (t.code2 != 0 && (t.code1 < 1 || t.code1 > 11 || !(t.size >= kMinPositive))) {
-      fail(kCodeBadValue, msg::kSxfBadValue);
-    }
+    if (!terminatorValid(t)) fail(kCodeBadValue, msg::kSxfBadValue);
   }
-  // A text part that is shown needs a declared font and a size and place a reader can draw.
+  // A text part that is shown needs a declared font and a size and place a reader can draw; its
+  // angle is written brought into 0 … 360 like every angle.
   void rules(const SXFdim_text& t) {
     if (t.textFlag != 1) return;
     if (!w_.fontDeclared(t.font)) fail(kCodeUndeclared, msg::kSxfUndeclaredCode);
-    if (!(t.height >= kMinPositive) || !(t.width >= kMinPositive) || !(t.spacing >= 0.0) ||
-        !(t.slant >= -85.0 && t.slant <= 85.0) || t.basePoint < 1 || t.basePoint > 9 ||
-        t.direction < 1 || t.direction > 2) {
-      fail(kCodeBadValue, msg::kSxfBadValue);
-    }
+    SXFdim_text shown = t;
+    shown.angle = normaliseAngle(t.angle);
+    if (!dimTextValid(shown)) fail(kCodeBadValue, msg::kSxfBadValue);
   }
 
   // The rules that tie a record's fields together, checked after them.
@@ -371,10 +365,14 @@ class Emit {
     }
   }
   void whole(const SXFarc_rec& r) { sweep(r.startAngle, r.endAngle); }
+  // A clothoid needs a drawn part.
+  void whole(const SXFclothoid_rec& r) {
+    if (!clothoidDrawn(r)) fail(kCodeBadValue, msg::kSxfBadValue);
+  }
   void whole(const SXFellipse_arc_rec& r) { sweep(r.startAngle, r.endAngle); }
   // An arc needs two ends apart.
   void sweep(double start, double end) {
-    if (std::fabs(normaliseAngle(start) - normaliseAngle(end)) < kGeomTolerance) {
+    if (!sweepValid(normaliseAngle(start), normaliseAngle(end))) {
       fail(kCodeBadValue, msg::kSxfBadValue);
     }
   }

@@ -357,6 +357,73 @@ TEST_F(PlovikCliTest, SfcFileCutShortFailsAndWhatWasLeftOutIsToldOnStandardError
   EXPECT_NE(info.out.find("lines: 1"), std::string::npos) << info.out;
 }
 
+// Features the drawing cannot show are listed by keyword in the notes; those that would have shown
+// on paper are also said on standard error, while the file still counts as converted.
+TEST_F(PlovikCliTest, FeaturesLeftOutAreNotedAndSaidOnStandardError) {
+  const fs::path file = dir_ / "gaps.sfc";
+  ASSERT_FALSE(writeFileAtomically(
+      file,
+      test::sfcWith("/*SXF\n#10 = externally_defined_symbol_feature('1','0','0',\\'s\\','1','2',"
+                    "'0','1')\nSXF*/\n"
+                    "/*SXF\n#20 = externally_defined_symbol_feature('1','0','0',\\'s\\','5','2',"
+                    "'0','1')\nSXF*/\n"
+                    "/*SXF3\n#30 = drawing_attribute_feature(\\' \\',\\' \\',\\' \\',"
+                    "\\' \\',\\' \\',\\' \\',\\' \\','2024','1','1',\\' \\',\\' \\')"
+                    "\nSXF3*/\n"
+                    "/*SXF\n#40 = face_fill_feature('1','1','1','1','1','1','0')\nSXF*/\n"
+                    "/*SXF\n#50 = drawing_sheet_feature(\\'S\\','3','1','420','297')\nSXF*/\n"
+                    "/*SXF\n#60 = layer_feature(\\'L\\','1')\nSXF*/\n")));
+  const Result run = plovik({file.string(), "-q"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "plovik: " + file.string() + ": 描画できなかった要素数：3\n");
+  for (const char* note : {"\nEXTERNALLY_DEFINED_SYMBOL : 2 : features not drawn\n",
+                           "\nATTRIBUTE : 1 : features without a drawing of their own\n",
+                           "\nface_fill_feature : 1 : features not drawn\n"}) {
+    EXPECT_NE(run.out.find(note), std::string::npos) << note << run.out;
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "gaps.jwc"));
+
+  // A manual run reads the file twice, analysis then conversion, and counts once.
+  sfc2jwc::SfcToJwcSettings tables;
+  tables.lineTypeMap = sfc2jwc::kDefaultLineTypeMap;
+  ASSERT_TRUE(sfc2jwc::writeSt2File(dir_ / "m.st2", tables, sfc2jwc::ColourRowPens{}));
+  const Result manual = plovik({file.string(), "-q", "--st2", (dir_ / "m.st2").string()});
+  EXPECT_EQ(manual.status, 0) << manual.err;
+  EXPECT_EQ(manual.err, run.err);
+  const std::string once = "\nEXTERNALLY_DEFINED_SYMBOL : 2 : features not drawn\n";
+  EXPECT_EQ(manual.out.find(once), manual.out.rfind(once)) << manual.out;
+}
+
+// `plovik check` lists findings as FILE:LINE: keyword: text, and its status says whether any file
+// had any; the files a conversion writes come out clean.
+TEST_F(PlovikCliTest, CheckListsFindingsByLineAndExitsByWhatItFound) {
+  const fs::path drawing = writeSmallDrawing(dir_ / "small.jwc");
+  ASSERT_EQ(plovik({drawing.string(), "-q"}).status, 0);
+  const fs::path clean = dir_ / "small.sfc";
+  Result run = plovik({"check", clean.string()});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+
+  const fs::path bad = dir_ / "bad.sfc";
+  ASSERT_FALSE(writeFileAtomically(
+      bad, test::sfcWith("/*SXF\n#10 = line_feature('1','1','1','1','0','0','5','0')\nSXF*/\n"
+                         "/*SXF\n#20 = drawing_sheet_feature(\\'S\\','3','1','420','297')\n"
+                         "SXF*/\n")));
+  run = plovik({"check", clean.string(), bad.string(), (dir_ / "none.sfc").string()});
+  EXPECT_EQ(run.status, 1);
+  const std::string b = bad.string();
+  EXPECT_EQ(run.out, b + ":9: line_feature: code not declared (layer 1)\n" + b +
+                         ":9: line_feature: code not declared (colour 1)\n" + b +
+                         ":9: line_feature: code not declared (line type 1)\n" + b +
+                         ":9: line_feature: code not declared (width 1)\n");
+  EXPECT_EQ(run.err, "plovik: " + (dir_ / "none.sfc").string() + ": ファイルが開けません。\n");
+
+  run = plovik({"check"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+}
+
 TEST_F(PlovikCliTest, SettingsFileSizesTextsAsAManualRunDoes) {
   const fs::path file = writeSmallDrawing(dir_ / "small.jwc");
   jwc2sfc::ManualRunValues values;

@@ -12,6 +12,7 @@
 
 #include "common/messages.h"
 #include "convert/sfc2jwc/expand.h"
+#include "convert/sfc2jwc/fillgeom/clothoid.h"
 #include "convert/sfc2jwc/frame.h"
 
 namespace plovik::sfc2jwc {
@@ -54,6 +55,28 @@ class FillScene {
     store.addArc({cx, cy, r, 1, 0, 0, 0, kMemberLineType, kMemberPen, kMemberLayer, 0});
     endCurve(begin, id, visible, 3, 2);
     return *this;
+  }
+
+  // The region between a clothoid from the origin (A = 50, along x, turning left, 0 to 60) and the
+  // chord that closes it.
+  FillScene& spiral(std::int32_t id, std::uint8_t visible = 0) {
+    const StoreMark begin = store.mark();
+    ImportedClothoid c;
+    c.parameter = 50;
+    c.endLength = 60;
+    c.lineType = kMemberLineType;
+    c.pen = kMemberPen;
+    c.layer = kMemberLayer;
+    store.addClothoid(c);
+    const fillgeom::Point end = spiralPoint(60);
+    store.addLine({end.x, end.y, 0, 0, kMemberLineType, kMemberPen, kMemberLayer});
+    store.addCurve(id, 3, 2, 1, visible, store.rangeSince(begin, StoreList::kLines),
+                   store.rangeSince(begin, StoreList::kArcs),
+                   store.rangeSince(begin, StoreList::kClothoids));
+    return *this;
+  }
+  static fillgeom::Point spiralPoint(double s) {
+    return fillgeom::clothoidPoint({{0, 0}, 50, 0, false, 0, 60}, s);
   }
 
   // Starts the elements of the next figure or of the sheet.
@@ -183,6 +206,40 @@ INSTANTIATE_TEST_SUITE_P(Angles, SquareHatchTest, ::testing::Values(
     SquareCase{"deg0", 0, 10, {0, 0.5}, {10, 0.5}, {0, 9.5}, {10, 9.5}}),
     [](const auto& p) { return std::string(p.param.name); });
 // clang-format on
+
+// A hatch bounded by a clothoid and its chord: every piece ends on the spiral (within the chords'
+// tolerance) or on the closing line, and the visible curve draws the spiral with its own pen.
+TEST(FillTest, ClothoidBoundsAHatching) {
+  FillScene scene;
+  scene.spiral(1, 1).begin().hatch(1, 90, 1, 0.5, 0).sheet();
+  const jwc::JwcDrawing out = scene.expand();
+  std::vector<fillgeom::Point> curve;
+  for (int k = 0; k <= 6000; ++k) curve.push_back(FillScene::spiralPoint(k * 0.01));
+  std::size_t boundary = 0, pieces = 0;
+  for (const jwc::JwcLine& l : out.writeLines) {
+    if (l.pen == 3) {
+      ++boundary;
+      EXPECT_EQ(l.lineType, 2);
+      EXPECT_EQ(l.layer, 5);
+      continue;
+    }
+    ++pieces;
+    for (const Pt p : {Pt{l.x1, l.y1}, Pt{l.x2, l.y2}}) {
+      double nearest = HUGE_VAL;
+      for (const fillgeom::Point& q : curve) {
+        nearest = std::min(nearest, std::hypot(p.x - q.x, p.y - q.y));
+      }
+      const fillgeom::Point end = FillScene::spiralPoint(60);
+      // Distance to the closing line through the origin.
+      nearest = std::min(nearest, std::fabs(p.x * end.y - p.y * end.x) / std::hypot(end.x, end.y));
+      EXPECT_LT(nearest, 0.01 + kFloat) << p.x << ", " << p.y;
+    }
+  }
+  // The spiral reaches x ≈ 57.3: a vertical line every 1 from x = 0.5.
+  EXPECT_EQ(pieces, 57u);
+  EXPECT_GT(boundary, 3u);  // the spiral's chords and the closing line
+  EXPECT_TRUE(scene.notes.empty());
+}
 
 TEST(FillTest, SolidFillIsHatchingAt25DegreesWithTheFillsPen) {
   FillScene scene;

@@ -206,6 +206,9 @@ TEST(SfcToJwcFileTest, RealDrawingGivesTheElementsItsFeaturesPredict) {
   EXPECT_EQ(c.drawing.readPoints.size(), 0u);
   EXPECT_EQ(c.drawing.headerValues[jwc::kPaperCodeIndex], 1);  // A1 landscape
   EXPECT_EQ(c.drawing.title, "\x90\x7D\x96\xCA-1");            // "図面-1"
+  // Its partial drawings are placed with equal ratios, as nearly every drawing's are: the drawing
+  // comes out byte for byte as it did before placements were composed scale, turn, move.
+  EXPECT_TRUE(bytesOf(out) == bytesOf(fs::path(PLOVIK_FIXTURES_DIR) / "sfc" / "D0LS004Z.JWC"));
 }
 
 TEST(SfcToJwcFileTest, UnreadableFileWritesNothingAndKeepsTheOldDrawing) {

@@ -97,12 +97,13 @@ class Expander {
     // The definition itself counts, so even empty ones placed over and over use up the budget.
     visited_ += 1 + r.lines.size() + r.arcs.size() + r.texts.size() + r.markers.size() +
                 r.terminators.size() + r.hatchings.size() + r.externalHatches.size() +
-                r.solidFills.size() + r.tileFills.size() + r.placements.size();
+                r.solidFills.size() + r.tileFills.size() + r.placements.size() + r.clothoids.size();
     const FrameMapper map(frame);
     for (const ImportedLine& l : membersOf(store_.lines(), r.lines)) {
       emitLine(out_, map, l.x1, l.y1, l.x2, l.y2, l.lineType, l.pen, l.layer);
     }
     for (const ImportedArc& a : membersOf(store_.arcs(), r.arcs)) emitArc(out_, map, a);
+    drawClothoids(r.clothoids, frame);
     for (const ImportedText& t : membersOf(store_.texts(), r.texts)) {
       const std::string_view text = store_.textOf(t);
       emitText(out_, map, t, text);
@@ -115,6 +116,22 @@ class Expander {
     drawFills(def, frame);
     for (const FigurePlacement& p : membersOf(store_.placements(), r.placements)) {
       expandPlacement(p, frame, depth + 1);
+    }
+  }
+
+  void drawClothoids(ElementRange range, const PlacementFrame& frame) {
+    const auto clothoids = membersOf(store_.clothoids(), range);
+    if (clothoids.empty()) return;
+    // Room for all their chords at once; the list still grows by doubling.
+    std::size_t chords = 0;
+    for (const ImportedClothoid& c : clothoids) chords += clothoidChordCount(frame, c);
+    auto& lines = out_.writeLines;
+    const std::size_t needed = lines.size() + std::min(chords, limits_.maxElements);
+    if (needed > lines.capacity()) lines.reserve(std::max(needed, 2 * lines.capacity()));
+    for (const ImportedClothoid& c : clothoids) {
+      // A clothoid draws many lines; the element bound holds within a definition too.
+      if (out_.writeElementCount() >= limits_.maxElements) break;
+      emitClothoid(out_, frame, c, chordPoints_);
     }
   }
 
@@ -140,6 +157,7 @@ class Expander {
   std::vector<FillNote>* fillNotes_;
   std::size_t skipped_ = 0;
   std::size_t visited_ = 0;
+  std::vector<fillgeom::Point> chordPoints_;
 };
 
 // What one unit of each bound costs at most, measured on generated worst cases, and the share of

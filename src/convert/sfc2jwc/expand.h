@@ -41,9 +41,9 @@ ExpansionLimits limitsForInput(std::uintmax_t inputBytes);
 /// Expands the first placement of `store` (the sheet's) under the identity frame into the write
 /// lists of `out`, every placement below it through its accumulated frame; a placement expands
 /// every definition of its name, newest first, and a name without a definition yields nothing.
-/// Within a definition come its lines, arcs, texts, point markers, dimension terminators, fills
-/// (with the composite curves they name), then its placements. Externally defined hatches draw
-/// nothing. A store without placements expands to nothing.
+/// Within a definition come its lines, arcs, clothoids, texts, point markers, dimension
+/// terminators, fills (with the composite curves they name), then its placements. Externally
+/// defined hatches draw nothing. A store without placements expands to nothing.
 ///
 /// A placement is skipped, and counted, when it would expand a definition that is already being
 /// expanded on the current path (a figure that places itself, directly or through others), when

@@ -142,6 +142,14 @@ void FillDrawer::gatherBoundary(std::int32_t curveId, std::uint8_t layer,
       gatherCost_ +=
           static_cast<std::int64_t>(segments.segments().size() - before) * (kChordCost - 1);
     }
+    for (const ImportedClothoid& k : membersOf(store_.clothoids(), curve.clothoids)) {
+      clothoidChordPoints(frame, k, chordPoints_);
+      for (std::size_t i = 1; i < chordPoints_.size(); ++i) {
+        const fillgeom::Point& p = chordPoints_[i - 1];
+        const fillgeom::Point& q = chordPoints_[i];
+        segments.add({p.x, p.y, q.x, q.y});
+      }
+    }
     // A boundary past the store's bound is not hatched; the rest need not be gathered.
     if (segments.overflowed()) break;
   }
@@ -158,6 +166,13 @@ void FillDrawer::gatherBoundary(std::int32_t curveId, std::uint8_t layer,
     for (const ImportedArc& a : membersOf(store_.arcs(), curve.arcs)) {
       emitArc(out_, map, a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation,
               curve.lineType, curve.pen, layer, a.clockwise);
+    }
+    for (const ImportedClothoid& k : membersOf(store_.clothoids(), curve.clothoids)) {
+      ImportedClothoid drawn = k;
+      drawn.lineType = curve.lineType;
+      drawn.pen = curve.pen;
+      drawn.layer = layer;
+      emitClothoid(out_, frame, drawn, chordPoints_);
     }
   }
 }

@@ -68,7 +68,8 @@ class FillDrawer {
                  std::vector<FillNote>* notes);
 
   /// Appends to `segments` the boundary of every composite curve of id `curveId`, in list order
-  /// (each member line as one segment, each member arc as its chords), then draws the members of
+  /// (each member line as one segment, each member arc and clothoid as its chords, the clothoid's
+  /// as fine as `frame` draws them), then draws the members of
   /// those curves that are visible under `frame` with the curve's line type and pen and the
   /// fill's `layer`. Segments are in the definition's coordinates. Stops gathering once
   /// `segments` has overflowed, and drawing once the write lists are full.
@@ -106,6 +107,7 @@ class FillDrawer {
   std::int64_t gatherCost_ = 0;  // of the boundary being gathered, in segment tests
   fillgeom::SegmentStore segments_;
   std::vector<fillgeom::Point> tileOrigins_;
+  std::vector<fillgeom::Point> chordPoints_;
   // Positions in the curve list, by id, newest first within an id; built at the first fill.
   std::vector<std::uint32_t> curvesById_;
   bool indexed_ = false;

@@ -14,6 +14,7 @@
 #include "common/sjis.h"
 #include "convert/sfc2jwc/dimensions.h"
 #include "convert/sfc2jwc/fillgeom/bezier.h"
+#include "convert/sfc2jwc/fillgeom/tiles.h"
 #include "convert/sfc2jwc/text_anchor.h"
 
 namespace plovik::sfc2jwc {
@@ -105,6 +106,22 @@ class FeatureStorer {
     }
   }
 
+  void operator()(const sxf::SXFclothoid_rec& r) {
+    map_.count(r.colour, r.lineWidth);
+    ImportedClothoid c;
+    c.originX = r.baseX;
+    c.originY = r.baseY;
+    c.parameter = r.parameter;
+    c.angle = r.angle;
+    c.startLength = r.startLength;
+    c.endLength = r.endLength;
+    c.lineType = map_.lineTypeOf(r.lineType);
+    c.pen = map_.penOf(r.colour, r.lineWidth);
+    c.layer = map_.layerOf(r.layer);
+    c.clockwise = lowByte(r.direction);
+    store_.addClothoid(c);
+  }
+
   void operator()(const sxf::SXFtext_rec& r) {
     if (inCurve_) return;
     noteNul(r.text);
@@ -142,6 +159,7 @@ class FeatureStorer {
 
   void operator()(const sxf::SXFlinear_dim_rec& r) { dimension(r, addLinearDimension); }
   void operator()(const sxf::SXFangular_dim_rec& r) { dimension(r, addAngularDimension); }
+  void operator()(const sxf::SXFcurve_dim_rec& r) { dimension(r, addCurveDimension); }
   void operator()(const sxf::SXFradius_dim_rec& r) { dimension(r, addRadiusDimension); }
   void operator()(const sxf::SXFdiameter_dim_rec& r) { dimension(r, addDiameterDimension); }
   void operator()(const sxf::SXFlabel_rec& r) { dimension(r, addLabel); }
@@ -168,6 +186,8 @@ class FeatureStorer {
 
   void operator()(const sxf::SXFexternal_hatch_rec& r) {
     if (inCurve_) return;
+    // Its pattern is defined outside the file.
+    store_.noteNotDrawn("EXTERNALLY_DEFINED_HATCH", true);
     ImportedExternalHatch h;
     h.layer = map_.layerOf(r.layer);
     h.outerCurveId = r.outerCurveId;
@@ -185,6 +205,8 @@ class FeatureStorer {
 
   void operator()(const sxf::SXFtiles_rec& r) {
     if (inCurve_) return;
+    if (fillgeom::tileSymbolRows(r.name).empty())
+      store_.noteNotDrawn("FILL_AREA_STYLE_TILES", true);
     ImportedTileFill f;
     f.layer = map_.layerOf(r.layer);
     f.pen = map_.fillPenOf(r.colour);
@@ -201,8 +223,13 @@ class FeatureStorer {
     store_.addTileFill(f, r.name, islands(r.islandCount, r.islandCurveIds));
   }
 
-  // "EXTERNALLY_DEFINED_SYMBOL" and the features without a record of their own draw nothing.
-  void operator()(const sxf::SXFraw_rec&) {}
+  // "EXTERNALLY_DEFINED_SYMBOL" and the title-block "ATTRIBUTE" draw nothing; only the symbol
+  // would show on paper.
+  void operator()(const sxf::SXFraw_rec& r) {
+    store_.noteNotDrawn(r.keyword, r.keyword != "ATTRIBUTE");
+  }
+
+  bool inCurve() const { return inCurve_; }
 
   std::size_t textsWithNul() const { return textsWithNul_; }
 
@@ -259,12 +286,22 @@ class FeatureStorer {
   std::size_t textsWithNul_ = 0;
 };
 
-void readFeatures(sxf::SxfFile& file, FeatureStorer& storer) {
+// The features a composite curve's boundary is made of.
+bool isCurveMember(std::string_view keyword) {
+  return keyword == "ARC" || keyword == "ELLIPSE_ARC" || keyword == "POLYLINE" ||
+         keyword == "SPLINE" || keyword == "CLOTHOID";
+}
+
+void readFeatures(sxf::SxfFile& file, FeatureStorer& storer, ImportedElementStore& store) {
   std::string_view keyword;
   const sxf::SXFfeature* feature = nullptr;
   int end = 0;
   while (file.SXFread_next_feature(keyword, feature, end) >= 1 && end == 0) {
-    if (feature != nullptr) std::visit(storer, *feature);
+    if (storer.inCurve() && !isCurveMember(keyword)) {
+      store.noteNotDrawn(keyword, true);
+    } else if (feature != nullptr) {
+      std::visit(storer, *feature);
+    }
     // Records are given back as they come; a refusal has written its error line already.
     (void)file.SXFdelete_feature(keyword, feature);
   }
@@ -310,13 +347,14 @@ void readCurves(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& st
     const sxf::SXFcurve_rec attr = *curve;
     (void)file.SXFdelete_assembly(sxf::AssemblyKind::kCurve, curve);
     const StoreMark begin = store.mark();
-    readFeatures(file, storer);
+    readFeatures(file, storer, store);
     // A boundary is drawn with the pen and line type any element of its colour, width and line
     // type gets.
     store.addCurve(id, map.penOf(attr.colour, attr.lineWidth), map.lineTypeOf(attr.lineType),
                    lowByte(attr.lineWidth), lowByte(attr.displayFlag),
                    store.rangeSince(begin, StoreList::kLines),
-                   store.rangeSince(begin, StoreList::kArcs));
+                   store.rangeSince(begin, StoreList::kArcs),
+                   store.rangeSince(begin, StoreList::kClothoids));
   }
 }
 
@@ -332,7 +370,7 @@ std::size_t readFigures(sxf::SxfFile& file, FeatureMapper& map, ImportedElementS
     const std::int32_t kind = figure->figureKind;
     (void)file.SXFdelete_assembly(sxf::AssemblyKind::kFigure, figure);
     const StoreMark begin = store.mark();
-    readFeatures(file, storer);
+    readFeatures(file, storer, store);
     store.addDefinition(name, kind, store.definitionRangesSince(begin));
   }
   return storer.textsWithNul();
@@ -352,7 +390,7 @@ std::size_t readSheets(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& 
         sheetPaperCode(sheet->paperType, sheet->orientation, sheet->spare1, sheet->spare2);
     (void)file.SXFdelete_assembly(sxf::AssemblyKind::kSheet, sheet);
     const StoreMark begin = store.mark();
-    readFeatures(file, storer);
+    readFeatures(file, storer, store);
     store.addSheet(store.definitionRangesSince(begin));
   }
   return storer.textsWithNul();
@@ -432,6 +470,9 @@ void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& draw
   std::size_t textsWithNul = readFigures(file, map, store);
   textsWithNul += readSheets(file, map, drawing, store);
   if (report != nullptr) report->textsWithNul = textsWithNul;
+  for (const auto& [keyword, count] : file.summary().unknownKeywordNames) {
+    store.noteNotDrawn(keyword, true, count);
+  }
   // A failed close has written its line; what was read stays.
   (void)file.SXFclose_part21();
 }
