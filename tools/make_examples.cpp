@@ -9,6 +9,7 @@
 
 #include "common/reporter.h"
 #include "common/sjis.h"
+#include "convert/sfc2jwc/assembly.h"
 #include "jwc/drawing.h"
 #include "jwc/writer.h"
 
@@ -100,9 +101,11 @@ class DrawingBuilder {
     t.direction = vertical ? 2 : 1;
     t.charCount = static_cast<std::int32_t>(sjis::countChars(t.text));
     t.cellCount = static_cast<std::int32_t>(t.text.size() / 2);
-    // The end of the text line from the kind's nominal size, in paper 0.1 mm.
-    const double cells = vertical ? k.height * t.cellCount : k.width * t.cellCount;
-    const double lengthMm = (cells + k.spacing * (t.charCount - 1)) / 10.0;
+    // The end of the text line from the kind's nominal size (0.1 mm), as the conversion from SFC
+    // puts it.
+    const double cellMm = (vertical ? k.height : k.width) * 0.1;
+    const double lengthMm =
+        sfc2jwc::textLineLengthMm(cellMm, k.spacing * 0.1, t.charCount, t.cellCount);
     const double length = lengthMm * unitsPerPaperMm_;
     const double a = angleDeg * kPi / 180;
     t.x1 = static_cast<float>(x);

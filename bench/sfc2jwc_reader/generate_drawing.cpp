@@ -125,4 +125,41 @@ bool generateLargeDrawing(const std::filesystem::path& path, std::size_t targetB
   return ok && closed;
 }
 
+bool generateClothoidDrawing(const std::filesystem::path& path, std::size_t count) {
+  using namespace plovik::sxf;
+  std::ostream discard(nullptr);
+  SxfFile file(discard);
+  file.setClock([] { return SxfTimeStamp{2024, 1, 1, 0, 0, 0}; });
+  if (file.SXFopen_part21(path, kModeWrite) < 0) return false;
+  bool ok = true;
+  const auto put = [&ok](int result) { ok = ok && result >= 0; };
+  put(file.SXFwrite_table(kTableLayer, SXFlayer_rec{"C-ALIGN", 1}));
+  put(file.SXFwrite_table(kTablePreColour, SXFpre_colour_rec{"red"}));
+  put(file.SXFwrite_table(kTablePreLineType, SXFpre_linetype_rec{"continuous"}));
+  put(file.SXFwrite_table(kTableWidth, SXFwidth_rec{0.35}));
+  std::uint32_t seed = 2024;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / 16777216.0;
+  };
+  put(file.SXFwrite_assembly_name(AssemblyKind::kFigure, SXFsfig_rec{"alignment", 1}));
+  SXFclothoid_rec c;
+  c.layer = 1, c.colour = 2, c.lineType = 1, c.lineWidth = 4;
+  for (std::size_t i = 0; i < count; ++i) {
+    // Real-world millimetres over a 800 m by 550 m site.
+    c.baseX = next() * 800000.0;
+    c.baseY = next() * 550000.0;
+    c.parameter = 40000.0 + next() * 160000.0;
+    c.direction = static_cast<std::int32_t>(i % 2);
+    c.angle = next() * 360.0;
+    c.startLength = i % 4 == 0 ? next() * 0.3 * c.parameter : 0.0;
+    c.endLength = c.startLength + (0.2 + next() * 0.6) * c.parameter;
+    put(file.SXFwrite_next_feature(c));
+  }
+  put(file.SXFwrite_assembly_name(AssemblyKind::kSheet, SXFsheet_rec{"ROAD", 1, 1, 0, 0}));
+  put(file.SXFwrite_next_feature(SXFsfig_locate_rec{0, "alignment", 20, 20, 0, 0.001, 0.001}));
+  put(file.SXFclose_part21());
+  return ok;
+}
+
 }  // namespace plovik::bench

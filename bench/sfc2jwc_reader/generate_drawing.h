@@ -11,4 +11,10 @@ namespace plovik::bench {
 /// (three levels deep, turned and scaled). Returns false when it cannot be written.
 bool generateLargeDrawing(const std::filesystem::path& path, std::size_t targetBytes);
 
+/// Writes an SFC file of `count` clothoids to `path`, in a partial drawing at 1:1000 placed on an
+/// A1 sheet: transition spirals of road alignments, A from 40 to 200 m over lengths up to 0.9 A,
+/// half of them turning each way, some starting part way along their spiral. Returns false when
+/// it cannot be written.
+bool generateClothoidDrawing(const std::filesystem::path& path, std::size_t count);
+
 }  // namespace plovik::bench

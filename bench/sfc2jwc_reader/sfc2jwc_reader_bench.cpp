@@ -1,4 +1,4 @@
-// Converting a generated 100 MB SFC drawing to JWC: read, expand, assemble, write.
+// Converting generated SFC drawings to JWC: read, expand, assemble, write.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/pipeline_sfc2jwc.h"
+#include "common/note.h"
 #include "common/reporter.h"
 #include "generate_drawing.h"
 
@@ -38,6 +39,25 @@ void BM_ConvertSfcFileToJwc(benchmark::State& state) {
                           static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_ConvertSfcFileToJwc)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A road plan of 10^5 clothoids, end to end: each drawn as the chords that keep it within
+// 0.01 mm on the paper at 1:1000.
+void BM_ConvertClothoids(benchmark::State& state) {
+  const fs::path in = fs::temp_directory_path() / "plovik_bench_clothoids.sfc";
+  const fs::path out = fs::temp_directory_path() / "plovik_bench_clothoids.jwc";
+  if (!plovik::bench::generateClothoidDrawing(in, 100000)) {
+    state.SkipWithError("cannot write the input");
+    return;
+  }
+  for (auto _ : state) {
+    plovik::NullReporter reporter;
+    std::ostringstream lines;
+    plovik::TextNoteSink notes(lines);
+    const bool ok = plovik::app::convertSfcFileToJwc(in, out, {}, false, {}, reporter, notes);
+    if (!ok) state.SkipWithError("conversion failed");
+  }
+}
+BENCHMARK(BM_ConvertClothoids)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -18,7 +18,7 @@ std::string generateSfc(std::size_t targetBytes) {
   const auto put = [](int result) {
     if (result < 0) std::abort();
   };
-  put(file.SXFopen_part21("BENCH.SFC", kModeWrite));
+  put(file.openForBytes("BENCH.SFC"));
   for (int l = 0; l < 10; ++l)
     put(file.SXFwrite_table(kTableLayer, SXFlayer_rec{"D-STR-" + std::to_string(l), 1}));
   for (auto name : kPreColourNames)

@@ -1,5 +1,6 @@
 // Fuzzes the SFC to JWC conversion on bytes held in memory, in automatic mode and as a manual
 // analysis and conversion, and checks that every drawing written reads back with its counts.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,9 +39,10 @@ bool convertOnce(const std::string& bytes, bool manual, SfcToJwcSettings& settin
   drawing.resetDrawing();
   ImportedElementStore store;
   readOpenSfcFile(file, SfcReadMode{manual, manual}, drawing, settings, store);
-  // Far below the default: a fuzz input must stay quick however often it places its figures.
-  ExpansionLimits limits;
-  limits.maxElements = std::size_t{1} << 18;
+  // The bounds a conversion of a file of this size takes, with the element bound far below them:
+  // a fuzz input must stay quick however often it places its figures.
+  ExpansionLimits limits = limitsForInput(bytes.size());
+  limits.maxElements = std::min(limits.maxElements, std::size_t{1} << 18);
   std::vector<FillNote> notes;
   // Placements a damaged file makes the expansion skip are no fault; what was drawn must still
   // survive the round trip below.

@@ -95,7 +95,7 @@ inline std::string writeContents(const Contents& c) {
   std::ostream discard(nullptr);
   SxfFile file(discard);
   file.setClock([] { return SxfTimeStamp{}; });
-  if (file.SXFopen_part21("fuzz.sfc", kModeWrite) < 0) return {};
+  if (file.openForBytes("fuzz.sfc") < 0) return {};
   for (const auto& [id, r] : c.layers) (void)file.SXFwrite_table(kTableLayer, r);
   for (const auto& [id, r] : c.preColours) (void)file.SXFwrite_table(kTablePreColour, r);
   for (const auto& [id, r] : c.userColours) (void)file.SXFwrite_table(kTableUserColour, r);

@@ -1,7 +1,9 @@
 // The SFC to JWC pipeline for one file, and the analysis of manual runs.
 #include "app/pipeline_sfc2jwc.h"
 
+#include <charconv>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/element_counts.h"
@@ -22,9 +24,51 @@ void freeList(std::vector<T>& list) {
   std::vector<T>().swap(list);
 }
 
-void expand(const sfc2jwc::ImportedElementStore& store, jwc::JwcDrawing& drawing, NoteSink& notes) {
+// What the reading changed or left out: on the reporter what a user who reads only the messages
+// must hear of, in the notes the rest.
+void tellOfReading(const sfc2jwc::SfcReadReport& read, Reporter& reporter, NoteSink& notes) {
+  if (read.skippedBlocks > 0) {
+    std::string line(msg::kSfcSkippedBlocks);
+    line += std::to_string(read.skippedBlocks);
+    line += msg::kSfcSkippedBlocksFirst;
+    line += read.firstSkipped.first + " : " + std::to_string(read.firstSkipped.code) + " : " +
+            read.firstSkipped.second;
+    reporter.report(line);
+  }
+  if (read.sheetReplaced) reporter.report(msg::kSxfSheetReplaced);
+  if (read.textsWithNul > 0) {
+    Note note;
+    note.kind = NoteKind::kChanged;
+    note.number = static_cast<long long>(read.textsWithNul);
+    note.reason = msg::kSfcNoteNulInText;
+    notes.add(std::move(note));
+  }
+}
+
+// The analysis of a manual run reads the file a second time before its conversion; only the
+// conversion says which features drew nothing, so they are counted once.
+enum class NotDrawnNotes : bool { kLeaveOut, kWrite };
+
+constexpr std::string_view kFieldSeparator = " : ";
+
+Note notDrawnNote(const sfc2jwc::NotDrawnFeatures& features) {
+  Note note;
+  note.kind = NoteKind::kLeftOut;
+  note.keyword = features.keyword;
+  note.number = static_cast<long long>(features.count);
+  note.reason = features.drawable ? msg::kSfcNoteNotDrawn : msg::kSfcNoteNoDrawing;
+  return note;
+}
+
+// Expands with the bounds of the file's size, so whatever it holds its conversion ends in time.
+void expand(const sfc2jwc::ImportedElementStore& store, const std::filesystem::path& sfcPath,
+            jwc::JwcDrawing& drawing, NoteSink& notes,
+            NotDrawnNotes notDrawn = NotDrawnNotes::kWrite) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(sfcPath, ec);
+  const sfc2jwc::ExpansionLimits limits = sfc2jwc::limitsForInput(ec ? 0 : size);
   std::vector<sfc2jwc::FillNote> fillNotes;
-  const std::size_t skipped = sfc2jwc::expandDrawing(store, drawing, {}, &fillNotes);
+  const std::size_t skipped = sfc2jwc::expandDrawing(store, drawing, limits, &fillNotes);
   if (skipped > 0) {
     Note note;
     note.kind = NoteKind::kLeftOut;
@@ -33,24 +77,59 @@ void expand(const sfc2jwc::ImportedElementStore& store, jwc::JwcDrawing& drawing
     notes.add(std::move(note));
   }
   for (const sfc2jwc::FillNote& fill : fillNotes) notes.add(sfc2jwc::fillNoteRecord(fill));
+  if (notDrawn == NotDrawnNotes::kLeaveOut) return;
+  for (const sfc2jwc::NotDrawnFeatures& n : store.notDrawn()) notes.add(notDrawnNote(n));
 }
 
-// The reader's own opening of the file, so the features the file holds can be counted first.
+// The reader's own opening of the file, so the features the file holds can be counted first. A
+// file cut short is damaged: what it holds may be any part of the drawing.
 bool readSfc(sfc2jwc::SfcReadMode mode, jwc::JwcDrawing& drawing,
              sfc2jwc::SfcToJwcSettings& settings, sfc2jwc::ImportedElementStore& store,
              const std::filesystem::path& sfcPath, Reporter& reporter, NoteSink& notes,
-             FileCounts* counts) {
+             FileCounts* counts, sfc2jwc::SfcReadReport* read) {
   sxf::SxfFile file(notes.lines());
   if (file.SXFopen_part21(sfcPath, sxf::kModeRead) < 0) {
     reporter.report(msg::kFileOpenError);
     return false;
   }
+  if (file.summary().truncated) {
+    reporter.report(msg::kDamagedFile);
+    (void)file.SXFclose_part21();  // nothing of it is used
+    return false;
+  }
   if (counts) counts->read = kindCounts(sfcFeatureCounts(file.summary().keywordCounts));
-  sfc2jwc::readOpenSfcFile(file, mode, drawing, settings, store);
+  sfc2jwc::readOpenSfcFile(file, mode, drawing, settings, store, read);
   return true;
 }
 
 }  // namespace
+
+std::string notDrawnNoteLine(const sfc2jwc::NotDrawnFeatures& features) {
+  return noteLine(notDrawnNote(features));
+}
+
+std::size_t drawableFeaturesLeftOut(std::string_view notes) {
+  std::size_t total = 0;
+  while (!notes.empty()) {
+    const std::size_t end = notes.find('\n');
+    const std::string_view line = notes.substr(0, end);
+    notes = end == std::string_view::npos ? std::string_view() : notes.substr(end + 1);
+    // KEYWORD : count : features not drawn
+    const std::size_t last = line.rfind(kFieldSeparator);
+    if (last == std::string_view::npos ||
+        line.substr(last + kFieldSeparator.size()) != msg::kSfcNoteNotDrawn) {
+      continue;
+    }
+    const std::size_t first = line.rfind(kFieldSeparator, last == 0 ? 0 : last - 1);
+    if (first == std::string_view::npos) continue;
+    const std::string_view count =
+        line.substr(first + kFieldSeparator.size(), last - first - kFieldSeparator.size());
+    std::size_t n = 0;
+    const auto [ptr, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
+    if (ec == std::errc() && ptr == count.data() + count.size()) total += n;
+  }
+  return total;
+}
 
 void releaseSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store) {
   store.release();
@@ -67,11 +146,13 @@ bool assembleSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore&
   drawing.resetDrawing();
   store.clear();
   const sfc2jwc::SfcReadMode mode{manual, false};
-  if (!readSfc(mode, drawing, settings, store, sfcPath, reporter, notes, counts)) {
+  sfc2jwc::SfcReadReport read;
+  if (!readSfc(mode, drawing, settings, store, sfcPath, reporter, notes, counts, &read)) {
     releaseSfcDrawing(drawing, store);
     return false;
   }
-  expand(store, drawing, notes);
+  tellOfReading(read, reporter, notes);
+  expand(store, sfcPath, drawing, notes);
   // The store is not needed past the expansion; giving it back first keeps the peak down.
   store.release();
   if (!manual) {
@@ -137,9 +218,10 @@ bool analyseSfcFile(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& sto
   drawing.resetDrawing();
   store.clear();
   const sfc2jwc::SfcReadMode mode{true, true};
-  const bool read = readSfc(mode, drawing, settings, store, sfcPath, reporter, notes, nullptr);
+  const bool read =
+      readSfc(mode, drawing, settings, store, sfcPath, reporter, notes, nullptr, nullptr);
   if (read) {
-    expand(store, drawing, notes);
+    expand(store, sfcPath, drawing, notes, NotDrawnNotes::kLeaveOut);
     sfc2jwc::collectTextStyles(styles, drawing, true, true, settings.otherColourPen);
   }
   releaseSfcDrawing(drawing, store);

@@ -2,8 +2,11 @@
 // and the analysis a manual run starts from.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/file_record.h"
 #include "common/note.h"
@@ -23,8 +26,13 @@ namespace plovik::app {
 /// gives them back with `releaseSfcDrawing`.
 ///
 /// When the SFC file cannot be opened or is no SFC file, the reader has reported
-/// "ファイルオープンエラー。", everything is released and the result is false. The SXF library's
-/// error lines, the placements the expansion skipped and the fills it left out go to `notes`.
+/// "ファイルオープンエラー。"; when it is cut short, "ファイルが壊れています。"; everything is then
+/// released and the result is false. Blocks the reader left out (their number and the library's
+/// line on the first) and a sheet it could not read, whose features it kept on an A3 sheet, are
+/// reported, one message each. The SXF library's error lines, the placements the expansion
+/// skipped, the fills it left out, the texts whose NUL bytes became spaces and each keyword of
+/// features that drew nothing (`notDrawnNoteLine`) go to `notes`. The
+/// expansion's bounds grow with the file's size, so any file converts in bounded time.
 /// `counts`, when given, receives the file's features by keyword.
 [[nodiscard]] bool assembleSfcDrawing(jwc::JwcDrawing& drawing,
                                       sfc2jwc::ImportedElementStore& store,
@@ -64,6 +72,15 @@ void releaseSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& 
 [[nodiscard]] std::optional<jwc::JwcDrawing> sfcFileAsJwcDrawing(
     const std::filesystem::path& sfcPath, const sfc2jwc::SfcToJwcSettings& settings,
     Reporter& reporter, NoteSink& notes);
+
+/// The note on features of one keyword that drew nothing: "KEYWORD : count : features not drawn"
+/// for features that would show on paper, "… : features without a drawing of their own" for data
+/// such as the title-block attributes.
+std::string notDrawnNoteLine(const sfc2jwc::NotDrawnFeatures& features);
+
+/// The number of drawable features that the note lines in `notes` say were not drawn (0 when
+/// none), for the line a front end shows beside the notes.
+std::size_t drawableFeaturesLeftOut(std::string_view notes);
 
 /// Clears what an analysis counts: every `colourWidthUse` record and the text style table.
 /// A per-file analysis clears before its file, an analysis of a folder once before the first.

@@ -14,6 +14,7 @@
 #include "app/config.h"
 #include "app/conversion_job.h"
 #include "app/driver.h"
+#include "app/pipeline_sfc2jwc.h"
 #include "app/run_report.h"
 #include "cli/configuration.h"
 #include "cli/stream_reporter.h"
@@ -80,10 +81,15 @@ class TerminalListener final : public app::DriverListener {
     err_ << "plovik: " << StreamReporter::line(item ? item->source : source_, text, detail) << '\n';
   }
 
-  void notes(const app::WorkItem&, std::string_view text) override {
+  void notes(const app::WorkItem& item, std::string_view text) override {
     clearBar();
     out_ << text;
     out_.flush();
+    // A drawing that came out with gaps says so where failures are said, not only in the notes.
+    if (const std::size_t leftOut = app::drawableFeaturesLeftOut(text); leftOut > 0) {
+      err_ << "plovik: " << item.source.string() << ": " << msg::kSfcFeaturesLeftOut << leftOut
+           << '\n';
+    }
   }
 
   void fileDone(const app::WorkItem& item, bool) override {

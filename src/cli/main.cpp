@@ -7,7 +7,9 @@
 #include <iostream>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "cli/check_command.h"
 #include "cli/convert_command.h"
 #include "cli/info_jwc.h"
 #include "cli/info_sfc.h"
@@ -33,8 +35,10 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   app.footer(
       "Usage: plovik [options] SOURCE [-o DEST]   or   plovik info FILE\n"
-      "       plovik render SOURCE [-o OUT.svg|OUT.png] [--width PIXELS]\n"
-      "Exit status: 0 every file converted, 1 a file failed, 2 a usage error.");
+      "       plovik render SOURCE [-o OUT.svg|OUT.png] [--width PIXELS]   or   plovik check "
+      "FILE...\n"
+      "Exit status: 0 every file converted (check: every file clean), 1 a file failed (check:\n"
+      "something found), 2 a usage error.");
 
   plovik::cli::ConvertOptions options;
   app.add_option("SOURCE", options.source, "a .jwc or .sfc file, or a folder (every file in it)");
@@ -66,6 +70,11 @@ int main(int argc, char** argv) {
       ->add_option("--width", render.widthPx, "the picture's width in pixels (PNG default 2000)")
       ->check(CLI::Range(plovik::cli::kMinRenderWidth, plovik::cli::kMaxRenderWidth));
 
+  std::vector<std::filesystem::path> checkFiles;
+  CLI::App* check = app.add_subcommand(
+      "check", "List what a strict SFC reader or the delivery check would refuse, by line");
+  check->add_option("FILE", checkFiles, "one or more .sfc files")->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -77,6 +86,7 @@ int main(int argc, char** argv) {
   if (*renderCommand) {
     return plovik::cli::runRender(render, plovik::app::processEnvironment(), std::cout, std::cerr);
   }
+  if (*check) return plovik::cli::runCheck(checkFiles, std::cout, std::cerr);
   if (options.source.empty()) {
     std::cerr << app.help();
     return kUsageError;

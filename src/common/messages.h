@@ -55,6 +55,8 @@ inline constexpr std::string_view kSxfNotSfc =
 inline constexpr std::string_view kSxfTooLarge = "file too large";
 inline constexpr std::string_view kSxfCannotWrite = "cannot write the file";
 inline constexpr std::string_view kSxfWrongMode = "operation not allowed in this mode";
+inline constexpr std::string_view kSxfTruncated =
+    "file cut short: no end of its data section or of the file";
 inline constexpr std::string_view kSxfSyntax = "instance cannot be read";
 inline constexpr std::string_view kSxfUnpairedString = "unpaired string marker";
 inline constexpr std::string_view kSxfArgumentCount = "wrong argument count";
@@ -75,7 +77,11 @@ inline constexpr std::string_view kSxfUnknownFigure = "figure not defined";
 inline constexpr std::string_view kSxfBadCurveId = "composite curve id does not resolve";
 inline constexpr std::string_view kSxfCurveOnlyId = "composite curve id resolved by curve count";
 inline constexpr std::string_view kSxfSecondSheet = "second sheet refused";
+inline constexpr std::string_view kSxfTooLate =
+    "refused: the part of the file it belongs in has been written already";
 inline constexpr std::string_view kSxfNoSheet = "no sheet: A3 landscape assumed";
+inline constexpr std::string_view kSxfSheetReplaced =
+    "sheet cannot be read: its features kept on an A3 landscape sheet";
 inline constexpr std::string_view kSxfAfterSheet = "features after the sheet added to it";
 inline constexpr std::string_view kSxfLenient = "accepted leniently";
 inline constexpr std::string_view kSxfMoreMessages = "further messages not shown";
@@ -102,9 +108,86 @@ inline constexpr std::string_view kFillNoteElementLimit =
     "fill skipped: the drawing holds too many elements";
 inline constexpr std::string_view kFillNoteWorkLimit =
     "fill skipped: the fills before it took all the time allowed";
+inline constexpr std::string_view kFillNoteWorkSpent =
+    "fill cut short: the time allowed for fills ran out while it was drawn";
+
+// SFC to JWC: features of one keyword that draw nothing, "KEYWORD : count : text": those that
+// would show on paper, and data that has no drawing of its own.
+inline constexpr std::string_view kSfcNoteNotDrawn = "features not drawn";
+inline constexpr std::string_view kSfcNoteNoDrawing = "features without a drawing of their own";
+/// Standard error of `plovik` when a file's drawable features were left out, followed by their
+/// number.
+inline constexpr std::string_view kSfcFeaturesLeftOut = "描画できなかった要素数：";
 
 // SFC to JWC: the note on placements the expansion left out, followed by their number.
 inline constexpr std::string_view kSfcNoteSkippedPlacements =
     "placements skipped (a figure placing itself, nested too deep, or too many elements): ";
+// SFC to JWC: the note on texts whose NUL bytes became spaces, followed by their number.
+inline constexpr std::string_view kSfcNoteNulInText =
+    "texts holding a NUL byte, each NUL written as a space: ";
+// SFC to JWC: the line that tells of blocks left out, followed by their number, "; the first: "
+// and the SXF library's line on the first.
+inline constexpr std::string_view kSfcSkippedBlocks = "blocks that cannot be read left out: ";
+inline constexpr std::string_view kSfcSkippedBlocksFirst = "; the first: ";
+
+// plovik check: what a strict reader or the delivery check refuses, "FILE:LINE: keyword: text".
+// The file's structure.
+inline constexpr std::string_view kCheckNotIso = "the file does not begin with ISO-10303-21;";
+inline constexpr std::string_view kCheckSectionMissing = "section line missing";
+inline constexpr std::string_view kCheckHeaderEntryMissing = "header entry missing";
+inline constexpr std::string_view kCheckHeaderArguments = "wrong number of header arguments";
+inline constexpr std::string_view kCheckDescription =
+    "does not say SCADEC, level1 or level2, and feature_mode";
+inline constexpr std::string_view kCheckNoFeatures = "no feature blocks";
+inline constexpr std::string_view kCheckSyntax = "no instance of the form #n = keyword(...)";
+inline constexpr std::string_view kCheckUnknownKeyword = "unknown keyword";
+inline constexpr std::string_view kCheckMarkerCase = "block marker not in upper case";
+inline constexpr std::string_view kCheckContentOnMarker = "instance on the line of a marker";
+inline constexpr std::string_view kCheckMarkerPair =
+    "closing marker does not match the opening one";
+inline constexpr std::string_view kCheckMarkerVersion = "feature enclosed in the wrong markers";
+inline constexpr std::string_view kCheckSeveralInstances = "more than one instance in a block";
+inline constexpr std::string_view kCheckKeywordCase = "keyword not in lower case";
+inline constexpr std::string_view kCheckAlias = "keyword spelled as another writer spells it";
+inline constexpr std::string_view kCheckPlainString = "string not between \\' markers";
+inline constexpr std::string_view kCheckBareNumber = "number not between apostrophes";
+inline constexpr std::string_view kCheckNotInteger = "real number where an integer belongs";
+inline constexpr std::string_view kCheckEmptyNumber = "empty number";
+inline constexpr std::string_view kCheckLongList = "list longer than its count";
+// Tables and codes.
+inline constexpr std::string_view kCheckDuplicate = "duplicate entry";
+inline constexpr std::string_view kCheckUnknownName = "unknown predefined name";
+inline constexpr std::string_view kCheckFoldedName = "predefined name not spelled exactly";
+inline constexpr std::string_view kCheckEmptyName = "empty name";
+inline constexpr std::string_view kCheckTooMany = "too many entries of its table";
+inline constexpr std::string_view kCheckUndeclared = "code not declared";
+inline constexpr std::string_view kCheckRange = "value out of range";
+// Geometry.
+inline constexpr std::string_view kCheckNoLength = "no length";
+inline constexpr std::string_view kCheckNoSweep = "start and end angles the same";
+inline constexpr std::string_view kCheckCoincident = "all its points coincide";
+inline constexpr std::string_view kCheckExtensionWay =
+    "extension line runs away from its base point";
+// Assemblies.
+inline constexpr std::string_view kCheckNoSheet = "no sheet";
+inline constexpr std::string_view kCheckSecondSheet = "second sheet";
+inline constexpr std::string_view kCheckUnnamedSheet = "sheet without a name";
+inline constexpr std::string_view kCheckSheetSize = "not the standard size of its paper";
+inline constexpr std::string_view kCheckAfterSheet = "after the sheet";
+inline constexpr std::string_view kCheckNotInCurve = "feature a composite curve cannot hold";
+inline constexpr std::string_view kCheckCurveId = "not a composite curve with members";
+inline constexpr std::string_view kCheckCurveCountedAlone =
+    "names a composite curve only when curves are counted alone";
+inline constexpr std::string_view kCheckCurveTwice = "names one composite curve twice";
+inline constexpr std::string_view kCheckNotClosed = "hatch boundary not closed";
+inline constexpr std::string_view kCheckFigureUndefined = "figure not defined";
+inline constexpr std::string_view kCheckPlacedBeforeDefinition =
+    "figure placed before its definition";
+inline constexpr std::string_view kCheckPlacedTwice = "figure placed more than once";
+inline constexpr std::string_view kCheckPartialOffSheet = "partial drawing placed off the sheet";
+inline constexpr std::string_view kCheckGroupInPart = "drawing group placed in a drawing part";
+inline constexpr std::string_view kCheckNeverPlaced = "figure defined but never placed";
+inline constexpr std::string_view kCheckTitleBlockPlace =
+    "title block outside the sheet and the partial drawings";
 
 }  // namespace plovik::msg

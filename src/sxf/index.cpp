@@ -74,8 +74,15 @@ bool SfcIndex::buildFromBytes(std::string_view name) {
   values_.reserve(bytes_.size() / 8);
   features_.reserve(bytes_.size() / 64);
   strings_.reserve(bytes_.size() / 256);
-  scanBlocks(bytes_, dataStart, joined_,
-             [this](const ScannedBlock& b) { onBlock(b.text, b.offset, b.quirks); });
+  const std::size_t dataEnd = scanBlocks(bytes_, dataStart, joined_, [this](const ScannedBlock& b) {
+    onBlock(b.text, b.offset, b.quirks);
+  });
+  // A file cut off in transfer or by a full disk still parses up to the cut; it is read, and
+  // said to be damaged, so that nobody takes the part for the whole.
+  if (dataEnd == std::string_view::npos || !hasFileEnd(bytes_, dataEnd)) {
+    summary_.truncated = true;
+    log_.add("SXFopen_part21", kCodeTruncated, msg::kSxfTruncated, name);
+  }
   finish();
   return true;
 }
@@ -108,11 +115,20 @@ void SfcIndex::onBlock(std::string_view text, std::size_t offset, std::uint32_t 
         }
         break;
       }
-      case ParseStatus::kUnknownKeyword:
+      case ParseStatus::kUnknownKeyword: {
         ++summary_.unknownKeywords;
+        auto& names = summary_.unknownKeywordNames;
+        auto it = std::find_if(names.begin(), names.end(),
+                               [&](const auto& n) { return n.first == keyword; });
+        if (it != names.end()) {
+          ++it->second;
+        } else if (names.size() < SfcReadSummary::kMaxUnknownNames) {
+          names.emplace_back(keyword, 1);
+        }
         log_.add(keyword, kCodeUnknownKeyword, msg::kSxfUnknownKeyword,
                  whereText(p.instance, where), true);
         break;
+      }
       default: {
         ++summary_.skippedBlocks;
         static constexpr std::string_view kTexts[] = {{},
@@ -131,8 +147,22 @@ void SfcIndex::onBlock(std::string_view text, std::size_t offset, std::uint32_t 
                                          kCodeBadNumber};
         const auto s = static_cast<std::size_t>(status);
         error(keyword, kCodes[s], kTexts[s], p.instance, where);
-        // The members of an assembly that cannot be read go with it, rather than into the next.
-        if (p.keyword >= 0 && info(p.keyword).role == KeywordRole::kAssembly) dropMembers();
+        if (summary_.skippedBlocks == 1) {
+          summary_.firstSkipped = {std::string(keyword), kCodes[s],
+                                   std::string(kTexts[s]) + ": " + whereText(p.instance, where)};
+        }
+        if (p.keyword >= 0 && info(p.keyword).role == KeywordRole::kAssembly) {
+          if (info(p.keyword).assemblyKind() == AssemblyKind::kSheet && sheetIndex_ < 0) {
+            // The sheet holds the whole drawing: its features stay, on the sheet a file
+            // without one gets.
+            addSyntheticSheet(kCodeSheetReplaced, msg::kSxfSheetReplaced, where);
+            summary_.sheetReplaced = true;
+          } else {
+            // The members of an assembly that cannot be read go with it, rather than into the
+            // next.
+            dropMembers();
+          }
+        }
         break;
       }
     }
@@ -266,6 +296,21 @@ void SfcIndex::addAssembly(const ParsedInstance& p, std::size_t offset) {
   memberStart_ = a.end;
 }
 
+void SfcIndex::addSyntheticSheet(int code, std::string_view text, std::size_t offset) {
+  IndexedAssembly sheet;
+  sheet.kind = AssemblyKind::kSheet;
+  sheet.code = ++assemblyCount_;
+  sheet.begin = memberStart_;
+  sheet.end = static_cast<std::uint32_t>(features_.size());
+  sheet.synthetic = true;
+  sheetIndex_ = static_cast<int>(assemblies_.size());
+  assemblies_.push_back(sheet);
+  memberStart_ = sheet.end;
+  log_.add("drawing_sheet_feature", code, text,
+           offset == std::string_view::npos ? std::string() : whereText(0, offset), true);
+  ++summary_.warnings;
+}
+
 void SfcIndex::dropMembers() {
   memberStart_ = static_cast<std::uint32_t>(features_.size());
 }
@@ -281,16 +326,7 @@ void SfcIndex::finish() {
       ++summary_.warnings;
     }
   } else {
-    IndexedAssembly sheet;
-    sheet.kind = AssemblyKind::kSheet;
-    sheet.code = ++assemblyCount_;
-    sheet.begin = memberStart_;
-    sheet.end = end;
-    sheet.synthetic = true;
-    sheetIndex_ = static_cast<int>(assemblies_.size());
-    assemblies_.push_back(sheet);
-    log_.add("drawing_sheet_feature", kCodeNoSheet, msg::kSxfNoSheet, {}, true);
-    ++summary_.warnings;
+    addSyntheticSheet(kCodeNoSheet, msg::kSxfNoSheet, std::string_view::npos);
   }
   memberStart_ = end;
   for (int kind : {kTablePreColour, kTablePreLineType, kTableWidth}) {

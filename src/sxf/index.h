@@ -73,6 +73,9 @@ class SfcIndex {
   void addTable(const ParsedInstance& p, std::size_t offset);
   void addAssembly(const ParsedInstance& p, std::size_t offset);
   void dropMembers();
+  // The sheet of a file without a readable one (A3 landscape, no name) over the features since
+  // the last assembly, with a warning `code`, `text` (at `offset` when not npos).
+  void addSyntheticSheet(int code, std::string_view text, std::size_t offset);
   void finish();
   void resolveCurveIds();
   // Index into values() of the outer curve code of a fill with `layout` whose values start at
@@ -111,10 +114,12 @@ class SfcIndex {
 
 namespace index_detail {
 
-// Walks the values and strings of one instance in argument order.
-class FieldReader : public PlainFields<FieldReader> {
+// Walks the values and strings of one instance in argument order, from a `Source` that holds
+// them as the index does: values(), strings() and text() of a string span.
+template <typename Source>
+class FieldReader : public PlainFields<FieldReader<Source>> {
  public:
-  FieldReader(const SfcIndex& index, std::uint32_t value, std::uint32_t string)
+  FieldReader(const Source& index, std::uint32_t value, std::uint32_t string)
       : index_(index), v_(value), s_(string) {}
 
   void intField(std::int32_t& x) { x = static_cast<std::int32_t>(index_.values()[v_++]); }
@@ -148,7 +153,7 @@ class FieldReader : public PlainFields<FieldReader> {
   }
 
  private:
-  const SfcIndex& index_;
+  const Source& index_;
   std::uint32_t v_, s_;
 };
 
@@ -156,7 +161,7 @@ class FieldReader : public PlainFields<FieldReader> {
 
 template <typename R>
 void SfcIndex::readRecord(std::uint32_t valueStart, std::uint32_t stringStart, R& record) const {
-  index_detail::FieldReader reader(*this, valueStart, stringStart);
+  index_detail::FieldReader<SfcIndex> reader(*this, valueStart, stringStart);
   fields(reader, record);
 }
 

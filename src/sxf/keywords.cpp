@@ -34,8 +34,9 @@ constexpr KeywordInfo assembly(std::string_view file, std::string_view record, A
 }
 
 template <typename Rec>
-constexpr KeywordInfo feature(std::string_view file, std::string_view record) {
-  return {file, record, R::kFeature, kFeatureIndex<Rec>, M::kSxf, &recordLayout<Rec>};
+constexpr KeywordInfo feature(std::string_view file, std::string_view record,
+                              Marker marker = M::kSxf) {
+  return {file, record, R::kFeature, kFeatureIndex<Rec>, marker, &recordLayout<Rec>};
 }
 
 template <const char* kLayout>
@@ -46,14 +47,6 @@ constexpr KeywordInfo raw(std::string_view file, std::string_view record, Marker
 // The features without an exchange record, by their argument layouts.
 constexpr char kSymbolLayout[] = "IIISRRRR";
 constexpr char kAttributeLayout[] = "SSSSSSSIIISS";
-constexpr char kClothoidLayout[] = "IIIIRRRIRRR";
-constexpr char kCurveDimensionLayout[] =
-    "IIIIRRRRR"
-    "IRRRRRR"
-    "IRRRRRR"
-    "IIRRR"
-    "IIRRR"
-    "IISRRRRRRRII";
 
 // Aliases follow the keyword they stand for; allKeywords() shows only the first 34 rows.
 constexpr std::array<KeywordInfo, 37> kKeywords = {{
@@ -89,8 +82,8 @@ constexpr std::array<KeywordInfo, 37> kKeywords = {{
     feature<SXFtiles_rec>("fill_area_style_tiles_feature", "FILL_AREA_STYLE_TILES"),
     raw<kSymbolLayout>("externally_defined_symbol_feature", "EXTERNALLY_DEFINED_SYMBOL", M::kSxf),
     raw<kAttributeLayout>("drawing_attribute_feature", "ATTRIBUTE", M::kSxf3),
-    raw<kClothoidLayout>("clothoid_feature", "CLOTHOID", M::kSxf31),
-    raw<kCurveDimensionLayout>("curve_dim_feature", "CURVE_DIMENSION", M::kSxf31),
+    feature<SXFclothoid_rec>("clothoid_feature", "CLOTHOID", M::kSxf31),
+    feature<SXFcurve_dim_rec>("curve_dim_feature", "CURVE_DIMENSION", M::kSxf31),
     // Aliases.
     assembly<SXFcurve_rec>("composite_curve_feature", "CURVE", AssemblyKind::kCurve),
     raw<kSymbolLayout>("symbol_externally_defined_feature", "EXTERNALLY_DEFINED_SYMBOL", M::kSxf),

@@ -19,6 +19,7 @@ enum SxfCode : int {
   kCodeTooLarge = 1003,
   kCodeCannotWrite = 1004,
   kCodeWrongMode = 1005,
+  kCodeTruncated = 1006,
   kCodeSyntax = 2001,
   kCodeUnpairedString = 2002,
   kCodeArgumentCount = 2003,
@@ -44,6 +45,8 @@ enum SxfCode : int {
   kCodeSecondSheet = 3013,
   kCodeNoSheet = 3014,
   kCodeAfterSheet = 3015,
+  kCodeSheetReplaced = 3016,
+  kCodeTooLate = 3017,
 };
 
 class MessageLog {

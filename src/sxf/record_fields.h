@@ -229,7 +229,9 @@ void fields(V& v, R& r) {
   v.part(r.textPart);
 }
 
-template <typename V, RecordOf<SXFangular_dim_rec> R>
+// An arc-length dimension holds the fields of an angular one.
+template <typename V, typename R>
+requires RecordOf<R, SXFangular_dim_rec> || RecordOf<R, SXFcurve_dim_rec>
 void fields(V& v, R& r) {
   attributes(v, r);
   v.length(r.centerX), v.length(r.centerY), v.positiveLength(r.radius);
@@ -310,6 +312,16 @@ void fields(V& v, R& r) {
   v.positiveFactor(r.scaleX), v.positiveFactor(r.scaleY);
   v.angle(r.baseAngle);
   v.boundary(r.outerCurveId, r.islandCount, r.islandCurveIds);
+}
+
+template <typename V, RecordOf<SXFclothoid_rec> R>
+void fields(V& v, R& r) {
+  attributes(v, r);
+  v.length(r.baseX), v.length(r.baseY), v.positiveLength(r.parameter);
+  v.flag(r.direction, 0, 1);
+  v.angle(r.angle);
+  // Arc lengths from the origin: not below 0, like a spacing.
+  v.spacing(r.startLength), v.spacing(r.endLength);
 }
 
 // ---- Visitors that see only how a value is stored ------------------------------------------

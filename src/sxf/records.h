@@ -211,6 +211,15 @@ struct SXFangular_dim_rec : SXFattr {
   bool operator==(const SXFangular_dim_rec&) const = default;
 };
 
+/// Arc-length dimension: the same parts as an angular dimension, the arc measured by its length.
+struct SXFcurve_dim_rec : SXFattr {
+  double centerX = 0, centerY = 0, radius = 0, angle1 = 0, angle2 = 0;
+  SXFextension_line extension1, extension2;
+  SXFterminator terminator1, terminator2;
+  SXFdim_text textPart;
+  bool operator==(const SXFcurve_dim_rec&) const = default;
+};
+
 struct SXFradius_dim_rec : SXFattr {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   SXFterminator terminator;
@@ -242,6 +251,18 @@ struct SXFballoon_rec : SXFattr {
   double size = 0;
   SXFdim_text textPart;
   bool operator==(const SXFballoon_rec&) const = default;
+};
+
+/// A clothoid (the transition curve of road alignments): the spiral of parameter A whose
+/// curvature grows from 0 at its origin in proportion to the arc length, κ = s / A². Its origin
+/// lies at the base point, its tangent there along `angle`; it turns counter-clockwise when
+/// `direction` is 0 and clockwise when it is 1. The part drawn runs from arc length
+/// `startLength` to `endLength` measured from the origin.
+struct SXFclothoid_rec : SXFattr {
+  double baseX = 0, baseY = 0, parameter = 0;
+  std::int32_t direction = 0;
+  double angle = 0, startLength = 0, endLength = 0;
+  bool operator==(const SXFclothoid_rec&) const = default;
 };
 
 /// Most line patterns a hatching holds.
@@ -293,10 +314,10 @@ struct SXFraw_arg {
   bool operator==(const SXFraw_arg&) const = default;
 };
 
-/// A feature without an exchange record ("EXTERNALLY_DEFINED_SYMBOL", "ATTRIBUTE", "CLOTHOID",
-/// "CURVE_DIMENSION"), delivered with its arguments so a caller can use or skip it.
+/// A feature without an exchange record ("EXTERNALLY_DEFINED_SYMBOL", "ATTRIBUTE"), delivered
+/// with its arguments so a caller can use or skip it.
 struct SXFraw_rec {
-  std::string keyword;  // the record keyword, e.g. "CLOTHOID"
+  std::string keyword;  // the record keyword, e.g. "ATTRIBUTE"
   std::vector<SXFraw_arg> args;
   bool operator==(const SXFraw_rec&) const = default;
 };
@@ -307,7 +328,7 @@ using SXFfeature =
                  SXFellipse_arc_rec, SXFspline_rec, SXFtext_rec, SXFmarker_rec, SXFsfig_locate_rec,
                  SXFlinear_dim_rec, SXFangular_dim_rec, SXFradius_dim_rec, SXFdiameter_dim_rec,
                  SXFlabel_rec, SXFballoon_rec, SXFhatching_rec, SXFexternal_hatch_rec,
-                 SXFfill_colour_rec, SXFtiles_rec, SXFraw_rec>;
+                 SXFfill_colour_rec, SXFtiles_rec, SXFclothoid_rec, SXFcurve_dim_rec, SXFraw_rec>;
 
 /// The record keyword of a feature ("LINE", "TEXT", …; a raw record's own keyword).
 std::string_view featureKeyword(const SXFfeature& feature);

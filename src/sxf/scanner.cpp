@@ -54,3 +54,23 @@ bool isEndSec(std::string_view line) {
 }
 
 }  // namespace plovik::sxf::scan_detail
+
+namespace plovik::sxf {
+
+bool hasFileEnd(std::string_view bytes, std::size_t from) {
+  using namespace scan_detail;
+  constexpr std::string_view kEnd = "END-ISO-10303-21;";
+  std::size_t pos = from;
+  while (pos < bytes.size()) {
+    // Any line end will do here: the line is only compared whole.
+    const std::size_t end = bytes.find_first_of("\r\n", pos);
+    const std::size_t stop = end == std::string_view::npos ? bytes.size() : end;
+    const std::string_view line = trim(bytes.substr(pos, stop - pos));
+    bool exact = true;
+    if (line.size() == kEnd.size() && matchAt(line, 0, kEnd, exact)) return true;
+    pos = stop + 1;
+  }
+  return false;
+}
+
+}  // namespace plovik::sxf

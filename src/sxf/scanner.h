@@ -22,14 +22,22 @@ struct ScannedBlock {
   std::string_view text;     // joined instance text (in the file or in the join buffer)
   std::size_t offset = 0;    // byte offset of the opening marker in the file
   std::uint32_t quirks = 0;  // ScanQuirk bits
+  // The markers as written, by their length: 5 "/*SXF", 6 "/*SXF3", 8 "/*SXF3.1"; the closing one
+  // likewise ("SXF*/" 5, "SXF3*/" 6, "SXF3.1*/" 8), 0 when the block was not closed.
+  std::uint8_t opening = 0;
+  std::uint8_t closing = 0;
 };
 
 /// Calls `onBlock(const ScannedBlock&)` for every block from `start` up to "ENDSEC;" (or the end
 /// of the bytes). Multi-line blocks are joined into `joinBuffer`, which only grows, so views
-/// into it are valid until the next block; offsets into it stay valid.
+/// into it are valid until the next block; offsets into it stay valid. Returns the offset just
+/// past the "ENDSEC;" line, or `std::string_view::npos` when the bytes end before one.
 template <typename OnBlock>
-void scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuffer,
-                OnBlock&& onBlock);
+std::size_t scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuffer,
+                       OnBlock&& onBlock);
+
+/// Whether "END-ISO-10303-21;" (in any letter case) follows `from` on a line of its own.
+bool hasFileEnd(std::string_view bytes, std::size_t from);
 
 namespace scan_detail {
 
@@ -57,8 +65,8 @@ bool isEndSec(std::string_view line);
 }  // namespace scan_detail
 
 template <typename OnBlock>
-void scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuffer,
-                OnBlock&& onBlock) {
+std::size_t scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuffer,
+                       OnBlock&& onBlock) {
   using namespace scan_detail;
   bool inBlock = false;
   ScannedBlock block;
@@ -105,6 +113,7 @@ void scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuff
       const std::size_t close = closingMarker(line, exact);
       if (close == line.size()) {
         if (!exact) block.quirks |= kQuirkMarkerCase;
+        block.closing = static_cast<std::uint8_t>(close);
         closeBlock();
         continue;
       }
@@ -112,12 +121,13 @@ void scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuff
       if (openingMarker(line, openExact) != 0 || isEndSec(line)) {
         block.quirks |= kQuirkMissingClose;
         closeBlock();
-        if (isEndSec(line)) return;
+        if (isEndSec(line)) return pos;
         // Falls through to open the next block with this line.
       } else {
         if (close != 0) {
           addPiece(trim(line.substr(0, line.size() - close)));
           block.quirks |= kQuirkContentOnMarker;
+          block.closing = static_cast<std::uint8_t>(close);
           closeBlock();
         } else {
           addPiece(line);
@@ -128,13 +138,14 @@ void scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuff
     exact = true;
     const std::size_t open = openingMarker(line, exact);
     if (open == 0) {
-      if (isEndSec(line)) return;
+      if (isEndSec(line)) return pos;
       continue;  // text between blocks means nothing
     }
     inBlock = true;
     pieces = 0;
     block = ScannedBlock();
     block.offset = lineStart;
+    block.opening = static_cast<std::uint8_t>(open);
     if (!exact) block.quirks |= kQuirkMarkerCase;
     std::string_view rest = trim(line.substr(open));
     if (!rest.empty()) {
@@ -142,6 +153,7 @@ void scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuff
       bool closeExact = true;
       const std::size_t close = closingMarker(rest, closeExact);
       if (close != 0) {
+        block.closing = static_cast<std::uint8_t>(close);
         addPiece(trim(rest.substr(0, rest.size() - close)));
         closeBlock();
         continue;
@@ -153,6 +165,7 @@ void scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuff
     block.quirks |= kQuirkMissingClose;
     closeBlock();
   }
+  return std::string_view::npos;
 }
 
 }  // namespace plovik::sxf

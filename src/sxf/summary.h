@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sxf/header.h"
 
@@ -25,7 +27,14 @@ struct SfcReadSummary {
   std::size_t warnings = 0;            // leniencies applied
   std::size_t messages = 0;            // error and warning lines issued
   SxfMessage firstError;               // code 0 when there was none
+  SxfMessage firstSkipped;             // the line of the first malformed instance skipped
+  bool truncated = false;              // the bytes end before "ENDSEC;" or "END-ISO-10303-21;"
+  bool sheetReplaced = false;          // a malformed sheet's features kept on an A3 sheet
   std::size_t keywordCounts[34] = {};  // by allKeywords() index
+  // The unknown keywords met and their instances, in the order first met (at most
+  // kMaxUnknownNames of them; later names are counted in unknownKeywords only).
+  std::vector<std::pair<std::string, std::size_t>> unknownKeywordNames;
+  static constexpr std::size_t kMaxUnknownNames = 64;
 };
 
 }  // namespace plovik::sxf

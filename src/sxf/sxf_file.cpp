@@ -255,9 +255,20 @@ int SxfFile::SXFclose_part21() {
   return result;
 }
 
+int SxfFile::openForBytes(std::string_view fileName, std::string_view translator) {
+  Impl& m = *impl_;
+  if (m.mode != -1) return m.wrongMode("SXFopen_part21");
+  m.log.clear();
+  if (!translator.empty()) m.translator = translator;
+  m.writer = std::make_unique<SfcWriter>(m.log, std::filesystem::path(fileName), m.clock(),
+                                         m.translator, std::string(), std::string(), false);
+  m.mode = kModeWrite;
+  return 0;
+}
+
 int SxfFile::closeToBytes(std::string& bytes) {
   Impl& m = *impl_;
-  if (m.mode != kModeWrite) return m.wrongMode("SXFclose_part21");
+  if (m.mode != kModeWrite || m.writer->streamed()) return m.wrongMode("SXFclose_part21");
   bytes = m.writer->finish();
   m.writer.reset();
   m.mode = -1;

@@ -156,8 +156,13 @@ class SxfFile {
   /// the file. Negative when the file cannot be written or nothing is open.
   [[nodiscard]] int SXFclose_part21();
 
+  /// Opens for writing into memory, for `closeToBytes` (tests, fuzzing, tools): as
+  /// SXFopen_part21 for writing a file named `fileName`, which is never written.
+  [[nodiscard]] int openForBytes(std::string_view fileName, std::string_view translator = {});
+
   /// Writing only: closes like SXFclose_part21 but hands the file's bytes over instead of
-  /// writing them (tests, fuzzing, tools).
+  /// writing them. Negative when the file opened for a path has already been written in part,
+  /// as a large one is while it is put together.
   [[nodiscard]] int closeToBytes(std::string& bytes);
 
   /// What was read (valid after a successful open for reading).

@@ -13,6 +13,7 @@
 #include "sxf/keywords.h"
 #include "sxf/number_format.h"
 #include "sxf/record_fields.h"
+#include "sxf/rules.h"
 #include "sxf/tables.h"
 #include "sxf/writable.h"
 
@@ -20,11 +21,20 @@ namespace plovik::sxf {
 
 namespace {
 
-constexpr double kMinPositive = 5e-15;
-constexpr double kMaxMagnitude = 1e15;
-
 const KeywordInfo& keywordInfo(int index) {
   return allKeywords()[static_cast<std::size_t>(index)];
+}
+
+// The SXF version a feature needs: 20, 30 or 31, as the header writes it.
+int dataVersionOf(const KeywordInfo& info) {
+  switch (info.marker) {
+    case Marker::kSxf3:
+      return 30;
+    case Marker::kSxf31:
+      return 31;
+    default:
+      return 20;
+  }
 }
 
 // An angle brought into 0 … 360; values already inside (360 included) stay as they are.
@@ -334,20 +344,16 @@ class Emit {
   // The rules of a part, checked before its fields.
   void rules(const SXFextension_line&) {}
   void rules(const SXFterminator& t) {
-    if (t.code2 < 0 || t.code2 > 2) fail(kCodeBadValue, msg::kSxfBadValue);
-    if (t.code2 != 0 && (t.code1 < 1 || t.code1 > 11 || !(t.size >= kMinPositive))) {
-      fail(kCodeBadValue, msg::kSxfBadValue);
-    }
+    if (!terminatorValid(t)) fail(kCodeBadValue, msg::kSxfBadValue);
   }
-  // A text part that is shown needs a declared font and a size and place a reader can draw.
+  // A text part that is shown needs a declared font and a size and place a reader can draw; its
+  // angle is written brought into 0 … 360 like every angle.
   void rules(const SXFdim_text& t) {
     if (t.textFlag != 1) return;
     if (!w_.fontDeclared(t.font)) fail(kCodeUndeclared, msg::kSxfUndeclaredCode);
-    if (!(t.height >= kMinPositive) || !(t.width >= kMinPositive) || !(t.spacing >= 0.0) ||
-        !(t.slant >= -85.0 && t.slant <= 85.0) || t.basePoint < 1 || t.basePoint > 9 ||
-        t.direction < 1 || t.direction > 2) {
-      fail(kCodeBadValue, msg::kSxfBadValue);
-    }
+    SXFdim_text shown = t;
+    shown.angle = normaliseAngle(t.angle);
+    if (!dimTextValid(shown)) fail(kCodeBadValue, msg::kSxfBadValue);
   }
 
   // The rules that tie a record's fields together, checked after them.
@@ -359,10 +365,14 @@ class Emit {
     }
   }
   void whole(const SXFarc_rec& r) { sweep(r.startAngle, r.endAngle); }
+  // A clothoid needs a drawn part.
+  void whole(const SXFclothoid_rec& r) {
+    if (!clothoidDrawn(r)) fail(kCodeBadValue, msg::kSxfBadValue);
+  }
   void whole(const SXFellipse_arc_rec& r) { sweep(r.startAngle, r.endAngle); }
   // An arc needs two ends apart.
   void sweep(double start, double end) {
-    if (std::fabs(normaliseAngle(start) - normaliseAngle(end)) < kGeomTolerance) {
+    if (!sweepValid(normaliseAngle(start), normaliseAngle(end))) {
       fail(kCodeBadValue, msg::kSxfBadValue);
     }
   }
@@ -376,13 +386,18 @@ class Emit {
 }  // namespace
 
 SfcWriter::SfcWriter(MessageLog& log, std::filesystem::path path, SxfTimeStamp time,
-                     std::string translator, std::string author, std::string organisation)
+                     std::string translator, std::string author, std::string organisation,
+                     bool stream)
     : log_(log),
       path_(std::move(path)),
       time_(time),
       translator_(std::move(translator)),
       author_(std::move(author)),
-      organisation_(std::move(organisation)) {}
+      organisation_(std::move(organisation)),
+      stream_(stream) {}
+
+// A file not closed is not committed: the file writer removes what it wrote.
+SfcWriter::~SfcWriter() = default;
 
 void SfcWriter::warn(std::string_view keyword, int code, std::string_view text) {
   log_.add(keyword, code, text, {}, true);
@@ -442,6 +457,8 @@ void SfcWriter::addBlock(std::size_t section, char marker, std::string_view body
   s += body;
   s += '\n';
   ++blockCounts_[section];
+  buffered_ += body.size() + 2;
+  if (buffered_ >= kStreamThreshold) streamUpTo(section);
 }
 
 template <typename R>
@@ -474,6 +491,7 @@ Refusal SfcWriter::takeString(std::string_view keyword, std::string_view in, boo
 
 int SfcWriter::table(const SXFlayer_rec& r) {
   constexpr std::string_view kw = "layer_feature";
+  if (writtenAlready(kTableSection)) return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
   std::string name;
   if (const Refusal refusal = takeString(kw, r.name, false, name)) {
     refuse(kw, refusal.code, refusal.text);
@@ -491,6 +509,7 @@ int SfcWriter::table(const SXFlayer_rec& r) {
 
 int SfcWriter::table(const SXFpre_colour_rec& r) {
   constexpr std::string_view kw = "pre_defined_colour_feature";
+  if (writtenAlready(kTableSection)) return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
   const int code = preColourCode(r.name);
   if (code == 0) return refuse(kw, kCodeUnknownName, msg::kSxfUnknownName);
   if (colours_[static_cast<std::size_t>(code)])
@@ -502,6 +521,7 @@ int SfcWriter::table(const SXFpre_colour_rec& r) {
 
 int SfcWriter::table(const SXFuser_colour_rec& r) {
   constexpr std::string_view kw = "user_defined_colour_feature";
+  if (writtenAlready(kTableSection)) return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
   for (std::int32_t v : {r.red, r.green, r.blue}) {
     if (!colourComponentValid(v)) return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
   }
@@ -516,6 +536,7 @@ int SfcWriter::table(const SXFuser_colour_rec& r) {
 
 int SfcWriter::table(const SXFpre_linetype_rec& r) {
   constexpr std::string_view kw = "pre_defined_font_feature";
+  if (writtenAlready(kTableSection)) return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
   const int code = preLineTypeCode(r.name);
   if (code == 0) return refuse(kw, kCodeUnknownName, msg::kSxfUnknownName);
   if (lineTypes_[static_cast<std::size_t>(code)])
@@ -527,6 +548,7 @@ int SfcWriter::table(const SXFpre_linetype_rec& r) {
 
 int SfcWriter::table(const SXFuser_linetype_rec& r) {
   constexpr std::string_view kw = "user_defined_font_feature";
+  if (writtenAlready(kTableSection)) return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
   std::string name;
   if (const Refusal refusal = takeString(kw, r.name, false, name)) {
     refuse(kw, refusal.code, refusal.text);
@@ -555,6 +577,7 @@ int SfcWriter::table(const SXFuser_linetype_rec& r) {
 
 int SfcWriter::table(const SXFwidth_rec& r) {
   constexpr std::string_view kw = "width_feature";
+  if (writtenAlready(kTableSection)) return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
   if (!(r.width >= kMinPositive) || !(r.width < kMaxMagnitude)) {
     return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
   }
@@ -582,6 +605,7 @@ int SfcWriter::table(const SXFwidth_rec& r) {
 
 int SfcWriter::table(const SXFfont_rec& r) {
   constexpr std::string_view kw = "text_font_feature";
+  if (writtenAlready(kTableSection)) return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
   std::string name;
   if (const Refusal refusal = takeString(kw, r.name, false, name)) {
     refuse(kw, refusal.code, refusal.text);
@@ -644,6 +668,9 @@ int SfcWriter::sheet(const SXFsheet_rec& r) {
 
 int SfcWriter::figure(const SXFsfig_rec& r) {
   constexpr std::string_view kw = "sfig_org_feature";
+  if (writtenAlready(sectionOf(AssemblyKind::kFigure))) {
+    return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
+  }
   std::string name;
   if (const Refusal refusal = takeString(kw, r.name, false, name)) {
     refuse(kw, refusal.code, refusal.text);
@@ -659,6 +686,9 @@ int SfcWriter::figure(const SXFsfig_rec& r) {
 
 int SfcWriter::curve(const SXFcurve_rec& r) {
   constexpr std::string_view kw = "composite_curve_org_feature";
+  if (writtenAlready(sectionOf(AssemblyKind::kCurve))) {
+    return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
+  }
   if (!colourDeclared(r.colour) || !lineTypeDeclared(r.lineType) || !widthDeclared(r.lineWidth)) {
     return refuse(kw, kCodeUndeclared, msg::kSxfUndeclaredCode);
   }
@@ -722,6 +752,10 @@ int SfcWriter::feature(const SXFfeature& f) {
   if (row < 0) return row;
   const KeywordInfo& info = keywordInfo(row);
   if (const int refused = refuseOutOfPlace(info); refused < 0) return refused;
+  // The header written already names the SXF version of the file.
+  if (file_ != nullptr && dataVersionOf(info) > headerVersion_) {
+    return refuse(info.fileKeyword, kCodeTooLate, msg::kSxfTooLate);
+  }
   // Written straight into its section; taken back if the feature is refused.
   const std::size_t section = sectionOf(*open_.kind);
   SectionText& out = sectionTail(section);
@@ -735,6 +769,8 @@ int SfcWriter::feature(const SXFfeature& f) {
   }
   out += ")\n";
   noteWritten(f, info, section);
+  buffered_ += out.size() - mark;
+  if (buffered_ >= kStreamThreshold) streamUpTo(section);
   return 0;
 }
 
@@ -749,40 +785,80 @@ void SfcWriter::closeFile() {
   }
 }
 
-template <typename Flush>
-bool SfcWriter::emitFile(std::string& out, std::size_t step, Flush&& flush) {
+void SfcWriter::emitHeader(std::string& out) const {
   std::string version = "PLOVIK_SXF_Ver1.0$$";
   version += dataVersion_ == 31 ? "3.1" : dataVersion_ == 30 ? "3.0" : "2.0";
   appendHeader(out, path_.filename().string(), time_, author_, organisation_, version, translator_);
+}
+
+template <typename Flush>
+bool SfcWriter::emitSection(std::size_t section, std::string& out, std::size_t step,
+                            Flush&& flush) {
   static constexpr std::string_view kOpen[3] = {"\r\n/*SXF\r\n#", "\r\n/*SXF3\r\n#",
                                                 "\r\n/*SXF3.1\r\n#"};
   static constexpr std::string_view kClose[3] = {"\r\nSXF*/\r\n", "\r\nSXF3*/\r\n",
                                                  "\r\nSXF3.1*/\r\n"};
-  std::int64_t instance = 0;
-  for (std::deque<SectionText>& chunks : sections_) {
-    while (!chunks.empty()) {
-      const SectionText& s = chunks.front();
-      std::size_t pos = 0;
-      while (pos < s.size()) {
-        const std::size_t end = s.find('\n', pos);
-        const auto marker = static_cast<std::size_t>(s[pos] - '0');
-        instance += 10;
-        // "\r\n/*SXF3.1\r\n#123450 = " put together first, then appended with the body.
-        char head[kNumberRoom + 16];
-        std::memcpy(head, kOpen[marker].data(), kOpen[marker].size());
-        char* h = writeInt(head + kOpen[marker].size(), 0, instance);
-        std::memcpy(h, " = ", 3);
-        out.append(head, static_cast<std::size_t>(h + 3 - head));
-        out.append(s.data() + pos + 1, end - pos - 1);
-        out += kClose[marker];
-        pos = end + 1;
-        if (out.size() >= step && !flush(out)) return false;
+  std::deque<SectionText>& chunks = sections_[section];
+  // Counted in a local for the loop, and kept when the section is done or a flush fails.
+  std::int64_t instance = instance_;
+  const auto keepCount = [&] { instance_ = instance; };
+  while (!chunks.empty()) {
+    SectionText& s = chunks.front();
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+      const std::size_t end = s.find('\n', pos);
+      const auto marker = static_cast<std::size_t>(s[pos] - '0');
+      instance += 10;
+      // "\r\n/*SXF3.1\r\n#123450 = " put together first, then appended with the body.
+      char head[kNumberRoom + 16];
+      std::memcpy(head, kOpen[marker].data(), kOpen[marker].size());
+      char* h = writeInt(head + kOpen[marker].size(), 0, instance);
+      std::memcpy(h, " = ", 3);
+      out.append(head, static_cast<std::size_t>(h + 3 - head));
+      out.append(s.data() + pos + 1, end - pos - 1);
+      out += kClose[marker];
+      pos = end + 1;
+      if (out.size() >= step && !flush(out)) {
+        keepCount();
+        return false;
       }
-      chunks.pop_front();  // written: its memory goes back at once
     }
+    if (chunks.size() == 1) {
+      // Written: the last chunk stays for the blocks still to come.
+      s.clear();
+      break;
+    }
+    chunks.pop_front();  // written: its memory goes back at once
   }
-  out += "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
-  return flush(out);
+  keepCount();
+  return true;
+}
+
+bool SfcWriter::writeOut() {
+  if (!writeFailed_ && file_->append(out_)) writeFailed_ = true;
+  out_.clear();
+  return !writeFailed_;
+}
+
+void SfcWriter::streamUpTo(std::size_t section) {
+  if (!stream_ || writeFailed_) return;
+  const FileFlush flush{this};
+  if (file_ == nullptr) {
+    file_ = std::make_unique<AtomicFileWriter>(path_);
+    out_.reserve(kWriteStep + (std::size_t{64} << 10));
+    if (file_->open()) writeFailed_ = true;
+    headerVersion_ = dataVersion_;
+    emitHeader(out_);
+  }
+  // The parts before `section` can get nothing more: they go to the file whole.
+  for (; streamSection_ <= section; ++streamSection_) {
+    if (!emitSection(streamSection_, out_, kWriteStep, flush)) break;
+    if (streamSection_ == section) break;
+  }
+  buffered_ = 0;
+  for (std::size_t s = streamSection_ + 1; s < kSectionCount; ++s) {
+    for (const SectionText& chunk : sections_[s]) buffered_ += chunk.size();
+  }
 }
 
 std::string SfcWriter::finish() {
@@ -794,27 +870,34 @@ std::string SfcWriter::finish() {
   for (std::size_t n : blockCounts_) total += n * 32;
   std::string out;
   out.reserve(total);
+  emitHeader(out);
   // Kept in memory, the flush cannot fail.
-  (void)emitFile(out, static_cast<std::size_t>(-1), [](std::string&) { return true; });
+  auto keep = [](std::string&) { return true; };
+  for (std::size_t s = 0; s < kSectionCount; ++s) {
+    (void)emitSection(s, out, static_cast<std::size_t>(-1), keep);
+  }
+  out += "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
   return out;
 }
 
 int SfcWriter::close() {
   closeFile();
-  // Written as it is put together, through a buffer of a megabyte used over and over.
-  constexpr std::size_t kStep = std::size_t{1} << 20;
-  AtomicFileWriter file(path_);
-  std::string out;
-  out.reserve(kStep + (std::size_t{64} << 10));
-  bool ok = !file.open();
-  ok = ok && emitFile(out, kStep, [&file](std::string& bytes) {
-         const bool written = !file.append(bytes);
-         bytes.clear();
-         return written;
-       });
-  if (!ok || file.commit()) {
-    return refuse("SXFclose_part21", kCodeCannotWrite, msg::kSxfCannotWrite);
+  // What is left is written now, through a buffer of a megabyte used over and over.
+  if (file_ == nullptr) {
+    file_ = std::make_unique<AtomicFileWriter>(path_);
+    out_.reserve(kWriteStep + (std::size_t{64} << 10));
+    if (file_->open()) writeFailed_ = true;
+    headerVersion_ = dataVersion_;
+    emitHeader(out_);
   }
+  const FileFlush flush{this};
+  for (; streamSection_ < kSectionCount && !writeFailed_; ++streamSection_) {
+    if (!emitSection(streamSection_, out_, kWriteStep, flush)) break;
+  }
+  out_ += "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
+  const bool ok = writeOut() && !file_->commit();
+  file_.reset();
+  if (!ok) return refuse("SXFclose_part21", kCodeCannotWrite, msg::kSxfCannotWrite);
   return 0;
 }
 

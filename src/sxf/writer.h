@@ -1,5 +1,6 @@
 // Writing an SFC file: checks each entry as it comes, buffers the blocks per section and puts
-// them in the order strict readers want when the file is closed.
+// them in the order strict readers want, writing each part of the file as soon as nothing can
+// come before its end any more.
 #pragma once
 
 #include <array>
@@ -7,11 +8,13 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "sxf/header.h"
 #include "sxf/keywords.h"
 #include "sxf/large_allocator.h"
@@ -32,8 +35,14 @@ struct [[nodiscard]] Refusal {
 
 class SfcWriter {
  public:
+  /// A file that `close` writes to `path` atomically; with `stream`, once more than a few
+  /// megabytes wait the file is written while it is put together, every part of it as soon as
+  /// nothing can come before its end any more (see `close`). Without, `finish` hands it over.
   SfcWriter(MessageLog& log, std::filesystem::path path, SxfTimeStamp time, std::string translator,
-            std::string author, std::string organisation);
+            std::string author, std::string organisation, bool stream = true);
+  ~SfcWriter();
+  SfcWriter(const SfcWriter&) = delete;
+  SfcWriter& operator=(const SfcWriter&) = delete;
 
   [[nodiscard]] int table(const SXFlayer_rec& r);
   [[nodiscard]] int table(const SXFpre_colour_rec& r);
@@ -49,10 +58,22 @@ class SfcWriter {
 
   [[nodiscard]] int feature(const SXFfeature& f);
 
-  /// The whole file as it will be written (closes the open assembly).
+  /// The whole file as it will be written (closes the open assembly); only while nothing has been
+  /// written to the file (`streamed`).
   std::string finish();
-  /// finish() and write atomically; negative on failure.
+  /// Closes the open assembly and writes what is left of the file, which then replaces the file
+  /// at the path; negative on failure, when nothing at the path has changed.
+  ///
+  /// The file holds the tables, then the composite curves, the composite figures and the sheet;
+  /// members come before their assembly's own block, and the header names the newest SXF version
+  /// of the features. The bytes are those of a file put together whole at the end. Once parts are
+  /// written, what would have to go before them is refused (kCodeTooLate): a table entry after
+  /// the first assembly's members, a composite curve once figures are written, a figure once the
+  /// sheet is, a feature of a newer SXF version than the header names. Callers that write in the
+  /// file's own order (tables, curves, figures, the sheet) never meet these refusals.
   [[nodiscard]] int close();
+  /// Whether parts of the file have been written.
+  bool streamed() const { return file_ != nullptr; }
 
   // Checks used while emitting (public for the emitter helper in writer.cpp).
   bool layerDeclared(int code, bool zeroAllowed) const;
@@ -114,10 +135,27 @@ class SfcWriter {
   void addEntry(std::string_view keyword, const R& record);
   void openAssembly(AssemblyKind kind, std::string block);
   void closeFile();
-  // Puts the blocks in their file form into `out`, calling `flush(out)` whenever it holds more
-  // than `step` bytes (and once at the end); a flush may empty `out`.
+  // Puts the header into `out`, naming the newest SXF version written so far.
+  void emitHeader(std::string& out) const;
+  // Puts the blocks of `section` in their file form into `out`, numbering them on from
+  // `instance_`, calling `flush(out)` whenever it holds more than `step` bytes; a flush may empty
+  // `out`. The section is left empty, its last chunk kept for what comes next.
   template <typename Flush>
-  [[nodiscard]] bool emitFile(std::string& out, std::size_t step, Flush&& flush);
+  [[nodiscard]] bool emitSection(std::size_t section, std::string& out, std::size_t step,
+                                 Flush&& flush);
+  // Called once more than kStreamThreshold bytes wait; when writing as it goes is allowed, writes
+  // the header and every section before `section` whole, and of `section` what it holds.
+  void streamUpTo(std::size_t section);
+  // Appends `out_` to the file, emptying it; false once a write has failed.
+  bool writeOut();
+  struct FileFlush {
+    SfcWriter* writer;
+    bool operator()(std::string&) const { return writer->writeOut(); }
+  };
+  // The refusal of an entry that belongs in `section` when that part is written already.
+  [[nodiscard]] bool writtenAlready(std::size_t section) const {
+    return file_ != nullptr && section < streamSection_;
+  }
   void closeAssembly();
   // The keyword row of a feature, or the negative result of refusing one of no known keyword.
   [[nodiscard]] int keywordRow(const SXFfeature& f);
@@ -136,6 +174,18 @@ class SfcWriter {
   std::array<std::deque<SectionText>, kSectionCount> sections_;
   std::array<std::size_t, kSectionCount> blockCounts_ = {};
   std::string scratch_;
+
+  // Writing as it goes.
+  static constexpr std::size_t kStreamThreshold = std::size_t{4} << 20;
+  static constexpr std::size_t kWriteStep = std::size_t{1} << 20;
+  bool stream_;
+  std::unique_ptr<AtomicFileWriter> file_;  // once the file is being written
+  std::size_t streamSection_ = 0;           // sections before it are written whole
+  std::size_t buffered_ = 0;                // bytes of block text not yet written
+  std::int64_t instance_ = 0;               // the instance number of the block written last
+  int headerVersion_ = 0;                   // the SXF version the written header names
+  bool writeFailed_ = false;
+  std::string out_;  // file text on its way to the file
 
   std::vector<std::string> layerNames_;
   std::bitset<257> colours_;

@@ -15,6 +15,7 @@
 #include "convert/jwc2sfc/st1.h"
 #include "convert/sfc2jwc/st2.h"
 #include "jwc/writer.h"
+#include "support/sfc_text.h"
 #include "support/temp_dir.h"
 
 namespace plovik {
@@ -323,6 +324,104 @@ TEST_F(PlovikCliTest, FolderRunRefusesASecondSourceOfTheSameOutput) {
         << jobs;
     EXPECT_TRUE(fs::exists(dir_ / "in/a.jwc")) << jobs;
   }
+}
+
+// A user who reads only standard error learns of a file cut short (it fails, and the drawing of
+// its name stays), and of blocks left out and a sheet replaced in a file that converts.
+TEST_F(PlovikCliTest, SfcFileCutShortFailsAndWhatWasLeftOutIsToldOnStandardError) {
+  const std::string tables =
+      "/*SXF\n#10 = pre_defined_colour_feature(\\'black\\')\nSXF*/\n"
+      "/*SXF\n#20 = pre_defined_font_feature(\\'continuous\\')\nSXF*/\n"
+      "/*SXF\n#30 = width_feature('0.130000')\nSXF*/\n"
+      "/*SXF\n#40 = layer_feature(\\'L1\\','1')\nSXF*/\n"
+      "/*SXF\n#50 = line_feature('1','1','1','1','0.0','0.0','10.0','0.0')\nSXF*/\n";
+  fs::create_directories(dir_ / "in");
+  const std::string whole = test::sfcWith(tables);
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in/cut.sfc", whole.substr(0, whole.size() - 30)));
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in/cut.jwc", "the user's own drawing"));
+  const std::string sheet = test::sfcWith(
+      tables + "/*SXF\n#60 = drawing_sheet_feature(\\'S,'3','1','420','297')\nSXF*/\n");
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in/sheet.sfc", sheet));
+
+  const Result run = plovik({(dir_ / "in").string(), "--to", "jwc", "-q"});
+  EXPECT_EQ(run.status, 1);
+  const std::string cut = "plovik: " + (dir_ / "in/cut.sfc").string() + ": ";
+  const std::string bad = "plovik: " + (dir_ / "in/sheet.sfc").string() + ": ";
+  EXPECT_EQ(run.err, cut + "ファイルが壊れています。\n" + bad +
+                         "blocks that cannot be read left out: 1; the first: drawing_sheet_feature "
+                         ": 2002 : unpaired string marker: #60 at byte " +
+                         std::to_string(sheet.find("\\'S,")) + "\n" + bad +
+                         "sheet cannot be read: its features kept on an A3 landscape sheet\n");
+  EXPECT_EQ(contents(dir_ / "in/cut.jwc"), "the user's own drawing");
+  const Result info = plovik({"info", (dir_ / "in/sheet.jwc").string()});
+  EXPECT_NE(info.out.find("lines: 1"), std::string::npos) << info.out;
+}
+
+// Features the drawing cannot show are listed by keyword in the notes; those that would have shown
+// on paper are also said on standard error, while the file still counts as converted.
+TEST_F(PlovikCliTest, FeaturesLeftOutAreNotedAndSaidOnStandardError) {
+  const fs::path file = dir_ / "gaps.sfc";
+  ASSERT_FALSE(writeFileAtomically(
+      file,
+      test::sfcWith("/*SXF\n#10 = externally_defined_symbol_feature('1','0','0',\\'s\\','1','2',"
+                    "'0','1')\nSXF*/\n"
+                    "/*SXF\n#20 = externally_defined_symbol_feature('1','0','0',\\'s\\','5','2',"
+                    "'0','1')\nSXF*/\n"
+                    "/*SXF3\n#30 = drawing_attribute_feature(\\' \\',\\' \\',\\' \\',"
+                    "\\' \\',\\' \\',\\' \\',\\' \\','2024','1','1',\\' \\',\\' \\')"
+                    "\nSXF3*/\n"
+                    "/*SXF\n#40 = face_fill_feature('1','1','1','1','1','1','0')\nSXF*/\n"
+                    "/*SXF\n#50 = drawing_sheet_feature(\\'S\\','3','1','420','297')\nSXF*/\n"
+                    "/*SXF\n#60 = layer_feature(\\'L\\','1')\nSXF*/\n")));
+  const Result run = plovik({file.string(), "-q"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "plovik: " + file.string() + ": 描画できなかった要素数：3\n");
+  for (const char* note : {"\nEXTERNALLY_DEFINED_SYMBOL : 2 : features not drawn\n",
+                           "\nATTRIBUTE : 1 : features without a drawing of their own\n",
+                           "\nface_fill_feature : 1 : features not drawn\n"}) {
+    EXPECT_NE(run.out.find(note), std::string::npos) << note << run.out;
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "gaps.jwc"));
+
+  // A manual run reads the file twice, analysis then conversion, and counts once.
+  sfc2jwc::SfcToJwcSettings tables;
+  tables.lineTypeMap = sfc2jwc::kDefaultLineTypeMap;
+  ASSERT_TRUE(sfc2jwc::writeSt2File(dir_ / "m.st2", tables, sfc2jwc::ColourRowPens{}));
+  const Result manual = plovik({file.string(), "-q", "--st2", (dir_ / "m.st2").string()});
+  EXPECT_EQ(manual.status, 0) << manual.err;
+  EXPECT_EQ(manual.err, run.err);
+  const std::string once = "\nEXTERNALLY_DEFINED_SYMBOL : 2 : features not drawn\n";
+  EXPECT_EQ(manual.out.find(once), manual.out.rfind(once)) << manual.out;
+}
+
+// `plovik check` lists findings as FILE:LINE: keyword: text, and its status says whether any file
+// had any; the files a conversion writes come out clean.
+TEST_F(PlovikCliTest, CheckListsFindingsByLineAndExitsByWhatItFound) {
+  const fs::path drawing = writeSmallDrawing(dir_ / "small.jwc");
+  ASSERT_EQ(plovik({drawing.string(), "-q"}).status, 0);
+  const fs::path clean = dir_ / "small.sfc";
+  Result run = plovik({"check", clean.string()});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+
+  const fs::path bad = dir_ / "bad.sfc";
+  ASSERT_FALSE(writeFileAtomically(
+      bad, test::sfcWith("/*SXF\n#10 = line_feature('1','1','1','1','0','0','5','0')\nSXF*/\n"
+                         "/*SXF\n#20 = drawing_sheet_feature(\\'S\\','3','1','420','297')\n"
+                         "SXF*/\n")));
+  run = plovik({"check", clean.string(), bad.string(), (dir_ / "none.sfc").string()});
+  EXPECT_EQ(run.status, 1);
+  const std::string b = bad.string();
+  EXPECT_EQ(run.out, b + ":9: line_feature: code not declared (layer 1)\n" + b +
+                         ":9: line_feature: code not declared (colour 1)\n" + b +
+                         ":9: line_feature: code not declared (line type 1)\n" + b +
+                         ":9: line_feature: code not declared (width 1)\n");
+  EXPECT_EQ(run.err, "plovik: " + (dir_ / "none.sfc").string() + ": ファイルが開けません。\n");
+
+  run = plovik({"check"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
 }
 
 TEST_F(PlovikCliTest, SettingsFileSizesTextsAsAManualRunDoes) {

@@ -384,6 +384,26 @@ TEST(HatchBoundsTest, OddCountRetryStopsAfterAThousandTries) {
   EXPECT_TRUE(run(0.10005).empty());
 }
 
+TEST(HatchBoundsTest, EveryTryOfALineIsTakenFromTheBudget) {
+  // The line y = 0 crosses the open upright segment and the square beside it: three times, for
+  // all its 1000 retries. Each of its 1001 tries tests the 5 segments at 5 + kLineTestCost.
+  SegmentStore store;
+  store.add({0, -5, 0, 1});
+  addRectangle(store, 5, -5, 6, 5);
+  const HatchFamily family{0.0, 100.0, {0, 0}};
+  constexpr std::int64_t kTries = 1001 * (5 + kLineTestCost);
+  RecordingSink sink;
+  WorkBudget plenty(100'000);
+  EXPECT_EQ(drawUserHatching({&family, 1}, store, sink, &plenty), FillStatus::kDrawn);
+  EXPECT_EQ(plenty.left(), 100'000 - kTries);
+  EXPECT_FALSE(plenty.spent());
+  // One try short: the budget runs out during the retries and says so.
+  WorkBudget scant(kTries - 1);
+  EXPECT_EQ(drawUserHatching({&family, 1}, store, sink, &scant), FillStatus::kWorkSpent);
+  EXPECT_TRUE(scant.spent());
+  EXPECT_TRUE(sink.pieces.empty());
+}
+
 TEST(HatchBoundsTest, OpenBoundaryEndsEveryLineWithoutPieces) {
   SegmentStore store;
   store.add({0, 0, 10, 10});

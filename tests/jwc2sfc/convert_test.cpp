@@ -16,6 +16,7 @@
 #include "common/messages.h"
 #include "jwc/reader.h"
 #include "jwc/writer.h"
+#include "support/passes_check.h"
 #include "support/read_back.h"
 #include "support/temp_dir.h"
 #include "sxf/records.h"
@@ -52,6 +53,8 @@ class ConvertTest : public test::TempDirTest {
     drawing_.headerValues[jwc::kPaperLongSideUnitsIndex] = 420;
     settings_.setAutomaticDefaults();
   }
+  // Whatever a test made of its drawing, the file is one a strict reader takes.
+  void TearDown() override { test::expectEverySfcPassesCheck(dir_); }
   fs::path out() const { return dir_ / "out.sfc"; }
 
   ConvertResult convert(bool manual = false) { return convertTo(out(), manual); }
@@ -840,6 +843,7 @@ TEST_F(PipelineTest, ExampleDrawingsConvertWithoutAnErrorLine) {
     EXPECT_EQ(rb.errors, "");
     EXPECT_EQ(rb.figure.size(), result.features);
     EXPECT_FALSE(rb.sheet.name.empty());
+    test::expectPassesCheck(out());
   }
   EXPECT_TRUE(reporter_.messages.empty());
 }

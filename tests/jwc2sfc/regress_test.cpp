@@ -14,6 +14,7 @@
 #include "convert/jwc2sfc/convert.h"
 #include "jwc/reader.h"
 #include "support/fixture_files.h"
+#include "support/passes_check.h"
 #include "support/read_back.h"
 #include "support/temp_dir.h"
 
@@ -82,6 +83,7 @@ TEST_P(JwcRegressionTest, ReadsAndConvertsAsDocumented) {
   ASSERT_TRUE(rb.opened);
   EXPECT_EQ(rb.errors, "");
   EXPECT_EQ(rb.figure.size(), result.features);
+  test::expectPassesCheck(out);
   row.check(rb);
 }
 

@@ -178,6 +178,11 @@ TEST(AssembleDrawingTest, TextLineEndsFromItsKindsNominalSize) {
       {"vertical",          "abc", 2, 0,  10, 15},
       {"vertical at 90°",   "abc", 2, 90, 15, 20 - 5 * std::cos(90 * kDegToRad)},
       {"empty text",        "",    1, 0,  10 - 0.5, 20},
+      // One half-width character has no full cell: half a cell keeps its direction.
+      {"one character",        "5", 1, 0,  11.5, 20},
+      {"one character at 90°", "5", 1, 90, 10 + 1.5 * std::cos(90 * kDegToRad), 21.5},
+      {"one vertical",         "5", 2, 0,  10, 18},
+      {"one vertical at 90°",  "5", 2, 90, 12, 20 - 2 * std::cos(90 * kDegToRad)},
   };
   // clang-format on
   for (const EndCase& c : cases) {
@@ -197,6 +202,16 @@ TEST(AssembleDrawingTest, TextLineEndsFromItsKindsNominalSize) {
     EXPECT_NEAR(t.x2, c.x2, kFloatTol) << c.name;
     EXPECT_NEAR(t.y2, c.y2, kFloatTol) << c.name;
   }
+}
+
+TEST(AssembleDrawingTest, OneCharacterOfAKindWithoutSizeTakesHalfItsOwnCell) {
+  jwc::JwcDrawing d = drawingInMillimetres();
+  jwc::JwcTextNode n = textNode(40, 30, 5, 1, "N");
+  d.writeTexts.push_back(n);
+  d.textKinds[1] = jwc::JwcTextKind{1, 0, 0, 0};  // a manual kind left at 0
+  assembleDrawing(d, TextStyleTable{}, SfcToJwcSettings{}, false);
+  EXPECT_NEAR(d.writeTexts.back().x2, 1.5, kFloatTol);
+  EXPECT_NEAR(d.writeTexts.back().y2, 0, kFloatTol);
 }
 
 TEST(AssembleDrawingTest, ScalesByTheLongSideOfThePaperCode) {

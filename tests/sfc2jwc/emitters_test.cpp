@@ -94,7 +94,7 @@ TEST(EmitArcTest, CentreIsMappedThroughTheFrame) {
   jwc::JwcDrawing out;
   emitArc(out, PlacementFrame{10, 0, 90, 2, 3}, 1, 0, 1, 1, 0, 0, 0, 1, 1, 0, 0);
   EXPECT_NEAR(out.writeArcs[0].cx, 10, kFloatTol);
-  EXPECT_NEAR(out.writeArcs[0].cy, 3, kFloatTol);
+  EXPECT_NEAR(out.writeArcs[0].cy, 2, kFloatTol);
 }
 
 struct TextCase {
@@ -162,8 +162,9 @@ TEST(EmitTextTest, PositionAndAngleFollowTheFrame) {
   emitText(out, PlacementFrame{10, 0, 90, 2, 3}, t, "a");
   const jwc::JwcTextNode& n = out.writeTexts.back();
   EXPECT_NEAR(n.x1, 10, kFloatTol);
-  EXPECT_NEAR(n.y1, 3, kFloatTol);
-  EXPECT_EQ(n.angleDeg, 135);
+  EXPECT_NEAR(n.y1, 2, kFloatTol);
+  // 45.7° bends to 56.95° under the scales 2 and 3, then turns by 90°.
+  EXPECT_EQ(n.angleDeg, 146);
 }
 
 struct Segment {

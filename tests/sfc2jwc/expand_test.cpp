@@ -78,12 +78,12 @@ TEST(ExpandDrawingTest, PlacementMapsTheDefinitionThroughItsFrame) {
   ASSERT_EQ(out.writeLines.size(), 1u);
   const jwc::JwcLine& l = out.writeLines[0];
   EXPECT_FLOAT_EQ(l.x1, 10.000000000089793f);
-  EXPECT_FLOAT_EQ(l.y1, 3.0f);
-  EXPECT_FLOAT_EQ(l.x2, 8.0f);
+  EXPECT_FLOAT_EQ(l.y1, 2.0f);
+  EXPECT_FLOAT_EQ(l.x2, 7.0f);
   EXPECT_FLOAT_EQ(l.y2, 1.3468977650928477e-10f);
 }
 
-TEST(ExpandDrawingTest, NestedPlacementScalesItsPositionBeforeTurningIt) {
+TEST(ExpandDrawingTest, NestedPlacementAndOwnPointsAreScaledBeforeTheyTurn) {
   StoreBuilder b;
   b.begin().line(0, 0, 1, 0).define("inner");
   b.line(1, 1, 2, 1).place("inner", 1, 1).define("outer");
@@ -91,10 +91,10 @@ TEST(ExpandDrawingTest, NestedPlacementScalesItsPositionBeforeTurningIt) {
   jwc::JwcDrawing out;
   EXPECT_EQ(expandDrawing(b.store, out), 0u);
   ASSERT_EQ(out.writeLines.size(), 2u);
-  // The outer definition's own line first: its point (1, 1) turns, then scales, to (-2, 3).
-  EXPECT_NEAR(out.writeLines[0].x1, -2, kFloatTol);
-  EXPECT_NEAR(out.writeLines[0].y1, 3, kFloatTol);
-  // The inner placement's origin (1, 1) scales, then turns, to (-3, 2).
+  // The outer definition's own line first: its point (1, 1) scales, then turns, to (-3, 2).
+  EXPECT_NEAR(out.writeLines[0].x1, -3, kFloatTol);
+  EXPECT_NEAR(out.writeLines[0].y1, 2, kFloatTol);
+  // The inner placement's origin (1, 1) lands on the same point.
   EXPECT_NEAR(out.writeLines[1].x1, -3, kFloatTol);
   EXPECT_NEAR(out.writeLines[1].y1, 2, kFloatTol);
 }

@@ -12,6 +12,7 @@
 
 #include "common/messages.h"
 #include "convert/sfc2jwc/expand.h"
+#include "convert/sfc2jwc/fillgeom/clothoid.h"
 #include "convert/sfc2jwc/frame.h"
 
 namespace plovik::sfc2jwc {
@@ -34,7 +35,7 @@ struct Pt {
 class FillScene {
  public:
   FillScene& polygon(std::int32_t id, const std::vector<Pt>& points, bool closed = true,
-                     std::uint8_t visible = 0, std::uint8_t colour = 3, std::uint8_t lineType = 2) {
+                     std::uint8_t visible = 0, std::uint8_t pen = 3, std::uint8_t lineType = 2) {
     const StoreMark begin = store.mark();
     const std::size_t n = points.size();
     for (std::size_t i = 0; i + (closed ? 0 : 1) < n; ++i) {
@@ -42,18 +43,40 @@ class FillScene {
       const Pt b = points[(i + 1) % n];
       store.addLine({a.x, a.y, b.x, b.y, kMemberLineType, kMemberPen, kMemberLayer});
     }
-    endCurve(begin, id, visible, colour, lineType);
+    endCurve(begin, id, visible, pen, lineType);
     return *this;
   }
   FillScene& square(std::int32_t id, double x0, double y0, double x1, double y1,
-                    std::uint8_t visible = 0, std::uint8_t colour = 3, std::uint8_t lineType = 2) {
-    return polygon(id, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, true, visible, colour, lineType);
+                    std::uint8_t visible = 0, std::uint8_t pen = 3, std::uint8_t lineType = 2) {
+    return polygon(id, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, true, visible, pen, lineType);
   }
   FillScene& circle(std::int32_t id, double cx, double cy, double r, std::uint8_t visible = 0) {
     const StoreMark begin = store.mark();
     store.addArc({cx, cy, r, 1, 0, 0, 0, kMemberLineType, kMemberPen, kMemberLayer, 0});
     endCurve(begin, id, visible, 3, 2);
     return *this;
+  }
+
+  // The region between a clothoid from the origin (A = 50, along x, turning left, 0 to 60) and the
+  // chord that closes it.
+  FillScene& spiral(std::int32_t id, std::uint8_t visible = 0) {
+    const StoreMark begin = store.mark();
+    ImportedClothoid c;
+    c.parameter = 50;
+    c.endLength = 60;
+    c.lineType = kMemberLineType;
+    c.pen = kMemberPen;
+    c.layer = kMemberLayer;
+    store.addClothoid(c);
+    const fillgeom::Point end = spiralPoint(60);
+    store.addLine({end.x, end.y, 0, 0, kMemberLineType, kMemberPen, kMemberLayer});
+    store.addCurve(id, 3, 2, 1, visible, store.rangeSince(begin, StoreList::kLines),
+                   store.rangeSince(begin, StoreList::kArcs),
+                   store.rangeSince(begin, StoreList::kClothoids));
+    return *this;
+  }
+  static fillgeom::Point spiralPoint(double s) {
+    return fillgeom::clothoidPoint({{0, 0}, 50, 0, false, 0, 60}, s);
   }
 
   // Starts the elements of the next figure or of the sheet.
@@ -84,7 +107,7 @@ class FillScene {
                    double vector2Angle = 90) {
     ImportedTileFill t;
     t.layer = 4;
-    t.colour = 5;
+    t.pen = 5;
     t.vector1 = 200;
     t.vector1Angle = vector1Angle;
     t.vector2 = 200;
@@ -121,9 +144,9 @@ class FillScene {
   std::vector<FillNote> notes;
 
  private:
-  void endCurve(const StoreMark& begin, std::int32_t id, std::uint8_t visible, std::uint8_t colour,
+  void endCurve(const StoreMark& begin, std::int32_t id, std::uint8_t visible, std::uint8_t pen,
                 std::uint8_t lineType) {
-    store.addCurve(id, colour, lineType, 1, visible, store.rangeSince(begin, StoreList::kLines),
+    store.addCurve(id, pen, lineType, 1, visible, store.rangeSince(begin, StoreList::kLines),
                    store.rangeSince(begin, StoreList::kArcs));
   }
 
@@ -184,6 +207,40 @@ INSTANTIATE_TEST_SUITE_P(Angles, SquareHatchTest, ::testing::Values(
     [](const auto& p) { return std::string(p.param.name); });
 // clang-format on
 
+// A hatch bounded by a clothoid and its chord: every piece ends on the spiral (within the chords'
+// tolerance) or on the closing line, and the visible curve draws the spiral with its own pen.
+TEST(FillTest, ClothoidBoundsAHatching) {
+  FillScene scene;
+  scene.spiral(1, 1).begin().hatch(1, 90, 1, 0.5, 0).sheet();
+  const jwc::JwcDrawing out = scene.expand();
+  std::vector<fillgeom::Point> curve;
+  for (int k = 0; k <= 6000; ++k) curve.push_back(FillScene::spiralPoint(k * 0.01));
+  std::size_t boundary = 0, pieces = 0;
+  for (const jwc::JwcLine& l : out.writeLines) {
+    if (l.pen == 3) {
+      ++boundary;
+      EXPECT_EQ(l.lineType, 2);
+      EXPECT_EQ(l.layer, 5);
+      continue;
+    }
+    ++pieces;
+    for (const Pt p : {Pt{l.x1, l.y1}, Pt{l.x2, l.y2}}) {
+      double nearest = HUGE_VAL;
+      for (const fillgeom::Point& q : curve) {
+        nearest = std::min(nearest, std::hypot(p.x - q.x, p.y - q.y));
+      }
+      const fillgeom::Point end = FillScene::spiralPoint(60);
+      // Distance to the closing line through the origin.
+      nearest = std::min(nearest, std::fabs(p.x * end.y - p.y * end.x) / std::hypot(end.x, end.y));
+      EXPECT_LT(nearest, 0.01 + kFloat) << p.x << ", " << p.y;
+    }
+  }
+  // The spiral reaches x ≈ 57.3: a vertical line every 1 from x = 0.5.
+  EXPECT_EQ(pieces, 57u);
+  EXPECT_GT(boundary, 3u);  // the spiral's chords and the closing line
+  EXPECT_TRUE(scene.notes.empty());
+}
+
 TEST(FillTest, SolidFillIsHatchingAt25DegreesWithTheFillsPen) {
   FillScene scene;
   scene.square(1, 0, 0, 10, 10).begin().solid(1).sheet();
@@ -194,7 +251,7 @@ TEST(FillTest, SolidFillIsHatchingAt25DegreesWithTheFillsPen) {
   expectLine(out.writeLines.back(), {0, 8.577}, {3.051, 10}, kQuoted);
   for (const jwc::JwcLine& l : out.writeLines) {
     EXPECT_EQ(l.lineType, 1);
-    EXPECT_EQ(l.pen, 2);  // the colour code as stored
+    EXPECT_EQ(l.pen, 2);  // the pen as stored
     EXPECT_EQ(l.layer, 6);
   }
 }
@@ -222,7 +279,7 @@ TEST(FillTest, IslandIsLeftEmpty) {
 
 TEST(FillTest, VisibleBoundaryIsDrawnWithTheCurvesAttributesAndTheFillsLayer) {
   FillScene scene;
-  scene.square(1, 0, 0, 10, 10, /*visible=*/1, /*colour=*/3, /*lineType=*/2);
+  scene.square(1, 0, 0, 10, 10, /*visible=*/1, /*pen=*/3, /*lineType=*/2);
   scene.circle(2, 5, 5, 2, /*visible=*/1);
   // Two fills name the same curves: each draws them.
   scene.begin().hatch(1, 0, 100, 0, 0.5, {2}).hatch(1, 0, 100, 0, 0.5, {2}).define("fig");
@@ -394,15 +451,16 @@ TEST(FillBoundsTest, FillsStopAtTheElementLimitWithANote) {
 }
 
 TEST(FillBoundsTest, FillsStopWhenTheDrawingsFillWorkIsSpent) {
-  // Each placement of the figure hatches the square with 12 lines at most against its 4 sides,
-  // and gathers the 4 sides: 52 tests. Room for two placements, not for the third; the first
-  // fill skipped says so, the later ones are skipped alike.
+  // Each placement of the figure gathers the square's 4 sides and plans at most 12 lines, each
+  // tested against the 4 sides at 4 + kLineTestCost: 148. Its 10 lines take 120. Room for two
+  // placements, not for the third; the first fill skipped says so, the later ones are skipped
+  // alike.
   FillScene scene;
   scene.square(1, 0, 0, 10, 10).begin().hatch(1, 0, 1, 0, 0.5).define("fig");
   scene.place("fig", 0, 0, 0, 1, 1).place("fig", 20, 0, 0, 1, 1).place("fig", 40, 0, 0, 1, 1);
   scene.place("fig", 60, 0, 0, 1, 1).sheet();
   ExpansionLimits limits;
-  limits.maxFillWork = 110;
+  limits.maxFillWork = 300;
   const jwc::JwcDrawing out = scene.expand(limits);
   EXPECT_EQ(out.writeLines.size(), 20u);
   ASSERT_EQ(scene.notes.size(), 1u);

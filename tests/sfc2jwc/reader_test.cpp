@@ -135,8 +135,10 @@ TEST(SfcReaderTest, CurvesThenFiguresThenTheSheet) {
   ASSERT_EQ(s.curves().size(), 1u);
   const ImportedCurve& c = s.curves()[0];
   EXPECT_EQ(c.id, curveId);
-  EXPECT_EQ((std::vector<int>{c.colour, c.lineType, c.width, c.visible}),
-            (std::vector<int>{kGreen, kDashed, kWidth025, 1}));  // unmapped
+  // Pen and line type mapped as every element's are (green gives pen 3, dashed line type 4);
+  // the width as read.
+  EXPECT_EQ((std::vector<int>{c.pen, c.lineType, c.width, c.visible}),
+            (std::vector<int>{3, 4, kWidth025, 1}));
   EXPECT_EQ(c.lines.size(), 1u);
   EXPECT_EQ(c.arcs.size(), 1u);
 
@@ -490,6 +492,61 @@ TEST(SfcReaderTest, EllipseWithoutMajorRadiusIsSkipped) {
   EXPECT_EQ(store.arcs()[0].radius, 4);
   EXPECT_EQ(store.arcs()[0].ratio, 0.5);
   EXPECT_EQ(settings.colourWidthUse[colourWidthIndex(1, 1)].count, 1);
+}
+
+// Clothoids join the store with their mapped attributes, in the sheet and in composite curves; what
+// cannot be drawn is counted by keyword: members a composite curve cannot hold, external hatches
+// and tiles of a symbol we do not know among drawable features, title-block data apart.
+TEST(SfcReaderTest, ClothoidsAreStoredAndWhatDrawsNothingIsCounted) {
+  const std::string clothoid =
+      "clothoid_feature('1','2','1','1','5.0','6.0','10.0','1','30.0','0.0','20.0')";
+  const std::string sfc = testing::sfcWith(
+      "/*SXF\n#10 = pre_defined_colour_feature(\\'red\\')\nSXF*/\n"
+      "/*SXF\n#20 = pre_defined_font_feature(\\'continuous\\')\nSXF*/\n"
+      "/*SXF\n#30 = width_feature('0.130000')\nSXF*/\n"
+      "/*SXF\n#40 = layer_feature(\\'L1\\','1')\nSXF*/\n"
+      "/*SXF3.1\n#50 = " +
+      clothoid +
+      "\nSXF3.1*/\n"
+      "/*SXF\n#60 = line_feature('1','2','1','1','0.0','0.0','1.0','0.0')\nSXF*/\n"
+      "/*SXF\n#70 = composite_curve_org_feature('2','1','1','1')\nSXF*/\n"
+      "/*SXF3.1\n#80 = " +
+      clothoid +
+      "\nSXF3.1*/\n"
+      "/*SXF\n#90 = externally_defined_hatch_feature('1',\\'h\\','1','0','()')\nSXF*/\n"
+      "/*SXF\n#100 = fill_area_style_tiles_feature('1',\\'tile\\','2','0','0','1','0','1',"
+      "'90','1','1','0','1','0','()')\nSXF*/\n"
+      "/*SXF3\n#110 = drawing_attribute_feature(\\' \\',\\' \\',\\' \\',\\' \\',"
+      "\\' \\',\\' \\',\\' \\','2024','1','1',\\' \\',\\' \\')\nSXF3*/\n"
+      "/*SXF\n#120 = drawing_sheet_feature(\\'S\\','3','1','420','297')\nSXF*/\n");
+  std::ostringstream lines;
+  sxf::SxfFile file(lines);
+  ASSERT_EQ(file.openBytes(sfc, "t.sfc"), 0) << lines.str();
+  jwc::JwcDrawing drawing;
+  ImportedElementStore store;
+  SfcToJwcSettings settings;
+  readOpenSfcFile(file, SfcReadMode{true, true}, drawing, settings, store);
+  ASSERT_EQ(store.clothoids().size(), 2u);
+  const ImportedClothoid& c = store.clothoids()[1];
+  EXPECT_EQ(c.originX, 5);
+  EXPECT_EQ(c.originY, 6);
+  EXPECT_EQ(c.parameter, 10);
+  EXPECT_EQ(c.angle, 30);
+  EXPECT_EQ(c.startLength, 0);
+  EXPECT_EQ(c.endLength, 20);
+  EXPECT_EQ(c.clockwise, 1);
+  EXPECT_EQ(c.layer, 0);
+  ASSERT_EQ(store.curves().size(), 1u);
+  EXPECT_EQ(store.curves()[0].clothoids.size(), 1u);
+  EXPECT_TRUE(store.curves()[0].lines.empty());
+  ASSERT_EQ(store.definitions().size(), 1u);
+  EXPECT_EQ(store.definitions()[0].ranges.clothoids.size(), 1u);
+  // Both clothoids count as elements of their colour and width.
+  EXPECT_EQ(settings.colourWidthUse[colourWidthIndex(2, 1)].count, 2);
+  EXPECT_EQ(store.notDrawn(), (std::vector<NotDrawnFeatures>{{"LINE", 1, true},
+                                                             {"EXTERNALLY_DEFINED_HATCH", 1, true},
+                                                             {"FILL_AREA_STYLE_TILES", 1, true},
+                                                             {"ATTRIBUTE", 1, false}}));
 }
 
 TEST(SfcReaderTest, FileThatCannotBeReadIsReportedAndLeavesEverythingAlone) {

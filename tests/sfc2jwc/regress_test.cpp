@@ -42,9 +42,13 @@ ExpansionLimits replayLimits() {
 
 // What one conversion of the bytes gave.
 struct Replay {
+  bool truncated = false;  // the file conversion refuses it as damaged
+  SfcReadReport read;
   std::size_t skippedPlacements = 0;
   std::vector<FillNote> fillNotes;
   std::size_t elements = 0;  // in the drawing written
+  std::size_t lines = 0;
+  std::vector<std::string> texts;
 };
 
 // Read, expand, collect the text styles, assemble and write as the per-file pipeline does; the
@@ -55,16 +59,19 @@ Replay convert(const std::string& bytes, bool manual, SfcToJwcSettings& settings
   std::ostringstream lines;
   sxf::SxfFile file(lines);
   EXPECT_EQ(file.openBytes(bytes, "regress.sfc"), 0) << lines.str();
+  r.truncated = file.summary().truncated;
   jwc::JwcDrawing drawing;
   drawing.resetDrawing();
   ImportedElementStore store;
-  readOpenSfcFile(file, SfcReadMode{manual, manual}, drawing, settings, store);
+  readOpenSfcFile(file, SfcReadMode{manual, manual}, drawing, settings, store, &r.read);
   r.skippedPlacements = expandDrawing(store, drawing, replayLimits(), &r.fillNotes);
   collectTextStyles(styles, drawing, manual, false, settings.otherColourPen);
   assembleDrawing(drawing, styles, settings, manual);
   const std::string jwcBytes = jwc::serializeJwc(drawing);
   r.elements = drawing.writeLines.size() + drawing.writeArcs.size() + drawing.writeTexts.size() +
                drawing.writePoints.size();
+  r.lines = drawing.writeLines.size();
+  for (const jwc::JwcTextNode& t : drawing.writeTexts) r.texts.push_back(t.text);
 
   jwc::JwcDrawing back;
   RecordingReporter reporter;
@@ -83,6 +90,38 @@ struct Row {
 
 // clang-format off
 const Row kRows[] = {
+    {"cut-off-inside-a-block.sfc", [](const Replay& r) {
+       // The conversion of the file refuses it; the reader still gives what precedes the cut.
+       EXPECT_TRUE(r.truncated);
+       EXPECT_EQ(r.lines, 2u);
+     }},
+    {"cut-off-after-the-data-section.sfc", [](const Replay& r) {
+       EXPECT_TRUE(r.truncated);
+       EXPECT_EQ(r.lines, 1u);
+     }},
+    {"nul-byte-in-a-text.sfc", [](const Replay& r) {
+       EXPECT_FALSE(r.truncated);
+       EXPECT_EQ(r.read.textsWithNul, 2u);
+       EXPECT_EQ(r.texts, (std::vector<std::string>{"1 2", "AB CD"}));
+     }},
+    {"open-boundary-fills.sfc", [](const Replay& r) {
+       // Lines that keep an odd count are tried again at the cost of the drawing's fill work:
+       // the first fill's retries take what is left, so it is cut short, and the second is
+       // skipped. Both are said so.
+       EXPECT_EQ(r.elements, 0u);
+       ASSERT_EQ(r.fillNotes.size(), 2u);
+       EXPECT_EQ(fillNoteLine(r.fillNotes[0]),
+                 std::string("FILL_AREA_STYLE_COLOUR : 1 : ").append(msg::kFillNoteWorkSpent));
+       EXPECT_EQ(fillNoteLine(r.fillNotes[1]),
+                 std::string("FILL_AREA_STYLE_COLOUR : 1 : ").append(msg::kFillNoteWorkLimit));
+     }},
+    {"sheet-name-never-closed.sfc", [](const Replay& r) {
+       EXPECT_TRUE(r.read.sheetReplaced);
+       EXPECT_EQ(r.read.skippedBlocks, 1u);
+       EXPECT_EQ(r.read.firstSkipped.first, "drawing_sheet_feature");
+       EXPECT_EQ(r.lines, 2u);
+       EXPECT_EQ(r.texts, std::vector<std::string>{"AB"});
+     }},
     {"figures-doubling-without-drawing.sfc", [](const Replay& r) {
        EXPECT_EQ(r.elements, 0u);
        EXPECT_GT(r.skippedPlacements, 0u);

@@ -206,6 +206,9 @@ TEST(SfcToJwcFileTest, RealDrawingGivesTheElementsItsFeaturesPredict) {
   EXPECT_EQ(c.drawing.readPoints.size(), 0u);
   EXPECT_EQ(c.drawing.headerValues[jwc::kPaperCodeIndex], 1);  // A1 landscape
   EXPECT_EQ(c.drawing.title, "\x90\x7D\x96\xCA-1");            // "図面-1"
+  // Its partial drawings are placed with equal ratios, as nearly every drawing's are: the drawing
+  // comes out byte for byte as it did before placements were composed scale, turn, move.
+  EXPECT_TRUE(bytesOf(out) == bytesOf(fs::path(PLOVIK_FIXTURES_DIR) / "sfc" / "D0LS004Z.JWC"));
 }
 
 TEST(SfcToJwcFileTest, UnreadableFileWritesNothingAndKeepsTheOldDrawing) {
@@ -225,6 +228,60 @@ TEST(SfcToJwcFileTest, UnreadableFileWritesNothingAndKeepsTheOldDrawing) {
   }
   EXPECT_EQ(bytesOf(old), "old drawing");
   EXPECT_FALSE(fs::exists(dir / "new.jwc"));
+}
+
+const fs::path kRegressDir = fs::path(PLOVIK_FIXTURES_DIR) / "regress" / "sfc";
+
+TEST(SfcToJwcFileTest, FileCutShortIsDamagedAndKeepsTheOldDrawing) {
+  const fs::path dir = sfc2jwc::testing::scratchDir("cut-short");
+  const fs::path old = dir / "old.jwc";
+  ASSERT_FALSE(writeFileAtomically(old, "old drawing"));
+  const std::vector<std::string> damaged{std::string(msg::kDamagedFile)};
+  for (const char* name : {"cut-off-inside-a-block.sfc", "cut-off-after-the-data-section.sfc"}) {
+    Converted c;
+    convert(c, kRegressDir / name, old);
+    EXPECT_FALSE(c.ok) << name;
+    EXPECT_EQ(c.reporter.messages, damaged) << name;
+    EXPECT_NE(c.notes.str().find("SXFopen_part21 : 1006 : "), std::string::npos) << c.notes.str();
+    // A manual run refuses it at its analysis.
+    RecordingReporter reporter;
+    std::ostringstream notes;
+    TextNoteSink noteSink(notes);
+    EXPECT_FALSE(convertSfcFileToJwcWithSettingsFile(kRegressDir / name, dir / "new.jwc", {}, {},
+                                                     reporter, noteSink));
+    EXPECT_EQ(reporter.messages, damaged) << name;
+  }
+  EXPECT_EQ(bytesOf(old), "old drawing");
+  EXPECT_FALSE(fs::exists(dir / "new.jwc"));
+}
+
+TEST(SfcToJwcFileTest, UnreadableSheetKeepsItsFeaturesAndIsReportedWithTheBlocksLeftOut) {
+  const fs::path out = sfc2jwc::testing::scratchDir("bad-sheet") / "sheet.jwc";
+  Converted c;
+  convert(c, kRegressDir / "sheet-name-never-closed.sfc", out);
+  ASSERT_TRUE(c.ok) << c.notes.str();
+  EXPECT_EQ(c.reporter.messages,
+            (std::vector<std::string>{
+                "blocks that cannot be read left out: 1; the first: drawing_sheet_feature : 2002 : "
+                "unpaired string marker: #90 at byte 730",
+                std::string(msg::kSxfSheetReplaced)}));
+  EXPECT_EQ(c.drawing.readLines.size(), 2u);
+  EXPECT_EQ(c.drawing.readTexts.size(), 1u);
+  EXPECT_EQ(c.drawing.headerValues[jwc::kPaperCodeIndex], 3);  // A3
+}
+
+TEST(SfcToJwcFileTest, NulByteInATextBecomesASpaceAndIsNoted) {
+  const fs::path out = sfc2jwc::testing::scratchDir("nul") / "nul.jwc";
+  Converted c;
+  convert(c, kRegressDir / "nul-byte-in-a-text.sfc", out);
+  ASSERT_TRUE(c.ok) << c.notes.str();
+  EXPECT_TRUE(c.reporter.messages.empty());
+  EXPECT_NE(c.notes.str().find(std::string(msg::kSfcNoteNulInText) + "2\n"), std::string::npos)
+      << c.notes.str();
+  std::vector<std::string> texts;
+  for (const jwc::JwcText& t : c.drawing.readTexts) texts.emplace_back(c.drawing.poolText(t));
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"1 2", "AB CD"}));
 }
 
 TEST(SfcToJwcFileTest, FigurePlacingItselfIsSkippedAndSaidSo) {
@@ -288,6 +345,8 @@ TEST(SfcToJwcFileTest, SettingsFileAfterAnalysisConvertsWithExactlyItsValues) {
   ASSERT_EQ(sfc2jwc::readSt2File(dir / "t.st2", fromFile, rowsFromFile), SettingsReadStatus::kRead);
 
   std::ostringstream notes;
+
+  TextNoteSink noteSink(notes);
   TextNoteSink sink(notes);
   ASSERT_TRUE(convertSfcFileToJwcWithSettingsFile(in, dir / "out.jwc", fromFile, rowsFromFile,
                                                   reporter, sink));

@@ -285,15 +285,30 @@ TEST(SxfReaderTest, QuirksOfOtherWriters) {
          EXPECT_EQ(s.refusedEntries, 1u);
        }},
       {"features without record delivered raw",
+       "/*SXF\n#10 = "
+       "externally_defined_symbol_feature('1','0','0',\\'sym\\','1','2','0','1')\nSXF*/\n",
+       [](auto& rb, auto&, auto&) {
+         ASSERT_EQ(rb.assemblies.back().features.size(), 1u);
+         EXPECT_EQ(rb.assemblies.back().features[0].first, "EXTERNALLY_DEFINED_SYMBOL");
+         const auto* raw = std::get_if<SXFraw_rec>(&rb.assemblies.back().features[0].second);
+         ASSERT_NE(raw, nullptr);
+         EXPECT_EQ(raw->args.size(), 8u);
+         EXPECT_EQ(raw->args[3].text, "sym");
+         EXPECT_EQ(raw->args[5].text, "2");
+       }},
+      {"clothoids and arc-length dimensions read as records",
        "/*SXF3.1\n#10 = "
-       "clothoid_feature('1','1','1','1','0','0','10','0','0','0','20')\nSXF3.1*/\n",
+       "clothoid_feature('1','1','1','1','5','6','10','1','30','0','20')\nSXF3.1*/\n",
        [](auto& rb, auto&, auto&) {
          ASSERT_EQ(rb.assemblies.back().features.size(), 1u);
          EXPECT_EQ(rb.assemblies.back().features[0].first, "CLOTHOID");
-         const auto* raw = std::get_if<SXFraw_rec>(&rb.assemblies.back().features[0].second);
-         ASSERT_NE(raw, nullptr);
-         EXPECT_EQ(raw->args.size(), 11u);
-         EXPECT_EQ(raw->args[10].text, "20");
+         const auto* c = std::get_if<SXFclothoid_rec>(&rb.assemblies.back().features[0].second);
+         ASSERT_NE(c, nullptr);
+         SXFclothoid_rec want;
+         static_cast<SXFattr&>(want) = SXFattr{1, 1, 1, 1};
+         want.baseX = 5, want.baseY = 6, want.parameter = 10, want.direction = 1, want.angle = 30;
+         want.startLength = 0, want.endLength = 20;
+         EXPECT_EQ(*c, want);
        }},
   };
   for (const QuirkRow& row : rows) {

@@ -72,6 +72,17 @@ std::vector<SXFfeature> everyFeature() {
   ang.terminator1 = {6, 2, 5, 0, 0.5};
   ang.textPart = SXFdim_text{0, -1, "", 0, 0, 0, 0, 0, 0, 0, 1, 1};
   f.push_back(ang);
+  SXFcurve_dim_rec arcLength;
+  static_cast<SXFattr&>(arcLength) = head();
+  arcLength.centerX = 2, arcLength.radius = 8, arcLength.angle1 = 10, arcLength.angle2 = 80;
+  arcLength.terminator1 = {9, 1, 9.878462, 1.389185, 1};
+  arcLength.textPart = dimText("9.77");
+  f.push_back(arcLength);
+  SXFclothoid_rec clothoid;
+  static_cast<SXFattr&>(clothoid) = head();
+  clothoid.baseX = 100, clothoid.baseY = -20, clothoid.parameter = 60, clothoid.direction = 1;
+  clothoid.angle = 15, clothoid.startLength = 0, clothoid.endLength = 45.5;
+  f.push_back(clothoid);
   SXFradius_dim_rec rad;
   static_cast<SXFattr&>(rad) = head();
   rad.x2 = 5, rad.terminator = {6, 1, 5, 0, 1}, rad.textPart = dimText("R5");
@@ -195,6 +206,34 @@ TEST(SxfRoundTripTest, VersionThreeFeaturesGetTheirMarkers) {
   EXPECT_NE(bytes.find("/*SXF3\r\n#10 = drawing_attribute_feature(\\' \\',"), std::string::npos);
   EXPECT_NE(bytes.find("\r\nSXF3*/\r\n"), std::string::npos);
   EXPECT_NE(bytes.find("$$3.0'"), std::string::npos);
+}
+
+TEST(SxfRoundTripTest, ClothoidsTakeTheVersionThreeOneMarkerAndNeedADrawnPart) {
+  const auto path = scratchDir("markers31") / "V31.SFC";
+  std::ostringstream log;
+  SxfFile file(log);
+  file.setClock(fixedTime);
+  ASSERT_EQ(file.SXFopen_part21(path, kModeWrite), 0);
+  ASSERT_EQ(file.SXFwrite_table(kTableLayer, SXFlayer_rec{"L1", 1}), 1);
+  ASSERT_EQ(file.SXFwrite_table(kTablePreColour, SXFpre_colour_rec{"black"}), 1);
+  ASSERT_EQ(file.SXFwrite_table(kTablePreLineType, SXFpre_linetype_rec{"continuous"}), 1);
+  ASSERT_EQ(file.SXFwrite_table(kTableWidth, SXFwidth_rec{0.13}), 1);
+  ASSERT_EQ(file.SXFwrite_assembly_name(AssemblyKind::kSheet, SXFsheet_rec{}), 0);
+  SXFclothoid_rec c;
+  static_cast<SXFattr&>(c) = SXFattr{1, 1, 1, 1};
+  c.parameter = 50, c.endLength = 30;
+  ASSERT_EQ(file.SXFwrite_next_feature(c), 0);
+  c.startLength = 30;
+  EXPECT_LT(file.SXFwrite_next_feature(c), 0);  // nothing to draw
+  c.startLength = 0, c.parameter = 0;
+  EXPECT_LT(file.SXFwrite_next_feature(c), 0);
+  ASSERT_EQ(file.SXFclose_part21(), 0);
+  const std::string bytes = testing::readBytes(path);
+  EXPECT_NE(bytes.find("/*SXF3.1\r\n#50 = clothoid_feature('1','1','1','1','0.000000','0.000000',"
+                       "'50.000000','0','0.00000000000000','0.000000','30.000000')\r\nSXF3.1*/"),
+            std::string::npos)
+      << bytes;
+  EXPECT_NE(bytes.find("$$3.1'"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -284,6 +285,95 @@ TEST(SxfWriterTest, AnglesBroughtIntoRange) {
   ASSERT_EQ(w.file.SXFwrite_next_feature(e), 0);
   ASSERT_EQ(w.file.SXFclose_part21(), 0);
   EXPECT_NE(readBytes(w.path).find("'2.000000','1.000000','40.0000000000000')"), std::string::npos);
+}
+
+// A drawing attribute, a feature of SXF 3.0.
+SXFraw_rec attributeFeature() {
+  SXFraw_rec attribute{"ATTRIBUTE", {}};
+  for (int i = 0; i < 12; ++i)
+    attribute.args.push_back({i >= 7 && i <= 9 ? "1" : " ", i < 7 || i > 9});
+  return attribute;
+}
+
+// The calls of a drawing written in the file's own order, large enough that the file is written
+// while it is put together: tables, a curve, a figure of `lines` lines and a text of the newest
+// SXF version, a sheet placing it.
+void writeLargeDrawing(SxfFile& f, int lines) {
+  ASSERT_EQ(f.SXFwrite_table(kTableLayer, SXFlayer_rec{"L1", 1}), 1);
+  ASSERT_EQ(f.SXFwrite_table(kTablePreColour, SXFpre_colour_rec{"black"}), 1);
+  ASSERT_EQ(f.SXFwrite_table(kTablePreLineType, SXFpre_linetype_rec{"continuous"}), 1);
+  ASSERT_EQ(f.SXFwrite_table(kTableWidth, SXFwidth_rec{0.25}), 3);
+  ASSERT_EQ(f.SXFwrite_assembly_name(AssemblyKind::kCurve, SXFcurve_rec{1, 1, 3, 1}), 1);
+  SXFpolyline_rec square;
+  square.pointCount = 5;
+  square.xs = {0, 10, 10, 0, 0};
+  square.ys = {0, 0, 10, 10, 0};
+  ASSERT_EQ(f.SXFwrite_next_feature(square), 0);
+  ASSERT_EQ(f.SXFwrite_assembly_name(AssemblyKind::kFigure, SXFsfig_rec{"sfig", 4}), 0);
+  ASSERT_EQ(f.SXFwrite_next_feature(attributeFeature()), 0);  // before anything is written
+  for (int i = 0; i < lines; ++i) {
+    ASSERT_EQ(f.SXFwrite_next_feature(line(i, 0, i + 0.5, 100)), 0);
+  }
+  ASSERT_EQ(f.SXFwrite_assembly_name(AssemblyKind::kSheet, SXFsheet_rec{"TITLE", 3, 1, 0, 0}), 0);
+  ASSERT_EQ(f.SXFwrite_next_feature(SXFsfig_locate_rec{0, "sfig", 0, 0, 0, 1, 1}), 0);
+  ASSERT_EQ(f.SXFwrite_next_feature(SXFfill_colour_rec{1, 1, 1, 0, {}}), 0);
+}
+
+TEST(SxfWriterTest, LargeFileWrittenAsItGoesHasTheBytesOfOneWrittenWhole) {
+  // 100 000 lines are some 8 MB of SFC, past what waits in memory before the file is written.
+  constexpr int kLines = 100'000;
+  WriterFixture w("stream");
+  ASSERT_EQ(w.file.SXFopen_part21(w.path, kModeWrite), 0);
+  writeLargeDrawing(w.file, kLines);
+  ASSERT_EQ(w.file.SXFclose_part21(), 0);
+  const std::string streamed = readBytes(w.path);
+
+  std::ostringstream log;
+  SxfFile whole(log);
+  whole.setClock(fixedTime);
+  ASSERT_EQ(whole.openForBytes("SAMPLE.SFC"), 0);
+  writeLargeDrawing(whole, kLines);
+  std::string expected;
+  ASSERT_EQ(whole.closeToBytes(expected), 0);
+  ASSERT_GT(expected.size(), std::size_t{8} << 20);
+  EXPECT_TRUE(streamed == expected) << streamed.size() << " bytes against " << expected.size();
+  EXPECT_NE(expected.find("'PLOVIK_SXF_Ver1.0$$3.0'"), std::string::npos);
+  EXPECT_EQ(w.log.str(), "");
+}
+
+// Once parts of the file are written, what would have to go before them is refused, and the
+// file still comes out whole with everything accepted.
+TEST(SxfWriterTest, WhatBelongsBeforeTheWrittenPartsIsRefused) {
+  WriterFixture w("too-late");
+  w.openWithTables();
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(AssemblyKind::kFigure, SXFsfig_rec{"sfig", 4}), 0);
+  for (int i = 0; i < 100'000; ++i) {
+    ASSERT_EQ(w.file.SXFwrite_next_feature(line(i, 0, i + 0.5, 100)), 0);
+  }
+  EXPECT_EQ(w.file.SXFwrite_next_feature(attributeFeature()), -kCodeTooLate);  // header: 2.0
+  EXPECT_EQ(w.file.SXFwrite_table(kTableLayer, SXFlayer_rec{"L2", 1}), -kCodeTooLate);
+  EXPECT_EQ(w.file.SXFwrite_assembly_name(AssemblyKind::kCurve, SXFcurve_rec{1, 1, 3, 1}),
+            -kCodeTooLate);
+  // A figure after this one still goes into the part being written.
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(AssemblyKind::kFigure, SXFsfig_rec{"more", 4}), 0);
+  ASSERT_EQ(w.file.SXFwrite_next_feature(line(0, 0, 1, 1)), 0);
+  ASSERT_EQ(w.file.SXFwrite_assembly_name(AssemblyKind::kSheet, SXFsheet_rec{"S", 3, 1, 0, 0}), 0);
+  ASSERT_EQ(w.file.SXFwrite_next_feature(SXFsfig_locate_rec{0, "sfig", 0, 0, 0, 1, 1}), 0);
+  ASSERT_EQ(w.file.SXFclose_part21(), 0);
+  const std::string lines = w.log.str();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3) << lines;
+  EXPECT_NE(lines.find(" : 3017 : "), std::string::npos) << lines;
+
+  std::ostringstream readLog;
+  SxfFile back(readLog);
+  ASSERT_EQ(back.SXFopen_part21(w.path, kModeRead), 0) << readLog.str();
+  EXPECT_EQ(readLog.str(), "");
+  const SfcReadSummary& summary = back.summary();
+  EXPECT_FALSE(summary.truncated);
+  EXPECT_EQ(summary.skippedBlocks, 0u);
+  // 5 tables, 2 figures and their 100 001 lines, the sheet and its placement.
+  EXPECT_EQ(summary.blocks, 5u + 2u + 100'001u + 2u);
+  EXPECT_EQ(back.SXFclose_part21(), 0);
 }
 
 TEST(SxfWriterTest, OpenFailsForMissingFolder) {

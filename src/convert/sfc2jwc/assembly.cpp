@@ -46,6 +46,15 @@ std::string poolPointer(std::size_t offset) {
 
 }  // namespace
 
+double textLineLengthMm(double cellMm, double spacingMm, std::int32_t charCount,
+                        std::int32_t cellCount, double ownCellMm) {
+  const double length = cellMm * cellCount + spacingMm * (charCount - 1);
+  if (length != 0.0 || charCount <= 0) return length;
+  if (cellMm != 0.0) return cellMm / 2;
+  if (ownCellMm != 0.0) return ownCellMm / 2;
+  return 1.0;
+}
+
 void assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& table,
                      const SfcToJwcSettings& settings, bool manual) {
   drawing.headerValues[jwc::kPaperCodeIndex] = drawing.paperCode;
@@ -81,17 +90,16 @@ void assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& table,
     const std::uint8_t kind = textKindOf(t, table, settings, manual);
     t.kind = kind;
     const jwc::JwcTextKind& k = drawing.textKinds[kind];
-    const double width = k.width * 0.1;
-    const double height = k.height * 0.1;
     const double spacing = k.spacing * 0.1;
     const double a = t.angleDeg * kDegToRad;
-    const double spaced = spacing * (t.charCount - 1);
     if (t.direction != 2) {
-      const double u = width * t.cellCount + spaced;
+      const double u =
+          textLineLengthMm(k.width * 0.1, spacing, t.charCount, t.cellCount, t.charWidth * 0.1);
       t.x2 = toStoredFloat(t.x1 + u * std::cos(a));
       t.y2 = toStoredFloat(t.y1 + u * std::sin(a));
     } else {
-      const double v = height * t.cellCount + spaced;
+      const double v =
+          textLineLengthMm(k.height * 0.1, spacing, t.charCount, t.cellCount, t.charHeight * 0.1);
       t.x2 = toStoredFloat(t.x1 + v * std::sin(a));
       t.y2 = toStoredFloat(t.y1 - v * std::cos(a));
     }

@@ -91,8 +91,28 @@ void addLinearDimension(ImportedElementStore& store, const sxf::SXFlinear_dim_re
   text(store, dim.textPart, attr);
 }
 
-void addAngularDimension(ImportedElementStore& store, const sxf::SXFangular_dim_rec& dim,
-                         const DimensionAttributes& attr) {
+namespace {
+
+// The direction of the terminator of an angular or arc-length dimension: square to its extension
+// line when there is one, from the line's own coordinates; otherwise along the dimension arc's
+// tangent at the terminator, taken counter-clockwise, at the terminator's point (or, for a point
+// at the centre, at the arc's own end `endDeg`). The second terminator points the other way.
+double arcTerminatorDirection(const sxf::SXFextension_line& ext, const sxf::SXFterminator& t,
+                              double cx, double cy, double endDeg, bool second) {
+  double tangent = 0;
+  if (ext.flag == 1) {
+    tangent = dir(ext.startX, ext.startY, ext.endX, ext.endY) + kHalfPi;
+  } else {
+    const bool atCentre =
+        std::fabs(t.x - cx) < kGeomTolerance && std::fabs(t.y - cy) < kGeomTolerance;
+    tangent = (atCentre ? endDeg * kDegToRad : dir(cx, cy, t.x, t.y)) + kHalfPi;
+  }
+  return second ? tangent + kPi : tangent;
+}
+
+template <typename Dimension>
+void addArcDimension(ImportedElementStore& store, const Dimension& dim,
+                     const DimensionAttributes& attr) {
   ImportedArc arc;
   arc.cx = dim.centerX;
   arc.cy = dim.centerY;
@@ -106,12 +126,27 @@ void addAngularDimension(ImportedElementStore& store, const sxf::SXFangular_dim_
   store.addArc(arc);
   extensionLine(store, dim.extension1, attr);
   extensionLine(store, dim.extension2, attr);
-  const sxf::SXFextension_line& e1 = dim.extension1;
-  const sxf::SXFextension_line& e2 = dim.extension2;
-  terminator(store, dim.terminator1, dir(e1.startX, e1.startY, e1.endX, e1.endY) + kHalfPi, attr);
-  terminator(store, dim.terminator2, dir(e2.startX, e2.startY, e2.endX, e2.endY) + kHalfPi + kPi,
+  terminator(store, dim.terminator1,
+             arcTerminatorDirection(dim.extension1, dim.terminator1, dim.centerX, dim.centerY,
+                                    dim.angle1, false),
+             attr);
+  terminator(store, dim.terminator2,
+             arcTerminatorDirection(dim.extension2, dim.terminator2, dim.centerX, dim.centerY,
+                                    dim.angle2, true),
              attr);
   text(store, dim.textPart, attr);
+}
+
+}  // namespace
+
+void addAngularDimension(ImportedElementStore& store, const sxf::SXFangular_dim_rec& dim,
+                         const DimensionAttributes& attr) {
+  addArcDimension(store, dim, attr);
+}
+
+void addCurveDimension(ImportedElementStore& store, const sxf::SXFcurve_dim_rec& dim,
+                       const DimensionAttributes& attr) {
+  addArcDimension(store, dim, attr);
 }
 
 void addRadiusDimension(ImportedElementStore& store, const sxf::SXFradius_dim_rec& dim,

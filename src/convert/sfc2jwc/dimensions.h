@@ -27,11 +27,17 @@ struct DimensionAttributes {
 void addLinearDimension(ImportedElementStore& store, const sxf::SXFlinear_dim_rec& dim,
                         const DimensionAttributes& attr);
 
-/// The arc from `angle1` to `angle2` (counter-clockwise), the extension lines present, one
-/// terminator square to each extension line (their directions taken from the lines'
-/// coordinates even when the lines are absent), the text.
+/// The arc from `angle1` to `angle2` (counter-clockwise), the extension lines present, the two
+/// terminators, the text. Terminator 1 points counter-clockwise along the arc and terminator 2
+/// clockwise: square to their extension lines, from the lines' coordinates, when the lines are
+/// present; along the arc's tangent at the terminator's point when they are absent (files leave
+/// an absent line's coordinates at zero or anywhere).
 void addAngularDimension(ImportedElementStore& store, const sxf::SXFangular_dim_rec& dim,
                          const DimensionAttributes& attr);
+
+/// An arc-length dimension, drawn as an angular dimension is.
+void addCurveDimension(ImportedElementStore& store, const sxf::SXFcurve_dim_rec& dim,
+                       const DimensionAttributes& attr);
 
 /// The line P1–P2 and its one terminator pointing from P2 back towards P1, the text.
 void addRadiusDimension(ImportedElementStore& store, const sxf::SXFradius_dim_rec& dim,

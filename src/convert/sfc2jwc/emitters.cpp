@@ -1,11 +1,13 @@
 // The element emitters.
 #include "convert/sfc2jwc/emitters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "common/number_text.h"
 #include "common/sjis.h"
+#include "convert/sfc2jwc/fillgeom/clothoid.h"
 
 namespace plovik::sfc2jwc {
 
@@ -19,12 +21,11 @@ std::uint32_t angleUnits(std::int32_t wholeDeg) {
   return static_cast<std::uint32_t>(wholeDeg) << 16;
 }
 
-void emitLine(jwc::JwcDrawing& out, const PlacementFrame& frame, double x1, double y1, double x2,
-              double y2, std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer) {
-  if (std::fabs(x1 - x2) < kGeomTolerance && std::fabs(y1 - y2) < kGeomTolerance) return;
-  const FrameMapper map(frame);
-  const Point2 p1 = map(x1, y1);
-  const Point2 p2 = map(x2, y2);
+namespace {
+
+// A line already on the sheet.
+void pushLine(jwc::JwcDrawing& out, Point2 p1, Point2 p2, std::uint8_t lineType, std::uint8_t pen,
+              std::uint8_t layer) {
   jwc::JwcLine line;
   line.x1 = toStoredFloat(p1.x);
   line.y1 = toStoredFloat(p1.y);
@@ -36,30 +37,36 @@ void emitLine(jwc::JwcDrawing& out, const PlacementFrame& frame, double x1, doub
   out.writeLines.push_back(line);
 }
 
-void emitArc(jwc::JwcDrawing& out, const PlacementFrame& frame, double cx, double cy, double radius,
-             double ratio, double startAngle, double endAngle, double rotation,
-             std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer, std::uint8_t clockwise) {
-  const Point2 centre = mapPoint(frame, cx, cy);
-  const double q =
-      std::fabs(frame.scaleX) > kGeomTolerance ? frame.scaleY * ratio / frame.scaleX : ratio;
+}  // namespace
+
+void emitLine(jwc::JwcDrawing& out, const FrameMapper& map, double x1, double y1, double x2,
+              double y2, std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer) {
+  if (std::fabs(x1 - x2) < kGeomTolerance && std::fabs(y1 - y2) < kGeomTolerance) return;
+  pushLine(out, map(x1, y1), map(x2, y2), lineType, pen, layer);
+}
+
+namespace {
+
+// The arc record of an ellipse already on the sheet: a circle (flatness 10000) gets its angles
+// turned by `circleTurnDeg`, an ellipse keeps its angles from its own axis and tilts by
+// `ellipseTiltDeg`.
+void writeArc(jwc::JwcDrawing& out, Point2 centre, double radius, double ratio, double s, double e,
+              double circleTurnDeg, double ellipseTiltDeg, std::uint8_t lineType, std::uint8_t pen,
+              std::uint8_t layer) {
   jwc::JwcArc arc;
   arc.cx = toStoredFloat(centre.x);
   arc.cy = toStoredFloat(centre.y);
-  arc.radius = toStoredFloat(frame.scaleX * radius);
+  arc.radius = toStoredFloat(radius);
   // Truncated and kept to 16 bits as the field holds it.
-  arc.flatness = static_cast<std::uint16_t>(numtext::truncateToInt32(q * 10000.0));
-  double s = startAngle;
-  double e = endAngle;
-  if (clockwise == 1) std::swap(s, e);
-  const double a = frame.angleDeg;
+  arc.flatness = static_cast<std::uint16_t>(numtext::truncateToInt32(ratio * 10000.0));
   if (arc.flatness == jwc::kCircleFlatness) {
-    arc.startAngle = angleUnits(wholeDegrees(a + s));
-    arc.endAngle = angleUnits(wholeDegrees(a + e));
+    arc.startAngle = angleUnits(wholeDegrees(circleTurnDeg + s));
+    arc.endAngle = angleUnits(wholeDegrees(circleTurnDeg + e));
     arc.tiltAngle = 0;
   } else {
     arc.startAngle = angleUnits(wholeDegrees(s));
     arc.endAngle = angleUnits(wholeDegrees(e));
-    arc.tiltAngle = angleUnits(wholeDegrees(a + rotation));
+    arc.tiltAngle = angleUnits(wholeDegrees(ellipseTiltDeg));
   }
   arc.lineType = lineType;
   arc.pen = pen;
@@ -67,32 +74,111 @@ void emitArc(jwc::JwcDrawing& out, const PlacementFrame& frame, double cx, doubl
   out.writeArcs.push_back(arc);
 }
 
-void emitText(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedText& text,
+}  // namespace
+
+void emitArc(jwc::JwcDrawing& out, const FrameMapper& map, double cx, double cy, double radius,
+             double ratio, double startAngle, double endAngle, double rotation,
+             std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer, std::uint8_t clockwise) {
+  const PlacementFrame& frame = map.frame();
+  const Point2 centre = map(cx, cy);
+  double s = startAngle;
+  double e = endAngle;
+  if (clockwise == 1) std::swap(s, e);
+  // Scaling along the ellipse's own axes keeps them its axes and its angles its angles.
+  if (frame.preTurnDeg == 0 && (frame.scaleX == frame.scaleY || rotation == 0)) {
+    const double q =
+        std::fabs(frame.scaleX) > kGeomTolerance ? frame.scaleY * ratio / frame.scaleX : ratio;
+    writeArc(out, centre, frame.scaleX * radius, q, s, e, frame.angleDeg, frame.angleDeg + rotation,
+             lineType, pen, layer);
+    return;
+  }
+  // Otherwise the scales shear the ellipse into another one, with axes and angles of its own.
+  const EllipseImage image = imageOfEllipse(frame, radius, ratio, rotation);
+  const double s2 = image.mirrored ? image.shiftDeg - e : image.shiftDeg + s;
+  const double e2 = image.mirrored ? image.shiftDeg - s : image.shiftDeg + e;
+  writeArc(out, centre, image.radius, image.ratio, s2, e2, image.rotationDeg, image.rotationDeg,
+           lineType, pen, layer);
+}
+
+namespace {
+
+fillgeom::Clothoid geometryOf(const ImportedClothoid& clothoid) {
+  fillgeom::Clothoid c;
+  c.origin = {clothoid.originX, clothoid.originY};
+  c.parameter = clothoid.parameter;
+  c.angleRad = clothoid.angle * kDegToRad;
+  c.clockwise = clothoid.clockwise == 1;
+  c.startLength = clothoid.startLength;
+  c.endLength = clothoid.endLength;
+  return c;
+}
+
+// A chord's error grows with the scale it is drawn at; the larger scale bounds it.
+double chordTolerance(const PlacementFrame& frame) {
+  return kClothoidChordToleranceMm / std::max(std::fabs(frame.scaleX), std::fabs(frame.scaleY));
+}
+
+}  // namespace
+
+void clothoidChordPoints(const PlacementFrame& frame, const ImportedClothoid& clothoid,
+                         std::vector<fillgeom::Point>& points) {
+  points.clear();
+  fillgeom::clothoidChordPoints(geometryOf(clothoid), chordTolerance(frame), points);
+}
+
+std::size_t clothoidChordCount(const PlacementFrame& frame, const ImportedClothoid& clothoid) {
+  return fillgeom::clothoidChordCount(geometryOf(clothoid), chordTolerance(frame));
+}
+
+void emitClothoid(jwc::JwcDrawing& out, const PlacementFrame& frame,
+                  const ImportedClothoid& clothoid, std::vector<fillgeom::Point>& points) {
+  clothoidChordPoints(frame, clothoid, points);
+  if (points.empty()) return;
+  // Each chord as emitLine draws it, every point mapped once.
+  const FrameMapper map(frame);
+  Point2 previous = map(points[0].x, points[0].y);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const Point2 next = map(points[i].x, points[i].y);
+    if (std::fabs(points[i].x - points[i - 1].x) >= kGeomTolerance ||
+        std::fabs(points[i].y - points[i - 1].y) >= kGeomTolerance) {
+      pushLine(out, previous, next, clothoid.lineType, clothoid.pen, clothoid.layer);
+    }
+    previous = next;
+  }
+}
+
+void emitText(jwc::JwcDrawing& out, const FrameMapper& map, const ImportedText& text,
               std::string_view bytes) {
-  const Point2 p = mapPoint(frame, text.x, text.y);
+  const PlacementFrame& frame = map.frame();
+  const Point2 p = map(text.x, text.y);
   jwc::JwcTextNode node;
   node.x1 = toStoredFloat(p.x);
   node.y1 = toStoredFloat(p.y);
   node.text.assign(bytes);
   node.kind = text.colour;
   node.layer = text.layer;
-  const auto chars = static_cast<double>(sjis::countChars(bytes));
+  const std::size_t charCount = sjis::countChars(bytes);
+  const auto chars = static_cast<double>(charCount);
   const double cells = static_cast<double>(bytes.size()) / 2.0;
   const double spaced = (chars - 1.0) * text.spacing;
-  if (text.direction != 2) {
-    node.charHeight = text.height * 10.0 * frame.scaleY;
-    node.charWidth = cells == 0 ? 0.0 : (text.width - spaced) * 10.0 / cells * frame.scaleX;
-    node.charSpacing = text.spacing * 10.0 * frame.scaleX;
+  // The string runs along its angle, or a quarter turn clockwise of it when vertical; sizes along
+  // the run and across it follow the frame's image of that direction.
+  const bool vertical = text.direction == 2;
+  const DirectionImage run = imageOfDirection(frame, vertical ? text.angle - 90.0 : text.angle);
+  if (!vertical) {
+    node.charHeight = text.height * 10.0 * run.across;
+    node.charWidth = cells == 0 ? 0.0 : (text.width - spaced) * 10.0 / cells * run.along;
+    node.charSpacing = text.spacing * 10.0 * run.along;
     node.flags = 0;
   } else {
-    node.charWidth = text.width * 10.0 * frame.scaleX;
-    node.charHeight = cells == 0 ? 0.0 : (text.height - spaced) * 10.0 / cells * frame.scaleY;
-    node.charSpacing = text.spacing * 10.0 * frame.scaleY;
+    node.charWidth = text.width * 10.0 * run.across;
+    node.charHeight = cells == 0 ? 0.0 : (text.height - spaced) * 10.0 / cells * run.along;
+    node.charSpacing = text.spacing * 10.0 * run.along;
     node.flags = jwc::kVerticalTextFlag;
   }
-  node.angleDeg = wholeDegrees(frame.angleDeg + text.angle);
+  node.angleDeg = wholeDegrees(frame.angleDeg + text.angle + run.turnDeg);
   node.direction = text.direction;
-  node.charCount = static_cast<std::int32_t>(sjis::countChars(bytes));
+  node.charCount = static_cast<std::int32_t>(charCount);
   node.cellCount = static_cast<std::int32_t>(bytes.size() / 2);
   node.anchor = text.anchor;
   out.writeTexts.push_back(std::move(node));
@@ -101,17 +187,19 @@ void emitText(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedT
 namespace {
 
 // Draws the marker's shapes in a frame of the placement's origin and angle and unit scales, so
-// the shapes keep their size.
+// the shapes keep their size; they turn as the frame turns the marker's direction.
 class MarkerPen {
  public:
   MarkerPen(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedMarker& m)
       : out_(out),
         frame_{frame.originX, frame.originY, frame.angleDeg, 1.0, 1.0},
-        cx_(frame.scaleX * m.x),
-        cy_(frame.scaleY * m.y),
-        angle_(m.angle),
+        angle_(m.angle + imageOfDirection(frame, m.angle).turnDeg),
         pen_(m.pen),
-        layer_(m.layer) {}
+        layer_(m.layer) {
+    const Point2 c = FrameMapper(frame).scaled(m.x, m.y);
+    cx_ = c.x;
+    cy_ = c.y;
+  }
 
   // The point at `distance` from the centre in the direction of the marker's angle plus `phi`.
   Point2 at(double distance, double phiDeg) const {
@@ -142,7 +230,8 @@ class MarkerPen {
  private:
   jwc::JwcDrawing& out_;
   PlacementFrame frame_;
-  double cx_, cy_, angle_;
+  double angle_;
+  double cx_ = 0, cy_ = 0;
   std::uint8_t pen_, layer_;
 };
 

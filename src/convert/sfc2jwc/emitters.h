@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <vector>
 
+#include "convert/sfc2jwc/fillgeom/sink.h"
 #include "convert/sfc2jwc/frame.h"
 #include "convert/sfc2jwc/store.h"
 #include "jwc/drawing.h"
@@ -35,32 +37,77 @@ inline float toStoredFloat(double value) {
 
 /// A line from (x1, y1) to (x2, y2). Dropped when both coordinate differences, taken before
 /// mapping, are below `kGeomTolerance`.
-void emitLine(jwc::JwcDrawing& out, const PlacementFrame& frame, double x1, double y1, double x2,
+void emitLine(jwc::JwcDrawing& out, const FrameMapper& map, double x1, double y1, double x2,
               double y2, std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer);
 
-/// A circle, arc, ellipse or elliptic arc. The radius follows the frame's x scale, the axis
-/// ratio the ratio of its scales. A clockwise arc is turned counter-clockwise by exchanging its
+inline void emitLine(jwc::JwcDrawing& out, const PlacementFrame& frame, double x1, double y1,
+                     double x2, double y2, std::uint8_t lineType, std::uint8_t pen,
+                     std::uint8_t layer) {
+  emitLine(out, FrameMapper(frame), x1, y1, x2, y2, lineType, pen, layer);
+}
+
+/// A circle, arc, ellipse or elliptic arc. Under a frame that keeps shapes, or when the
+/// ellipse's axes are the frame's scale axes, the radius follows the frame's x scale and the axis
+/// ratio the ratio of its scales; otherwise the frame shears it into an ellipse of other axes,
+/// whose angles are moved to match. A clockwise arc is turned counter-clockwise by exchanging its
 /// angles. A circular arc's angles turn with the frame; an ellipse's angles stay measured from
 /// its own axis and its tilt turns instead.
-void emitArc(jwc::JwcDrawing& out, const PlacementFrame& frame, double cx, double cy, double radius,
+void emitArc(jwc::JwcDrawing& out, const FrameMapper& map, double cx, double cy, double radius,
              double ratio, double startAngle, double endAngle, double rotation,
              std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer, std::uint8_t clockwise);
 
-inline void emitArc(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedArc& a) {
-  emitArc(out, frame, a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation,
-          a.lineType, a.pen, a.layer, a.clockwise);
+inline void emitArc(jwc::JwcDrawing& out, const PlacementFrame& frame, double cx, double cy,
+                    double radius, double ratio, double startAngle, double endAngle,
+                    double rotation, std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer,
+                    std::uint8_t clockwise) {
+  emitArc(out, FrameMapper(frame), cx, cy, radius, ratio, startAngle, endAngle, rotation, lineType,
+          pen, layer, clockwise);
 }
+
+inline void emitArc(jwc::JwcDrawing& out, const FrameMapper& map, const ImportedArc& a) {
+  emitArc(out, map, a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation, a.lineType,
+          a.pen, a.layer, a.clockwise);
+}
+
+inline void emitArc(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedArc& a) {
+  emitArc(out, FrameMapper(frame), a);
+}
+
+/// How far a clothoid's chords may stray from the curve on the sheet, in millimetres of paper.
+inline constexpr double kClothoidChordToleranceMm = 0.01;
+
+/// The ends of the chords a clothoid of a definition is drawn with under `frame`, in the
+/// definition's coordinates, into `points` (emptied first): within kClothoidChordToleranceMm of
+/// the curve once the frame's larger scale has been applied. None for a clothoid that cannot be
+/// drawn (no positive parameter, equal lengths, values beyond a file's range).
+void clothoidChordPoints(const PlacementFrame& frame, const ImportedClothoid& clothoid,
+                         std::vector<fillgeom::Point>& points);
+
+/// The number of those chords, found without computing them.
+std::size_t clothoidChordCount(const PlacementFrame& frame, const ImportedClothoid& clothoid);
+
+/// A clothoid as lines along its chords, with its line type, pen and layer. `points` is work
+/// storage, kept by the caller from one clothoid to the next.
+void emitClothoid(jwc::JwcDrawing& out, const PlacementFrame& frame,
+                  const ImportedClothoid& clothoid, std::vector<fillgeom::Point>& points);
 
 /// A text whose string is `bytes` (Shift_JIS). The stored width (horizontal text) or height
 /// (vertical text) is the extent of the whole string; the size of one full-width character is
-/// derived from it. The node's `kind` holds the SXF colour code until the assembly; its end
-/// point is left to the assembly. Vertical means `direction` 2, as everywhere else.
-void emitText(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedText& text,
+/// derived from it. Sizes along the string follow the frame's scale along its direction, sizes
+/// across it the scale across; the angle turns as the frame turns the string's direction. The
+/// node's `kind` holds the SXF colour code until the assembly; its end point is left to the
+/// assembly. Vertical means `direction` 2, as everywhere else.
+void emitText(jwc::JwcDrawing& out, const FrameMapper& map, const ImportedText& text,
               std::string_view bytes);
+
+inline void emitText(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedText& text,
+                     std::string_view bytes) {
+  emitText(out, FrameMapper(frame), text, bytes);
+}
 
 /// A point marker of one of the seven shapes (1 asterisk, 2 circle, 3 dot, 4 plus, 5 square,
 /// 6 triangle, 7 cross); other codes draw nothing. The marker's position follows the frame's
-/// scales, its size does not; its shape turns with the frame plus the marker's own angle.
+/// scales, its size does not; its shape turns as the frame turns the marker's own direction.
 void emitMarker(jwc::JwcDrawing& out, const PlacementFrame& frame, const ImportedMarker& marker);
 
 /// A point at (x, y), flags 0.

@@ -15,13 +15,13 @@ class EmittingSink : public fillgeom::GeometrySink {
  public:
   EmittingSink(jwc::JwcDrawing& out, const PlacementFrame& frame, std::uint8_t lineType,
                std::uint8_t pen, std::uint8_t layer)
-      : out_(out), frame_(frame), lineType_(lineType), pen_(pen), layer_(layer) {}
+      : out_(out), map_(frame), lineType_(lineType), pen_(pen), layer_(layer) {}
 
   void line(double x1, double y1, double x2, double y2) override {
-    emitLine(out_, frame_, x1, y1, x2, y2, lineType_, pen_, layer_);
+    emitLine(out_, map_, x1, y1, x2, y2, lineType_, pen_, layer_);
   }
   void arc(const fillgeom::ArcGeometry& a) override {
-    emitArc(out_, frame_, a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation,
+    emitArc(out_, map_, a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation,
             lineType_, pen_, layer_, a.clockwise ? 1 : 0);
   }
 
@@ -32,7 +32,7 @@ class EmittingSink : public fillgeom::GeometrySink {
 
  private:
   jwc::JwcDrawing& out_;
-  PlacementFrame frame_;
+  FrameMapper map_;  // the frame's angle turned into its cosine and sine once
   std::uint8_t lineType_;
   std::uint8_t pen_;
   std::uint8_t layer_;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/sfc2jwc/emitters.h"
@@ -21,7 +22,8 @@ class Expander {
         out_(out),
         limits_(limits),
         onPath_(store.definitions().size(), false),
-        fills_(store, out, limits.maxElements, limits.maxFillWork),
+        meter_(out),
+        fills_(store, out, meter_, limits.maxElements, limits.maxFillWork),
         fillNotes_(fillNotes) {
     indexDefinitions();
   }
@@ -39,7 +41,8 @@ class Expander {
 
  private:
   // Definitions are looked up by name for every placement; an index sorted by name, newest first
-  // within a name, keeps that fast for files with many definitions and keeps the list order.
+  // within a name, keeps the list order, and each placement's run of that index is found once,
+  // before figures that place each other many times over look it up again and again.
   void indexDefinitions() {
     const auto& defs = store_.definitions();
     byName_.resize(defs.size());
@@ -49,29 +52,42 @@ class Expander {
       const std::string_view nb = store_.nameOf(defs[b]);
       return na != nb ? na < nb : a > b;
     });
+    const auto& placements = store_.placements();
+    named_.resize(placements.size());
+    for (std::size_t p = 0; p < placements.size(); ++p) {
+      const std::string_view name = store_.nameOf(placements[p]);
+      const auto [first, last] = std::equal_range(
+          byName_.begin(), byName_.end(), name,
+          [&](const auto& a, const auto& b) { return nameOfEither(a) < nameOfEither(b); });
+      named_[p] = {static_cast<std::uint32_t>(first - byName_.begin()),
+                   static_cast<std::uint32_t>(last - byName_.begin())};
+    }
   }
 
+  std::string_view nameOfEither(std::uint32_t definition) const {
+    return store_.nameOf(store_.definitions()[definition]);
+  }
+  static std::string_view nameOfEither(std::string_view name) { return name; }
+
   void expandPlacement(const FigurePlacement& placement, const PlacementFrame& parent, int depth) {
-    if (depth > limits_.maxDepth || out_.writeElementCount() >= limits_.maxElements ||
+    if (depth > limits_.maxDepth || meter_.cost() >= limits_.maxElements ||
         visited_ >= limits_.maxVisits) {
       ++skipped_;
       return;
     }
     const PlacementFrame frame = composeFrame(parent, placement);
-    const std::string_view name = store_.nameOf(placement);
-    const auto& defs = store_.definitions();
-    auto it = std::lower_bound(
-        byName_.begin(), byName_.end(), name,
-        [&](std::uint32_t d, std::string_view n) { return store_.nameOf(defs[d]) < n; });
+    const auto index = static_cast<std::size_t>(&placement - store_.placements().data());
+    const auto [first, last] = named_[index];
     bool refused = false;
-    for (; it != byName_.end() && store_.nameOf(defs[*it]) == name; ++it) {
-      if (onPath_[*it]) {
+    for (std::uint32_t i = first; i < last; ++i) {
+      const std::uint32_t d = byName_[i];
+      if (onPath_[d]) {
         refused = true;
         continue;
       }
-      onPath_[*it] = true;
-      expandDefinition(defs[*it], frame, depth);
-      onPath_[*it] = false;
+      onPath_[d] = true;
+      expandDefinition(store_.definitions()[d], frame, depth);
+      onPath_[d] = false;
     }
     if (refused) ++skipped_;
   }
@@ -81,13 +97,17 @@ class Expander {
     // The definition itself counts, so even empty ones placed over and over use up the budget.
     visited_ += 1 + r.lines.size() + r.arcs.size() + r.texts.size() + r.markers.size() +
                 r.terminators.size() + r.hatchings.size() + r.externalHatches.size() +
-                r.solidFills.size() + r.tileFills.size() + r.placements.size();
+                r.solidFills.size() + r.tileFills.size() + r.placements.size() + r.clothoids.size();
+    const FrameMapper map(frame);
     for (const ImportedLine& l : membersOf(store_.lines(), r.lines)) {
-      emitLine(out_, frame, l.x1, l.y1, l.x2, l.y2, l.lineType, l.pen, l.layer);
+      emitLine(out_, map, l.x1, l.y1, l.x2, l.y2, l.lineType, l.pen, l.layer);
     }
-    for (const ImportedArc& a : membersOf(store_.arcs(), r.arcs)) emitArc(out_, frame, a);
+    for (const ImportedArc& a : membersOf(store_.arcs(), r.arcs)) emitArc(out_, map, a);
+    drawClothoids(r.clothoids, frame);
     for (const ImportedText& t : membersOf(store_.texts(), r.texts)) {
-      emitText(out_, frame, t, store_.textOf(t));
+      const std::string_view text = store_.textOf(t);
+      emitText(out_, map, t, text);
+      meter_.addText(text.size());
     }
     for (const ImportedMarker& m : membersOf(store_.markers(), r.markers)) {
       emitMarker(out_, frame, m);
@@ -96,6 +116,22 @@ class Expander {
     drawFills(def, frame);
     for (const FigurePlacement& p : membersOf(store_.placements(), r.placements)) {
       expandPlacement(p, frame, depth + 1);
+    }
+  }
+
+  void drawClothoids(ElementRange range, const PlacementFrame& frame) {
+    const auto clothoids = membersOf(store_.clothoids(), range);
+    if (clothoids.empty()) return;
+    // Room for all their chords at once; the list still grows by doubling.
+    std::size_t chords = 0;
+    for (const ImportedClothoid& c : clothoids) chords += clothoidChordCount(frame, c);
+    auto& lines = out_.writeLines;
+    const std::size_t needed = lines.size() + std::min(chords, limits_.maxElements);
+    if (needed > lines.capacity()) lines.reserve(std::max(needed, 2 * lines.capacity()));
+    for (const ImportedClothoid& c : clothoids) {
+      // A clothoid draws many lines; the element bound holds within a definition too.
+      if (out_.writeElementCount() >= limits_.maxElements) break;
+      emitClothoid(out_, frame, c, chordPoints_);
     }
   }
 
@@ -113,14 +149,48 @@ class Expander {
   jwc::JwcDrawing& out_;
   const ExpansionLimits& limits_;
   std::vector<std::uint32_t> byName_;
+  // For each placement, its name's run [first, last) of `byName_`.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> named_;
   std::vector<bool> onPath_;
+  OutputMeter meter_;
   FillDrawer fills_;
   std::vector<FillNote>* fillNotes_;
   std::size_t skipped_ = 0;
   std::size_t visited_ = 0;
+  std::vector<fillgeom::Point> chordPoints_;
 };
 
+// What one unit of each bound costs at most, measured on generated worst cases, and the share of
+// the allowance each bound may take. The three together take under half of it, so a manual run,
+// which expands the file twice, keeps within it too.
+constexpr double kAllowanceSeconds = 0.5;
+constexpr double kAllowanceSecondsPerByte = 1.0 / (1 << 20);
+constexpr double kLineSeconds = 350e-9;     // a line emitted, assembled and written
+constexpr double kVisitSeconds = 80e-9;     // a record visited in expanding a definition
+constexpr double kFillTestSeconds = 15e-9;  // a segment test of a fill
+constexpr double kElementShare = 0.20;
+constexpr double kVisitShare = 0.10;
+constexpr double kFillShare = 0.15;
+
+template <typename T>
+T boundOf(double allowance, double share, double unitSeconds, T cap) {
+  const double units = allowance * share / unitSeconds;
+  return units < static_cast<double>(cap) ? static_cast<T>(units) : cap;
+}
+
 }  // namespace
+
+ExpansionLimits limitsForInput(std::uintmax_t inputBytes) {
+  const double allowance =
+      kAllowanceSeconds + kAllowanceSecondsPerByte * static_cast<double>(inputBytes);
+  // The defaults cap the growth: past them memory, not time, is what a file could exhaust.
+  const ExpansionLimits caps;
+  ExpansionLimits limits;
+  limits.maxElements = boundOf(allowance, kElementShare, kLineSeconds, caps.maxElements);
+  limits.maxVisits = boundOf(allowance, kVisitShare, kVisitSeconds, caps.maxVisits);
+  limits.maxFillWork = boundOf(allowance, kFillShare, kFillTestSeconds, caps.maxFillWork);
+  return limits;
+}
 
 std::size_t expandDrawing(const ImportedElementStore& store, jwc::JwcDrawing& out,
                           const ExpansionLimits& limits, std::vector<FillNote>* fillNotes) {

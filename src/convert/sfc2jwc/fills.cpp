@@ -18,6 +18,9 @@ namespace {
 
 // Solid fills and tile rows are drawn with the solid line type.
 constexpr std::uint8_t kFillLineType = 1;
+// A chord of a boundary arc costs this many segment tests to gather: its end point is taken from
+// a cosine and a sine.
+constexpr std::int64_t kChordCost = 12;
 
 // Switches to each pattern's line type and pen as a user hatching begins drawing it.
 class HatchingSink final : public EmittingSink {
@@ -59,13 +62,13 @@ double familyLines(double angleDeg, double spacing, const fillgeom::BoundingBox&
   return std::isfinite(lines) ? lines : 0.0;
 }
 
-// The crossing tests of `lines` lines over `segments` segments; 0 when the geometry refuses the
-// fill as too large, since it then tests nothing.
+// The work of intersecting `lines` lines with `segments` segments once each; 0 when the geometry
+// refuses the fill as too large, since it then tests nothing.
 double walkWork(double lines, std::size_t segments) {
-  const double work = lines * static_cast<double>(segments);
+  const double tests = lines * static_cast<double>(segments);
   const bool refused = lines > static_cast<double>(fillgeom::kMaxFillLines) ||
-                       work > static_cast<double>(fillgeom::kMaxFillWork);
-  return refused ? 0.0 : work;
+                       tests > static_cast<double>(fillgeom::kMaxFillWork);
+  return refused ? 0.0 : lines * static_cast<double>(segments + fillgeom::kLineTestCost);
 }
 
 fillgeom::ArcGeometry arcGeometryOf(const ImportedArc& a) {
@@ -89,6 +92,11 @@ Note fillNoteRecord(const FillNote& note) {
     case FillSkipReason::kWorkLimit:
       n.reason = msg::kFillNoteWorkLimit;
       break;
+    case FillSkipReason::kWorkSpent:
+      // Drawn in part: what is there is the fill, only shorter.
+      n.kind = NoteKind::kApproximated;
+      n.reason = msg::kFillNoteWorkSpent;
+      break;
   }
   return n;
 }
@@ -98,11 +106,8 @@ std::string fillNoteLine(const FillNote& note) {
 }
 
 FillDrawer::FillDrawer(const ImportedElementStore& store, jwc::JwcDrawing& out,
-                       std::size_t maxElements, std::int64_t maxWork)
-    : store_(store),
-      out_(out),
-      maxElements_(maxElements),
-      workLeft_(static_cast<double>(maxWork)) {}
+                       const OutputMeter& meter, std::size_t maxElements, std::int64_t maxWork)
+    : store_(store), out_(out), meter_(meter), maxElements_(maxElements), budget_(maxWork) {}
 
 void FillDrawer::buildCurveIndex() {
   const auto& curves = store_.curves();
@@ -132,31 +137,52 @@ void FillDrawer::gatherBoundary(std::int32_t curveId, std::uint8_t layer,
       segments.add({l.x1, l.y1, l.x2, l.y2});
     }
     for (const ImportedArc& a : membersOf(store_.arcs(), curve.arcs)) {
+      const std::size_t before = segments.segments().size();
       fillgeom::appendArcChords(arcGeometryOf(a), segments);
+      gatherCost_ +=
+          static_cast<std::int64_t>(segments.segments().size() - before) * (kChordCost - 1);
+    }
+    for (const ImportedClothoid& k : membersOf(store_.clothoids(), curve.clothoids)) {
+      clothoidChordPoints(frame, k, chordPoints_);
+      for (std::size_t i = 1; i < chordPoints_.size(); ++i) {
+        const fillgeom::Point& p = chordPoints_[i - 1];
+        const fillgeom::Point& q = chordPoints_[i];
+        segments.add({p.x, p.y, q.x, q.y});
+      }
     }
     // A boundary past the store's bound is not hatched; the rest need not be gathered.
     if (segments.overflowed()) break;
   }
   // Composite curves are drawn only here, once for every fill that names them. A fill naming
   // one curve over and over as its islands stops drawing it at the element limit.
+  const FrameMapper map(frame);
   for (const std::uint32_t c : named) {
-    if (out_.writeElementCount() >= maxElements_) break;
+    if (meter_.cost() >= maxElements_) break;
     const ImportedCurve& curve = curves[c];
     if (curve.visible != 1) continue;
-    // The curve's SXF colour and line type codes serve as pen and line type: no rule maps them.
     for (const ImportedLine& l : membersOf(store_.lines(), curve.lines)) {
-      emitLine(out_, frame, l.x1, l.y1, l.x2, l.y2, curve.lineType, curve.colour, layer);
+      emitLine(out_, map, l.x1, l.y1, l.x2, l.y2, curve.lineType, curve.pen, layer);
     }
     for (const ImportedArc& a : membersOf(store_.arcs(), curve.arcs)) {
-      emitArc(out_, frame, a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation,
-              curve.lineType, curve.colour, layer, a.clockwise);
+      emitArc(out_, map, a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation,
+              curve.lineType, curve.pen, layer, a.clockwise);
+    }
+    for (const ImportedClothoid& k : membersOf(store_.clothoids(), curve.clothoids)) {
+      ImportedClothoid drawn = k;
+      drawn.lineType = curve.lineType;
+      drawn.pen = curve.pen;
+      drawn.layer = layer;
+      emitClothoid(out_, frame, drawn, chordPoints_);
     }
   }
 }
 
 void FillDrawer::gatherFillBoundary(std::int32_t outerCurveId, PoolRef islandIds,
                                     std::uint8_t layer, const PlacementFrame& frame) {
-  segments_.clear();
+  // A boundary the work left cannot pay for is not gathered past that.
+  segments_.clear(static_cast<std::size_t>(std::max<std::int64_t>(budget_.left() / kChordCost, 0)) +
+                  1);
+  gatherCost_ = 0;
   gatherBoundary(outerCurveId, layer, frame, segments_);
   // Islands need nothing of their own: the even-odd pairing of the crossings leaves them empty.
   for (const std::int32_t island : store_.islandIdsOf(islandIds)) {
@@ -168,9 +194,10 @@ void FillDrawer::addNote(std::vector<FillNote>* notes, const FillNote& note) {
   if (!notes || notesAdded_ >= kMaxFillNotes) return;
   // Once a limit of the whole drawing is reached every later fill is skipped for it; the first
   // says so.
-  if (note.reason == FillSkipReason::kElementLimit || note.reason == FillSkipReason::kWorkLimit) {
-    bool& noted =
-        note.reason == FillSkipReason::kElementLimit ? elementLimitNoted_ : workLimitNoted_;
+  if (note.reason != FillSkipReason::kTooLarge) {
+    bool& noted = note.reason == FillSkipReason::kElementLimit ? elementLimitNoted_
+                  : note.reason == FillSkipReason::kWorkLimit  ? workLimitNoted_
+                                                               : workSpentNoted_;
     if (noted) return;
     noted = true;
   }
@@ -180,8 +207,8 @@ void FillDrawer::addNote(std::vector<FillNote>* notes, const FillNote& note) {
 
 bool FillDrawer::roomFor(FillKind kind, std::int32_t outerCurveId, std::vector<FillNote>* notes) {
   FillSkipReason reason = FillSkipReason::kElementLimit;
-  if (out_.writeElementCount() < maxElements_) {
-    if (workLeft_ > 0.0) return true;
+  if (meter_.cost() < maxElements_) {
+    if (!budget_.spent()) return true;
     reason = FillSkipReason::kWorkLimit;
   }
   addNote(notes, {kind, outerCurveId, reason});
@@ -190,15 +217,27 @@ bool FillDrawer::roomFor(FillKind kind, std::int32_t outerCurveId, std::vector<F
 
 bool FillDrawer::takeWork(double work, FillKind kind, std::int32_t outerCurveId,
                           std::vector<FillNote>* notes) {
-  // Gathering the boundary is work too, and is done by now.
-  workLeft_ -= static_cast<double>(segments_.segments().size());
-  if (work <= workLeft_) {
-    workLeft_ -= work;
+  // Gathering the boundary is work too, and is done by now; the lines take theirs as they are
+  // drawn.
+  gatherCost_ += static_cast<std::int64_t>(segments_.segments().size());
+  const bool cutShort =
+      segments_.overflowed() && segments_.limit() < fillgeom::kMaxBoundarySegments;
+  if (!cutShort && budget_.take(gatherCost_) && work <= static_cast<double>(budget_.left())) {
     return true;
   }
-  workLeft_ = 0.0;
+  // A fill that cannot be afforded ends the fills: the ones after it are skipped too.
+  budget_.spend();
   addNote(notes, {kind, outerCurveId, FillSkipReason::kWorkLimit});
   return false;
+}
+
+void FillDrawer::noteStatus(fillgeom::FillStatus status, FillKind kind, std::int32_t outerCurveId,
+                            std::vector<FillNote>* notes) {
+  if (status == fillgeom::FillStatus::kTooLarge) {
+    addNote(notes, {kind, outerCurveId, FillSkipReason::kTooLarge});
+  } else if (status == fillgeom::FillStatus::kWorkSpent) {
+    addNote(notes, {kind, outerCurveId, FillSkipReason::kWorkSpent});
+  }
 }
 
 void FillDrawer::drawFills(const FigureDefinition& definition, const PlacementFrame& frame,
@@ -231,11 +270,9 @@ void FillDrawer::drawHatching(const ImportedHatching& fill, const PlacementFrame
   const double work = walkWork(lines, segments_.segments().size());
   if (!takeWork(work, FillKind::kHatching, fill.outerCurveId, notes)) return;
   HatchingSink sink(out_, frame, fill);
-  const fillgeom::FillStatus status =
-      fillgeom::drawUserHatching(std::span(patterns).first(count), segments_, sink);
-  if (status == fillgeom::FillStatus::kTooLarge) {
-    addNote(notes, {FillKind::kHatching, fill.outerCurveId, FillSkipReason::kTooLarge});
-  }
+  noteStatus(
+      fillgeom::drawUserHatching(std::span(patterns).first(count), segments_, sink, &budget_),
+      FillKind::kHatching, fill.outerCurveId, notes);
 }
 
 void FillDrawer::drawSolidFill(const ImportedSolidFill& fill, const PlacementFrame& frame,
@@ -246,11 +283,9 @@ void FillDrawer::drawSolidFill(const ImportedSolidFill& fill, const PlacementFra
   const double lines = familyLines(fillgeom::kSolidFillAngleDeg, fillgeom::kSolidFillSpacing, box);
   const double work = walkWork(lines, segments_.segments().size());
   if (!takeWork(work, FillKind::kSolidFill, fill.outerCurveId, notes)) return;
-  // The fill's SXF colour code serves as the pen: no colour rule maps fills.
-  EmittingSink sink(out_, frame, kFillLineType, lowByte(fill.colour), lowByte(fill.layer));
-  if (fillgeom::drawSolidFill(segments_, sink) == fillgeom::FillStatus::kTooLarge) {
-    addNote(notes, {FillKind::kSolidFill, fill.outerCurveId, FillSkipReason::kTooLarge});
-  }
+  EmittingSink sink(out_, frame, kFillLineType, fill.pen, lowByte(fill.layer));
+  noteStatus(fillgeom::drawSolidFill(segments_, sink, &budget_), FillKind::kSolidFill,
+             fill.outerCurveId, notes);
 }
 
 void FillDrawer::drawTileFill(const ImportedTileFill& fill, const PlacementFrame& frame,
@@ -264,25 +299,29 @@ void FillDrawer::drawTileFill(const ImportedTileFill& fill, const PlacementFrame
                                 fill.vector1Angle, fill.vector2,  fill.vector2Angle,
                                 fill.scaleX,       fill.scaleY,   fill.angle};
   // Every row of every tile is tested against every segment; a walk the geometry refuses as too
-  // long, or that cannot end, tests nothing.
+  // long, or that cannot end, tests nothing. The walk itself is work too, here and again in the
+  // geometry (which takes its own), however it ends.
   double work = 0.0;
   const std::size_t segmentCount = segments_.segments().size();
   if (const auto walk = fillgeom::planTileWalk(tile, fillgeom::boundingBox(segments_.segments()))) {
-    const double rowWork =
+    const double rowTests =
         static_cast<double>(rows.size() * std::max<std::size_t>(segmentCount, 1));
     const double maxTiles =
         std::min(static_cast<double>(fillgeom::kMaxFillLines) / static_cast<double>(rows.size()),
-                 static_cast<double>(fillgeom::kMaxFillWork) / rowWork);
-    if (fillgeom::tileOrigins(*walk, static_cast<std::size_t>(maxTiles), tileOrigins_)) {
-      work = static_cast<double>(tileOrigins_.size()) * rowWork;
+                 static_cast<double>(fillgeom::kMaxFillWork) / rowTests);
+    const bool ends =
+        fillgeom::tileOrigins(*walk, static_cast<std::size_t>(maxTiles), tileOrigins_);
+    (void)budget_.take(static_cast<std::int64_t>(tileOrigins_.size()));
+    work = static_cast<double>(tileOrigins_.size());
+    if (ends) {
+      work += static_cast<double>(tileOrigins_.size() * rows.size()) *
+              static_cast<double>(segmentCount + fillgeom::kLineTestCost);
     }
   }
   if (!takeWork(work, FillKind::kTileFill, fill.outerCurveId, notes)) return;
-  // The fill's SXF colour code serves as the pen: no colour rule maps fills.
-  EmittingSink sink(out_, frame, kFillLineType, lowByte(fill.colour), lowByte(fill.layer));
-  if (fillgeom::drawTileFill(rows, tile, segments_, sink) == fillgeom::FillStatus::kTooLarge) {
-    addNote(notes, {FillKind::kTileFill, fill.outerCurveId, FillSkipReason::kTooLarge});
-  }
+  EmittingSink sink(out_, frame, kFillLineType, fill.pen, lowByte(fill.layer));
+  noteStatus(fillgeom::drawTileFill(rows, tile, segments_, sink, &budget_), FillKind::kTileFill,
+             fill.outerCurveId, notes);
 }
 
 }  // namespace plovik::sfc2jwc

@@ -9,6 +9,7 @@
 #include "common/note.h"
 #include "convert/sfc2jwc/fillgeom/hatch.h"
 #include "convert/sfc2jwc/frame.h"
+#include "convert/sfc2jwc/output_meter.h"
 #include "convert/sfc2jwc/store.h"
 #include "jwc/drawing.h"
 
@@ -21,6 +22,7 @@ enum class FillSkipReason {
                   ///< would draw more lines, or test more crossings, than one fill may
   kElementLimit,  ///< the write lists already hold as many elements as the expansion allows
   kWorkLimit,     ///< the fills drawn before have taken all the work the expansion allows
+  kWorkSpent,     ///< drawn in part: the work the expansion allows ran out while it was drawn
 };
 
 /// A fill the expansion left out and the user should hear of: its kind and the id of its outer
@@ -47,23 +49,27 @@ std::string fillNoteLine(const FillNote& note);
 /// lives as long as one expansion.
 class FillDrawer {
  public:
-  /// `maxElements`: once the write lists hold this many elements, further fills are skipped
-  /// (and noted). `maxWork`: the crossing tests of hatch lines and tile rows against boundary
-  /// segments, and the boundary segments gathered, that all fills together may take; a fill
-  /// that would take more than is left is skipped (and noted).
-  FillDrawer(const ImportedElementStore& store, jwc::JwcDrawing& out, std::size_t maxElements,
-             std::int64_t maxWork);
+  /// `maxElements`: once `meter` says the write lists hold this much, further fills are skipped
+  /// (and noted). `maxWork`: the work all fills together may take, in segment tests
+  /// (`fillgeom::WorkBudget`): the tests of hatch lines and tile rows against boundary segments,
+  /// lines tried again included, and the boundary segments gathered. A fill whose lines would
+  /// take more than is left is skipped, one that runs out while it is drawn is cut short, and
+  /// every later fill is skipped (each case noted).
+  FillDrawer(const ImportedElementStore& store, jwc::JwcDrawing& out, const OutputMeter& meter,
+             std::size_t maxElements, std::int64_t maxWork);
 
   /// Draws the user hatchings of `definition`, then its single-colour fills, then its tiled
   /// fills, each in range order, under `frame`. Skipped fills that are worth telling the user of
   /// are appended to `notes` when it is not null: each fill with too many lines for its area,
-  /// the first fill skipped at the element limit and the first at the work limit (every later
-  /// one is skipped too), up to kMaxFillNotes notes in all.
+  /// the first fill skipped at the element limit, the fill cut short when the work ran out and
+  /// the first skipped at the work limit (every later one is skipped too), up to kMaxFillNotes
+  /// notes in all.
   void drawFills(const FigureDefinition& definition, const PlacementFrame& frame,
                  std::vector<FillNote>* notes);
 
   /// Appends to `segments` the boundary of every composite curve of id `curveId`, in list order
-  /// (each member line as one segment, each member arc as its chords), then draws the members of
+  /// (each member line as one segment, each member arc and clothoid as its chords, the clothoid's
+  /// as fine as `frame` draws them), then draws the members of
   /// those curves that are visible under `frame` with the curve's line type and pen and the
   /// fill's `layer`. Segments are in the definition's coordinates. Stops gathering once
   /// `segments` has overflowed, and drawing once the write lists are full.
@@ -84,23 +90,31 @@ class FillDrawer {
   [[nodiscard]] bool roomFor(FillKind kind, std::int32_t outerCurveId,
                              std::vector<FillNote>* notes);
   void addNote(std::vector<FillNote>* notes, const FillNote& note);
-  // Takes `work` crossing tests from what is left; false, with a note, when less is left.
+  // Takes the boundary just gathered from what is left, then tells whether the `work` its lines
+  // are planned to take is left too; false, with a note and the budget spent, when not.
   [[nodiscard]] bool takeWork(double work, FillKind kind, std::int32_t outerCurveId,
                               std::vector<FillNote>* notes);
+  // Notes what the geometry said of a fill worth telling the user of.
+  void noteStatus(fillgeom::FillStatus status, FillKind kind, std::int32_t outerCurveId,
+                  std::vector<FillNote>* notes);
   void buildCurveIndex();
 
   const ImportedElementStore& store_;
   jwc::JwcDrawing& out_;
+  const OutputMeter& meter_;
   std::size_t maxElements_;
-  double workLeft_;
+  fillgeom::WorkBudget budget_;
+  std::int64_t gatherCost_ = 0;  // of the boundary being gathered, in segment tests
   fillgeom::SegmentStore segments_;
   std::vector<fillgeom::Point> tileOrigins_;
+  std::vector<fillgeom::Point> chordPoints_;
   // Positions in the curve list, by id, newest first within an id; built at the first fill.
   std::vector<std::uint32_t> curvesById_;
   bool indexed_ = false;
   std::size_t notesAdded_ = 0;
   bool elementLimitNoted_ = false;
   bool workLimitNoted_ = false;
+  bool workSpentNoted_ = false;
 };
 
 }  // namespace plovik::sfc2jwc

@@ -14,6 +14,7 @@
 #include "common/sjis.h"
 #include "convert/sfc2jwc/dimensions.h"
 #include "convert/sfc2jwc/fillgeom/bezier.h"
+#include "convert/sfc2jwc/fillgeom/tiles.h"
 #include "convert/sfc2jwc/text_anchor.h"
 
 namespace plovik::sfc2jwc {
@@ -31,6 +32,7 @@ class FeatureMapper {
   void markAuxiliary(int code) { mapping_.markAuxiliary(code, settings_); }
 
   std::uint8_t penOf(int colour, int width) const { return mapping_.penOf(colour, width); }
+  std::uint8_t fillPenOf(int colour) const { return mapping_.fillPenOf(colour); }
   std::uint8_t lineTypeOf(int code) const { return mapping_.lineTypeOf(code); }
   // Layer codes outside 0..256 lie beyond every layer table and go to the first layer.
   std::uint8_t layerOf(int layer) const {
@@ -104,8 +106,25 @@ class FeatureStorer {
     }
   }
 
+  void operator()(const sxf::SXFclothoid_rec& r) {
+    map_.count(r.colour, r.lineWidth);
+    ImportedClothoid c;
+    c.originX = r.baseX;
+    c.originY = r.baseY;
+    c.parameter = r.parameter;
+    c.angle = r.angle;
+    c.startLength = r.startLength;
+    c.endLength = r.endLength;
+    c.lineType = map_.lineTypeOf(r.lineType);
+    c.pen = map_.penOf(r.colour, r.lineWidth);
+    c.layer = map_.layerOf(r.layer);
+    c.clockwise = lowByte(r.direction);
+    store_.addClothoid(c);
+  }
+
   void operator()(const sxf::SXFtext_rec& r) {
     if (inCurve_) return;
+    noteNul(r.text);
     SxfTextFields fields;
     fields.text = r.text;
     fields.x = r.textX;
@@ -140,6 +159,7 @@ class FeatureStorer {
 
   void operator()(const sxf::SXFlinear_dim_rec& r) { dimension(r, addLinearDimension); }
   void operator()(const sxf::SXFangular_dim_rec& r) { dimension(r, addAngularDimension); }
+  void operator()(const sxf::SXFcurve_dim_rec& r) { dimension(r, addCurveDimension); }
   void operator()(const sxf::SXFradius_dim_rec& r) { dimension(r, addRadiusDimension); }
   void operator()(const sxf::SXFdiameter_dim_rec& r) { dimension(r, addDiameterDimension); }
   void operator()(const sxf::SXFlabel_rec& r) { dimension(r, addLabel); }
@@ -166,6 +186,8 @@ class FeatureStorer {
 
   void operator()(const sxf::SXFexternal_hatch_rec& r) {
     if (inCurve_) return;
+    // Its pattern is defined outside the file.
+    store_.noteNotDrawn("EXTERNALLY_DEFINED_HATCH", true);
     ImportedExternalHatch h;
     h.layer = map_.layerOf(r.layer);
     h.outerCurveId = r.outerCurveId;
@@ -176,16 +198,18 @@ class FeatureStorer {
     if (inCurve_) return;
     ImportedSolidFill f;
     f.layer = map_.layerOf(r.layer);
-    f.colour = r.colour;
+    f.pen = map_.fillPenOf(r.colour);
     f.outerCurveId = r.outerCurveId;
     store_.addSolidFill(f, islands(r.islandCount, r.islandCurveIds));
   }
 
   void operator()(const sxf::SXFtiles_rec& r) {
     if (inCurve_) return;
+    if (fillgeom::tileSymbolRows(r.name).empty())
+      store_.noteNotDrawn("FILL_AREA_STYLE_TILES", true);
     ImportedTileFill f;
     f.layer = map_.layerOf(r.layer);
-    f.colour = r.colour;
+    f.pen = map_.fillPenOf(r.colour);
     f.patternX = r.patternX;
     f.patternY = r.patternY;
     f.vector1 = r.vector1;
@@ -199,10 +223,22 @@ class FeatureStorer {
     store_.addTileFill(f, r.name, islands(r.islandCount, r.islandCurveIds));
   }
 
-  // "EXTERNALLY_DEFINED_SYMBOL" and the features without a record of their own draw nothing.
-  void operator()(const sxf::SXFraw_rec&) {}
+  // "EXTERNALLY_DEFINED_SYMBOL" and the title-block "ATTRIBUTE" draw nothing; only the symbol
+  // would show on paper.
+  void operator()(const sxf::SXFraw_rec& r) {
+    store_.noteNotDrawn(r.keyword, r.keyword != "ATTRIBUTE");
+  }
+
+  bool inCurve() const { return inCurve_; }
+
+  std::size_t textsWithNul() const { return textsWithNul_; }
 
  private:
+  // The texts the store makes a change to.
+  void noteNul(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) ++textsWithNul_;
+  }
+
   void line(const sxf::SXFattr& a, double x1, double y1, double x2, double y2) {
     store_.addLine(ImportedLine{x1, y1, x2, y2, map_.lineTypeOf(a.lineType),
                                 map_.penOf(a.colour, a.lineWidth), map_.layerOf(a.layer)});
@@ -228,6 +264,7 @@ class FeatureStorer {
   template <typename Record, typename Decompose>
   void dimension(const Record& r, Decompose decompose) {
     if (inCurve_) return;
+    if (r.textPart.textFlag == 1) noteNul(r.textPart.text);
     map_.count(r.colour, r.lineWidth);
     const DimensionAttributes attr{map_.lineTypeOf(r.lineType), map_.penOf(r.colour, r.lineWidth),
                                    r.colour, map_.layerOf(r.layer)};
@@ -246,14 +283,25 @@ class FeatureStorer {
   ImportedElementStore& store_;
   bool inCurve_;
   std::vector<double> segments_;
+  std::size_t textsWithNul_ = 0;
 };
 
-void readFeatures(sxf::SxfFile& file, FeatureStorer& storer) {
+// The features a composite curve's boundary is made of.
+bool isCurveMember(std::string_view keyword) {
+  return keyword == "ARC" || keyword == "ELLIPSE_ARC" || keyword == "POLYLINE" ||
+         keyword == "SPLINE" || keyword == "CLOTHOID";
+}
+
+void readFeatures(sxf::SxfFile& file, FeatureStorer& storer, ImportedElementStore& store) {
   std::string_view keyword;
   const sxf::SXFfeature* feature = nullptr;
   int end = 0;
   while (file.SXFread_next_feature(keyword, feature, end) >= 1 && end == 0) {
-    if (feature != nullptr) std::visit(storer, *feature);
+    if (storer.inCurve() && !isCurveMember(keyword)) {
+      store.noteNotDrawn(keyword, true);
+    } else if (feature != nullptr) {
+      std::visit(storer, *feature);
+    }
     // Records are given back as they come; a refusal has written its error line already.
     (void)file.SXFdelete_feature(keyword, feature);
   }
@@ -299,14 +347,19 @@ void readCurves(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& st
     const sxf::SXFcurve_rec attr = *curve;
     (void)file.SXFdelete_assembly(sxf::AssemblyKind::kCurve, curve);
     const StoreMark begin = store.mark();
-    readFeatures(file, storer);
-    store.addCurve(id, lowByte(attr.colour), lowByte(attr.lineType), lowByte(attr.lineWidth),
-                   lowByte(attr.displayFlag), store.rangeSince(begin, StoreList::kLines),
-                   store.rangeSince(begin, StoreList::kArcs));
+    readFeatures(file, storer, store);
+    // A boundary is drawn with the pen and line type any element of its colour, width and line
+    // type gets.
+    store.addCurve(id, map.penOf(attr.colour, attr.lineWidth), map.lineTypeOf(attr.lineType),
+                   lowByte(attr.lineWidth), lowByte(attr.displayFlag),
+                   store.rangeSince(begin, StoreList::kLines),
+                   store.rangeSince(begin, StoreList::kArcs),
+                   store.rangeSince(begin, StoreList::kClothoids));
   }
 }
 
-void readFigures(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& store) {
+// Returns the number of texts that held a NUL byte.
+std::size_t readFigures(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& store) {
   FeatureStorer storer(map, store, false);
   const sxf::SXFsfig_rec* figure = nullptr;
   int end = 0;
@@ -317,13 +370,15 @@ void readFigures(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& s
     const std::int32_t kind = figure->figureKind;
     (void)file.SXFdelete_assembly(sxf::AssemblyKind::kFigure, figure);
     const StoreMark begin = store.mark();
-    readFeatures(file, storer);
+    readFeatures(file, storer, store);
     store.addDefinition(name, kind, store.definitionRangesSince(begin));
   }
+  return storer.textsWithNul();
 }
 
-void readSheets(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& drawing,
-                ImportedElementStore& store) {
+// Returns the number of texts that held a NUL byte.
+std::size_t readSheets(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& drawing,
+                       ImportedElementStore& store) {
   FeatureStorer storer(map, store, false);
   const sxf::SXFsheet_rec* sheet = nullptr;
   int end = 0;
@@ -335,9 +390,10 @@ void readSheets(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& drawing
         sheetPaperCode(sheet->paperType, sheet->orientation, sheet->spare1, sheet->spare2);
     (void)file.SXFdelete_assembly(sxf::AssemblyKind::kSheet, sheet);
     const StoreMark begin = store.mark();
-    readFeatures(file, storer);
+    readFeatures(file, storer, store);
     store.addSheet(store.definitionRangesSince(begin));
   }
+  return storer.textsWithNul();
 }
 
 }  // namespace
@@ -394,7 +450,14 @@ void splineSegments(std::span<const double> xs, std::span<const double> ys,
 }
 
 void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& drawing,
-                     SfcToJwcSettings& settings, ImportedElementStore& store) {
+                     SfcToJwcSettings& settings, ImportedElementStore& store,
+                     SfcReadReport* report) {
+  if (report != nullptr) {
+    const sxf::SfcReadSummary& summary = file.summary();
+    report->skippedBlocks = summary.skippedBlocks;
+    report->firstSkipped = summary.firstSkipped;
+    report->sheetReplaced = summary.sheetReplaced;
+  }
   FeatureMapper map(settings, mode);
   readLayers(file, map, drawing);
   skipTable<sxf::SXFpre_colour_rec>(file, sxf::kTablePreColour);
@@ -404,21 +467,30 @@ void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& draw
   skipTable<sxf::SXFwidth_rec>(file, sxf::kTableWidth);
   skipTable<sxf::SXFfont_rec>(file, sxf::kTableFont);
   readCurves(file, map, store);
-  readFigures(file, map, store);
-  readSheets(file, map, drawing, store);
+  std::size_t textsWithNul = readFigures(file, map, store);
+  textsWithNul += readSheets(file, map, drawing, store);
+  if (report != nullptr) report->textsWithNul = textsWithNul;
+  for (const auto& [keyword, count] : file.summary().unknownKeywordNames) {
+    store.noteNotDrawn(keyword, true, count);
+  }
   // A failed close has written its line; what was read stays.
   (void)file.SXFclose_part21();
 }
 
 bool readSfcFile(SfcReadMode mode, jwc::JwcDrawing& drawing, SfcToJwcSettings& settings,
                  ImportedElementStore& store, const std::filesystem::path& inputPath,
-                 Reporter& reporter, std::ostream& libraryLines) {
+                 Reporter& reporter, std::ostream& libraryLines, SfcReadReport* report) {
   sxf::SxfFile file(libraryLines);
   if (file.SXFopen_part21(inputPath, sxf::kModeRead) < 0) {
     reporter.report(msg::kFileOpenError);
     return false;
   }
-  readOpenSfcFile(file, mode, drawing, settings, store);
+  if (file.summary().truncated) {
+    reporter.report(msg::kDamagedFile);
+    (void)file.SXFclose_part21();
+    return false;
+  }
+  readOpenSfcFile(file, mode, drawing, settings, store, report);
   return true;
 }
 

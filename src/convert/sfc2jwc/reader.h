@@ -1,6 +1,7 @@
 // Reading one SFC file through the SXF library into the imported element store.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -22,6 +23,17 @@ struct SfcReadMode {
   bool analysis = false;
 };
 
+/// What reading a file found that the user should hear of, beside the SXF library's lines.
+struct SfcReadReport {
+  /// Blocks that could not be read and were left out, and the library's line on the first.
+  std::size_t skippedBlocks = 0;
+  sxf::SxfMessage firstSkipped;
+  /// The sheet could not be read; its features were kept on an A3 landscape sheet.
+  bool sheetReplaced = false;
+  /// Texts that held a NUL byte, which ends a JWC text: each NUL became a space.
+  std::size_t textsWithNul = 0;
+};
+
 /// Reads the SFC file `inputPath` into `store` (emptied before by the caller) and writes the
 /// drawing's `layerNames`, `title` and `paperCode`:
 /// - layers 1..256 give their names (first 8 bytes, NUL padded) and map to JWC layers id − 1;
@@ -31,17 +43,21 @@ struct SfcReadMode {
 /// - a user line type whose name holds "補助線" gives its features the auxiliary line (and, for
 ///   codes 0..15, sets that `lineTypeMap` entry, which outlives the file);
 /// - an analysis run adds one use per element to `settings.colourWidthUse`.
-/// The SXF library's error lines go to `libraryLines`. Returns false, having reported
-/// "ファイルオープンエラー。", when the file cannot be opened or is no SFC file; the store, the
-/// title and the paper code are then left as they were.
+/// The SXF library's error lines go to `libraryLines`; what else the user should hear of goes to
+/// `report` when it is not null. Returns false, having reported "ファイルオープンエラー。", when
+/// the file cannot be opened or is no SFC file, and "ファイルが壊れています。" when it is cut
+/// short (it ends before its data section or the file does); the store, the title and the paper
+/// code are then left as they were.
 [[nodiscard]] bool readSfcFile(SfcReadMode mode, jwc::JwcDrawing& drawing,
                                SfcToJwcSettings& settings, ImportedElementStore& store,
                                const std::filesystem::path& inputPath, Reporter& reporter,
-                               std::ostream& libraryLines);
+                               std::ostream& libraryLines, SfcReadReport* report = nullptr);
 
-/// As above for a file already opened for reading (from a path or from bytes); closes it.
+/// As above for a file already opened for reading (from a path or from bytes), whether cut short
+/// or not; closes it.
 void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& drawing,
-                     SfcToJwcSettings& settings, ImportedElementStore& store);
+                     SfcToJwcSettings& settings, ImportedElementStore& store,
+                     SfcReadReport* report = nullptr);
 
 /// The JWC paper code of a sheet: its `paperType` when landscape (`orientation` not 0), else
 /// `paperType` − 1, with the portrait A0 (0) giving 20. A free-size sheet (9) takes the code

@@ -65,11 +65,29 @@ std::uint8_t ElementMapping::penOf(int colour, int width) const {
       if (pen >= 0) return static_cast<std::uint8_t>(pen);
     }
   }
+  return automaticPenOf(colour);
+}
+
+std::uint8_t ElementMapping::automaticPenOf(int colour) const {
   // The colour table covers the codes a byte holds; any other code is none of the named ones.
   if (colour >= 0 && colour < static_cast<int>(colourTable_.size())) {
     return colourTable_[static_cast<std::size_t>(colour)];
   }
   return automaticPen(0, settings_.otherColourPen);
+}
+
+std::uint8_t ElementMapping::fillPenOf(int colour) const {
+  if (manual_) {
+    for (int width = 1; width <= kWidthCodes; ++width) {
+      const int index = colourWidthIndex(colour, width);
+      if (index < 0) break;
+      const ColourWidthUse& use = settings_.colourWidthUse[static_cast<std::size_t>(index)];
+      if (use.count == 0) continue;
+      if (use.pen >= 0) return static_cast<std::uint8_t>(use.pen);
+      break;
+    }
+  }
+  return automaticPenOf(colour);
 }
 
 std::uint8_t ElementMapping::lineTypeOf(int code) const {

@@ -117,6 +117,12 @@ class ElementMapping {
   /// falls back to the automatic colour rule.
   std::uint8_t penOf(int colour, int width) const;
 
+  /// JWC pen of a fill of SXF colour `colour`, which has no width: the pen every element of that
+  /// colour gets. Manual runs take the pen of the colour's first used `colourWidthUse` record (the
+  /// first row of that colour in the line colour dialog); a colour without one, or a record no
+  /// dialog has given a pen, falls back to the automatic colour rule.
+  std::uint8_t fillPenOf(int colour) const;
+
   /// JWC line type of SXF line type code `code`. Manual runs take `lineTypeMap` for codes 0..15;
   /// other codes, and entries that stand for no line type, fall back to the automatic rule,
   /// whose codes above 256 give the solid line.
@@ -131,6 +137,8 @@ class ElementMapping {
 
  private:
   static constexpr int kLineTypeTableSize = 257;  // codes 0..256
+
+  std::uint8_t automaticPenOf(int colour) const;
 
   const SfcToJwcSettings& settings_;  // read at each lookup: markAuxiliary changes it
   bool manual_;

@@ -89,10 +89,21 @@ void ImportedElementStore::addDefinition(std::string_view name, std::int32_t fig
   definitions_.push_back(definition);
 }
 
-void ImportedElementStore::addCurve(std::int32_t id, std::uint8_t colour, std::uint8_t lineType,
+void ImportedElementStore::addCurve(std::int32_t id, std::uint8_t pen, std::uint8_t lineType,
                                     std::uint8_t width, std::uint8_t visible, ElementRange lines,
-                                    ElementRange arcs) {
-  curves_.push_back(ImportedCurve{id, colour, lineType, width, visible, lines, arcs});
+                                    ElementRange arcs, ElementRange clothoids) {
+  curves_.push_back(ImportedCurve{id, pen, lineType, width, visible, lines, arcs, clothoids});
+}
+
+void ImportedElementStore::noteNotDrawn(std::string_view keyword, bool drawable,
+                                        std::size_t count) {
+  for (NotDrawnFeatures& n : notDrawn_) {
+    if (n.keyword == keyword) {
+      n.count += count;
+      return;
+    }
+  }
+  notDrawn_.push_back({std::string(keyword), count, drawable});
 }
 
 void ImportedElementStore::addSheet(const DefinitionRanges& ranges) {
@@ -126,6 +137,8 @@ std::uint32_t ImportedElementStore::head(StoreList list) const {
       return sizeOf(definitions_);
     case StoreList::kCurves:
       return sizeOf(curves_);
+    case StoreList::kClothoids:
+      return sizeOf(clothoids_);
   }
   return 0;
 }
@@ -152,19 +165,21 @@ DefinitionRanges ImportedElementStore::definitionRangesSince(const StoreMark& be
   r.solidFills = rangeSince(begin, StoreList::kSolidFills);
   r.tileFills = rangeSince(begin, StoreList::kTileFills);
   r.placements = rangeSince(begin, StoreList::kPlacements);
+  r.clothoids = rangeSince(begin, StoreList::kClothoids);
   return r;
 }
 
 bool ImportedElementStore::empty() const {
-  for (std::size_t i = 0; i < 12; ++i) {
+  for (std::size_t i = 0; i < kStoreListCount; ++i) {
     if (head(static_cast<StoreList>(i)) != 0) return false;
   }
-  return bytes_.empty() && islandIds_.empty();
+  return bytes_.empty() && islandIds_.empty() && notDrawn_.empty();
 }
 
 void ImportedElementStore::clear() {
   lines_.clear();
   arcs_.clear();
+  clothoids_.clear();
   texts_.clear();
   markers_.clear();
   terminators_.clear();
@@ -177,11 +192,13 @@ void ImportedElementStore::clear() {
   curves_.clear();
   bytes_.clear();
   islandIds_.clear();
+  notDrawn_.clear();
 }
 
 void ImportedElementStore::release() {
   releaseVector(lines_);
   releaseVector(arcs_);
+  releaseVector(clothoids_);
   releaseVector(texts_);
   releaseVector(markers_);
   releaseVector(terminators_);
@@ -194,6 +211,7 @@ void ImportedElementStore::release() {
   releaseVector(curves_);
   std::string().swap(bytes_);
   releaseVector(islandIds_);
+  releaseVector(notDrawn_);
 }
 
 }  // namespace plovik::sfc2jwc

@@ -56,6 +56,17 @@ struct ImportedArc {
   std::uint8_t clockwise = 0;  ///< the SXF direction flag as read: 1 clockwise
 };
 
+/// A clothoid, drawn as chords when its definition is expanded: their number follows the scale it
+/// is placed at.
+struct ImportedClothoid {
+  double originX = 0, originY = 0;        ///< the spiral's origin, where its curvature is 0
+  double parameter = 0;                   ///< A: the curvature at arc length s is s / A²
+  double angle = 0;                       ///< tangent at the origin, degrees
+  double startLength = 0, endLength = 0;  ///< arc lengths from the origin of the part drawn
+  std::uint8_t lineType = 0, pen = 0, layer = 0;
+  std::uint8_t clockwise = 0;  ///< the SXF direction flag as read: 1 turns clockwise
+};
+
 struct ImportedText {
   double x = 0, y = 0;  ///< already moved to the corner named by `anchor`
   double angle = 0;
@@ -106,7 +117,7 @@ struct ImportedExternalHatch {
 
 struct ImportedSolidFill {
   std::int32_t layer = 0;
-  std::int32_t colour = 0;  ///< the SXF colour code, unmapped
+  std::uint8_t pen = 0;  ///< the JWC pen of the fill's SXF colour
   std::int32_t outerCurveId = 0;
   PoolRef islandIds;
 };
@@ -114,7 +125,7 @@ struct ImportedSolidFill {
 struct ImportedTileFill {
   std::int32_t layer = 0;
   PoolRef name;
-  std::int32_t colour = 0;  ///< the SXF colour code, unmapped
+  std::uint8_t pen = 0;  ///< the JWC pen of the fill's SXF colour
   double patternX = 0, patternY = 0;
   double vector1 = 0, vector1Angle = 0, vector2 = 0, vector2Angle = 0;
   double scaleX = 0, scaleY = 0, angle = 0;
@@ -128,10 +139,11 @@ struct FigurePlacement {
   double x = 0, y = 0, angle = 0, ratioX = 1, ratioY = 1;
 };
 
-/// The ten ranges of a definition, in the order the expansion visits most of them.
+/// The ranges of a definition, in the order the expansion visits most of them (clothoids after
+/// the arcs).
 struct DefinitionRanges {
   ElementRange lines, arcs, texts, markers, terminators, hatchings, externalHatches, solidFills,
-      tileFills, placements;
+      tileFills, placements, clothoids;
 };
 
 struct FigureDefinition {
@@ -141,13 +153,25 @@ struct FigureDefinition {
 };
 
 struct ImportedCurve {
-  std::int32_t id = 0;                               ///< the id fills refer to
-  std::uint8_t colour = 0, lineType = 0, width = 0;  ///< SXF colour, line type and width codes
-  std::uint8_t visible = 0;                          ///< the display flag as read
-  ElementRange lines, arcs;
+  std::int32_t id = 0;                 ///< the id fills refer to
+  std::uint8_t pen = 0, lineType = 0;  ///< JWC values of the curve's colour and line type
+  std::uint8_t width = 0;              ///< the SXF width code, unmapped
+  std::uint8_t visible = 0;            ///< the display flag as read
+  ElementRange lines, arcs, clothoids;
 };
 
-/// The twelve record lists.
+/// Features of one keyword that draw nothing: `drawable` when they would show on paper had we a
+/// way to draw them (external symbols and hatches, tiles of unknown symbols, members a composite
+/// curve cannot hold, features of unknown keywords), not for data that has no drawing of its own
+/// (the title-block attributes).
+struct NotDrawnFeatures {
+  std::string keyword;  ///< the record keyword, or the file's keyword when it is unknown
+  std::size_t count = 0;
+  bool drawable = true;
+  bool operator==(const NotDrawnFeatures&) const = default;
+};
+
+/// The record lists.
 enum class StoreList {
   kLines,
   kArcs,
@@ -161,12 +185,15 @@ enum class StoreList {
   kPlacements,
   kDefinitions,
   kCurves,
+  kClothoids,
 };
+
+inline constexpr std::size_t kStoreListCount = 13;
 
 /// The sizes of every list at one moment; a definition or curve takes one when it begins and
 /// turns it into ranges when it ends.
 struct StoreMark {
-  std::array<std::uint32_t, 12> heads{};
+  std::array<std::uint32_t, kStoreListCount> heads{};
 };
 
 /// The sheet is stored as a definition of this one-byte name, placed once, last.
@@ -179,6 +206,7 @@ class ImportedElementStore {
  public:
   void addLine(const ImportedLine& line) { lines_.push_back(line); }
   void addArc(const ImportedArc& arc) { arcs_.push_back(arc); }
+  void addClothoid(const ImportedClothoid& clothoid) { clothoids_.push_back(clothoid); }
   /// `record.text` is ignored; `text` is copied into the pool.
   void addText(ImportedText record, std::string_view text);
   void addMarker(const ImportedMarker& marker) { markers_.push_back(marker); }
@@ -196,8 +224,14 @@ class ImportedElementStore {
   /// `name` is cut to 256 bytes.
   void addDefinition(std::string_view name, std::int32_t figureKind,
                      const DefinitionRanges& ranges);
-  void addCurve(std::int32_t id, std::uint8_t colour, std::uint8_t lineType, std::uint8_t width,
-                std::uint8_t visible, ElementRange lines, ElementRange arcs);
+  void addCurve(std::int32_t id, std::uint8_t pen, std::uint8_t lineType, std::uint8_t width,
+                std::uint8_t visible, ElementRange lines, ElementRange arcs,
+                ElementRange clothoids = {});
+
+  /// Counts `count` features of `keyword` that draw nothing; the list keeps the order in which the
+  /// keywords first came.
+  void noteNotDrawn(std::string_view keyword, bool drawable, std::size_t count = 1);
+  const std::vector<NotDrawnFeatures>& notDrawn() const { return notDrawn_; }
 
   /// Stores the sheet: a definition named `kSheetName` of kind 0 with `ranges`, then its one
   /// placement at the origin with angle 0 and ratios 1, which becomes the first placement.
@@ -212,6 +246,7 @@ class ImportedElementStore {
 
   const std::vector<ImportedLine>& lines() const { return lines_; }
   const std::vector<ImportedArc>& arcs() const { return arcs_; }
+  const std::vector<ImportedClothoid>& clothoids() const { return clothoids_; }
   const std::vector<ImportedText>& texts() const { return texts_; }
   const std::vector<ImportedMarker>& markers() const { return markers_; }
   const std::vector<ImportedTerminator>& terminators() const { return terminators_; }
@@ -253,6 +288,7 @@ class ImportedElementStore {
 
   std::vector<ImportedLine> lines_;
   std::vector<ImportedArc> arcs_;
+  std::vector<ImportedClothoid> clothoids_;
   std::vector<ImportedText> texts_;
   std::vector<ImportedMarker> markers_;
   std::vector<ImportedTerminator> terminators_;
@@ -265,6 +301,7 @@ class ImportedElementStore {
   std::vector<ImportedCurve> curves_;
   std::string bytes_;                    // texts and names, one after the other
   std::vector<std::int32_t> islandIds_;  // island ids of every fill, one fill after the other
+  std::vector<NotDrawnFeatures> notDrawn_;
 };
 
 /// A run of records walked from its last to its first, as the lists are walked from their head.

@@ -13,8 +13,17 @@ void drawTerminator(jwc::JwcDrawing& out, const PlacementFrame& frame,
   const PlacementFrame unscaled{frame.originX, frame.originY, frame.angleDeg, 1.0, 1.0};
   EmittingSink sink(out, unscaled, lowByte(terminator.lineType), lowByte(terminator.pen),
                     lowByte(terminator.layer));
-  const fillgeom::Terminator t{terminator.code1, terminator.code2, terminator.angleRad,
-                               terminator.x,     terminator.y,     terminator.size};
+  fillgeom::Terminator t{terminator.code1, terminator.code2, terminator.angleRad,
+                         terminator.x,     terminator.y,     terminator.size};
+  if (!frame.keepsShape()) {
+    // The symbol's end point goes through the frame's turn before its scales, and the symbol
+    // turns as the frame turns the line it ends.
+    const FrameMapper map({0, 0, 0, 1, 1, frame.preTurnDeg});
+    const Point2 p = map(t.x, t.y);
+    t.x = p.x;
+    t.y = p.y;
+    t.angleRad += imageOfDirection(frame, t.angleRad * kRadToDeg).turnDeg * kDegToRad;
+  }
   fillgeom::drawTerminator(t, frame.scaleX, frame.scaleY, sink);
 }
 

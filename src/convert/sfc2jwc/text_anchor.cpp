@@ -1,7 +1,9 @@
 // SXF texts into the store.
 #include "convert/sfc2jwc/text_anchor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace plovik::sfc2jwc {
 namespace {
@@ -44,6 +46,13 @@ void addSxfText(ImportedElementStore& store, const SxfTextFields& text, std::int
   record.direction = text.direction;
   record.colour = static_cast<std::uint8_t>(colour & 0xFF);
   record.layer = layer;
+  // A JWC text ends at its first NUL byte, which would cut the rest of the text off.
+  if (text.text.find('\0') != std::string_view::npos) {
+    std::string spaced(text.text);
+    std::replace(spaced.begin(), spaced.end(), '\0', ' ');
+    store.addText(record, spaced);
+    return;
+  }
   store.addText(record, text.text);
 }
 

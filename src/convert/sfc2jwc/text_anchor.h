@@ -25,7 +25,8 @@ struct SxfTextFields {
 Point2 anchoredTextPoint(const SxfTextFields& text);
 
 /// Stores `text` with its point moved as above, anchor 1 or 7, the other values unchanged, the
-/// low byte of the unmapped SXF colour code and the JWC layer.
+/// low byte of the unmapped SXF colour code and the JWC layer. A NUL byte in the string, which
+/// would end the JWC text there, is stored as a space.
 void addSxfText(ImportedElementStore& store, const SxfTextFields& text, std::int32_t colour,
                 std::uint8_t layer);
 

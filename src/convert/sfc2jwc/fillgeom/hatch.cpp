@@ -11,14 +11,29 @@ namespace plovik::sfc2jwc::fillgeom {
 
 namespace {
 
-Point arcPoint(const ArcGeometry& arc, double angleDeg) {
-  const double theta = angleDeg * kDegToRad;
-  const double phi = arc.rotation * kDegToRad;
-  const double r = arc.radius;
-  const double b = arc.ratio * arc.radius;
-  return {arc.cx + r * std::cos(theta) * std::cos(phi) - b * std::sin(theta) * std::sin(phi),
-          arc.cy + r * std::cos(theta) * std::sin(phi) + b * std::sin(theta) * std::cos(phi)};
-}
+// The points of one arc; the turn of its axis is taken once.
+class ArcPoints {
+ public:
+  explicit ArcPoints(const ArcGeometry& arc)
+      : arc_(arc),
+        cosPhi_(std::cos(arc.rotation * kDegToRad)),
+        sinPhi_(std::sin(arc.rotation * kDegToRad)) {}
+
+  Point at(double angleDeg) const {
+    const double theta = angleDeg * kDegToRad;
+    const double r = arc_.radius;
+    const double b = arc_.ratio * arc_.radius;
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    return {arc_.cx + r * c * cosPhi_ - b * s * sinPhi_,
+            arc_.cy + r * c * sinPhi_ + b * s * cosPhi_};
+  }
+
+ private:
+  const ArcGeometry& arc_;
+  double cosPhi_;
+  double sinPhi_;
+};
 
 bool isFinite(Point p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
@@ -70,29 +85,33 @@ bool withinLimits(double lineCount, std::size_t segmentCount) {
          work <= static_cast<double>(kMaxFillWork);
 }
 
-// Walks the lines of one fill, sharing the retry allowance between its families.
+// Walks the lines of one fill, sharing the retry allowance between its families and taking every
+// intersection from the drawing's budget.
 class FamilyRunner {
  public:
-  explicit FamilyRunner(std::span<const Segment> boundary)
+  FamilyRunner(std::span<const Segment> boundary, WorkBudget* budget)
       : boundary_(boundary),
+        lineCost_(static_cast<std::int64_t>(boundary.size()) + kLineTestCost),
         retriesLeft_(kMaxFillWork /
-                     static_cast<std::int64_t>(std::max<std::size_t>(boundary.size(), 1))) {}
+                     static_cast<std::int64_t>(std::max<std::size_t>(boundary.size(), 1))),
+        budget_(budget) {}
 
   void run(const FamilyPlan& plan, GeometrySink& sink) {
     // The count bounds the walk even where k − 1 no longer changes a huge k.
     const auto lastLine = static_cast<std::int64_t>(plan.lineCount);
-    for (std::int64_t i = 0; i <= lastLine; ++i) {
+    for (std::int64_t i = 0; i <= lastLine && !spent_; ++i) {
       const double k = plan.kTop - static_cast<double>(i);
       const double offset = k * plan.h;
       if (offset < plan.dmin) break;
       const Point through{plan.reference.x + offset * plan.s, plan.reference.y - offset * plan.c};
+      if (!charge()) break;
       crossings(through, plan.c, plan.s, boundary_, buffer_);
       double shift = 0.0;
       int tries = 0;
       while (buffer_.size() % 2 != 0) {
         // A line along an edge or through the end of an open boundary may stay odd for a very
         // long way; past the bound it yields nothing.
-        if (tries == kMaxOddRetries || retriesLeft_ <= 0) {
+        if (tries == kMaxOddRetries || retriesLeft_ <= 0 || !charge()) {
           buffer_.clear();
           break;
         }
@@ -107,10 +126,21 @@ class FamilyRunner {
     }
   }
 
+  FillStatus status() const { return spent_ ? FillStatus::kWorkSpent : FillStatus::kDrawn; }
+
  private:
+  bool charge() {
+    if (budget_ == nullptr || budget_->take(lineCost_)) return true;
+    spent_ = true;
+    return false;
+  }
+
   std::span<const Segment> boundary_;
   std::vector<Point> buffer_;
+  std::int64_t lineCost_;
   std::int64_t retriesLeft_;
+  WorkBudget* budget_;
+  bool spent_ = false;
 };
 
 }  // namespace
@@ -124,20 +154,21 @@ void appendArcChords(const ArcGeometry& arc, SegmentStore& store) {
   // The magnitude keeps the chord length for a radius stored negative; a zero radius gives one
   // chord from start to end.
   const double step = 360.0 * kChordStepFactor / std::fabs(arc.radius);
-  Point previous = arcPoint(arc, s);
+  const ArcPoints points(arc);
+  Point previous = points.at(s);
   // Angles that are not numbers have no chords between them; the one chord left gives no
   // crossing.
   const bool walk = std::isfinite(s) && std::isfinite(e);
   for (double k = 1.0; walk; k += 1.0) {
     const double angle = s + k * step;
     if (!(angle < e)) break;
-    const Point next = arcPoint(arc, angle);
+    const Point next = points.at(angle);
     store.add({previous.x, previous.y, next.x, next.y});
     // A huge arc stops at the store's bound instead of running on.
     if (store.overflowed()) return;
     previous = next;
   }
-  const Point last = arcPoint(arc, e);
+  const Point last = points.at(e);
   store.add({previous.x, previous.y, last.x, last.y});
 }
 
@@ -178,17 +209,18 @@ void crossings(Point through, double c, double s, std::span<const Segment> segme
 }
 
 FillStatus hatchLineFamily(const HatchFamily& family, const BoundingBox& box,
-                           std::span<const Segment> boundary, GeometrySink& sink) {
+                           std::span<const Segment> boundary, GeometrySink& sink,
+                           WorkBudget* budget) {
   const std::optional<FamilyPlan> plan = planFamily(family, box);
   if (!plan) return FillStatus::kDrawn;
   if (!withinLimits(plan->lineCount, boundary.size())) return FillStatus::kTooLarge;
-  FamilyRunner runner(boundary);
+  FamilyRunner runner(boundary, budget);
   runner.run(*plan, sink);
-  return FillStatus::kDrawn;
+  return runner.status();
 }
 
 FillStatus drawUserHatching(std::span<const HatchFamily> patterns, const SegmentStore& boundary,
-                            GeometrySink& sink) {
+                            GeometrySink& sink, WorkBudget* budget) {
   if (boundary.overflowed()) return FillStatus::kTooLarge;
   if (boundary.empty()) return FillStatus::kNoBoundary;
   const BoundingBox box = boundingBox(boundary.segments());
@@ -200,22 +232,22 @@ FillStatus drawUserHatching(std::span<const HatchFamily> patterns, const Segment
     if (plans[i]) lineCount += plans[i]->lineCount;
   }
   if (!withinLimits(lineCount, boundary.segments().size())) return FillStatus::kTooLarge;
-  FamilyRunner runner(boundary.segments());
+  FamilyRunner runner(boundary.segments(), budget);
   for (std::size_t i = 0; i < count; ++i) {
     if (!plans[i]) continue;
     sink.beginPattern(static_cast<int>(i));
     runner.run(*plans[i], sink);
   }
-  return FillStatus::kDrawn;
+  return runner.status();
 }
 
-FillStatus drawSolidFill(const SegmentStore& boundary, GeometrySink& sink) {
+FillStatus drawSolidFill(const SegmentStore& boundary, GeometrySink& sink, WorkBudget* budget) {
   if (boundary.overflowed()) return FillStatus::kTooLarge;
   if (boundary.empty()) return FillStatus::kNoBoundary;
   const BoundingBox box = boundingBox(boundary.segments());
   // Offset 0 is the corner (maxX, minY); the lines step from there toward (minX, maxY).
   return hatchLineFamily({kSolidFillAngleDeg, kSolidFillSpacing, {box.maxX, box.minY}}, box,
-                         boundary.segments(), sink);
+                         boundary.segments(), sink, budget);
 }
 
 }  // namespace plovik::sfc2jwc::fillgeom

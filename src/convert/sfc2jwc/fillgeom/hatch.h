@@ -2,6 +2,7 @@
 // single-colour fills.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,6 +32,37 @@ inline constexpr std::int64_t kMaxFillWork = 500'000'000;
 inline constexpr int kMaxOddRetries = 1000;
 /// A boundary of more segments than this is not kept; its fill is skipped.
 inline constexpr std::size_t kMaxBoundarySegments = 1'000'000;
+/// What intersecting one line with a boundary costs beyond its segment tests (finding the line,
+/// sorting and pairing its crossings), in segment tests.
+inline constexpr std::int64_t kLineTestCost = 8;
+
+/// The work the fills of a drawing may still take, in segment tests: intersecting a hatch line or
+/// tile row with a boundary of n segments takes n + kLineTestCost, a line tried again with an odd
+/// count as much again. Once a fill asks for more than is left it is spent.
+class WorkBudget {
+ public:
+  explicit WorkBudget(std::int64_t tests) : left_(tests) {}
+  /// Takes `tests`; false, taking nothing and leaving the budget spent, when fewer are left.
+  [[nodiscard]] bool take(std::int64_t tests) {
+    if (tests > left_) {
+      spend();
+      return false;
+    }
+    left_ -= tests;
+    return true;
+  }
+  /// Leaves nothing.
+  void spend() {
+    left_ = 0;
+    spent_ = true;
+  }
+  std::int64_t left() const { return left_; }
+  bool spent() const { return spent_; }
+
+ private:
+  std::int64_t left_;
+  bool spent_ = false;
+};
 
 /// What became of a fill. Only `kTooLarge` is worth telling the user about; the others are
 /// ordinary outcomes of the file's data.
@@ -41,18 +73,22 @@ enum class FillStatus {
   kUnknownSymbol,    ///< a tile fill of no known symbol: nothing drawn
   kParallelVectors,  ///< a tile fill whose two lattice vectors have the same slope
   kEndlessTileWalk,  ///< a tile fill whose lattice vectors never leave the area
+  kWorkSpent,        ///< the work budget ran out while drawing: the rest of the fill left out
 };
 
 /// The boundary of the fill being drawn: its outer curve's segments, then its islands'. It grows
-/// as needed up to kMaxBoundarySegments and past that marks itself overflowed.
+/// as needed up to its limit (at most kMaxBoundarySegments) and past that marks itself
+/// overflowed.
 class SegmentStore {
  public:
-  void clear() {
+  /// Empties the store and sets its limit for the next boundary.
+  void clear(std::size_t limit = kMaxBoundarySegments) {
     segments_.clear();
     overflowed_ = false;
+    limit_ = std::min(limit, kMaxBoundarySegments);
   }
   void add(const Segment& segment) {
-    if (segments_.size() >= kMaxBoundarySegments) {
+    if (segments_.size() >= limit_) {
       overflowed_ = true;
       return;
     }
@@ -61,10 +97,12 @@ class SegmentStore {
   std::span<const Segment> segments() const { return segments_; }
   bool empty() const { return segments_.empty(); }
   bool overflowed() const { return overflowed_; }
+  std::size_t limit() const { return limit_; }
 
  private:
   std::vector<Segment> segments_;
   bool overflowed_ = false;
+  std::size_t limit_ = kMaxBoundarySegments;
 };
 
 /// Appends the chords of one member arc, circle or ellipse of a boundary curve: from the start
@@ -101,18 +139,22 @@ struct HatchFamily {
 /// Draws one family over the area: the lines at offsets k·spacing from the reference point that
 /// cross the bounding box, each intersected with the boundary and paired even-odd; a line with an
 /// odd count is moved up by 0.0001 and tried again. A spacing of 0 or less draws nothing.
-/// Coordinates are those of the boundary.
+/// Coordinates are those of the boundary. Every intersection, retries included, is taken from
+/// `budget` when it is not null; once it is spent the lines left are not drawn (kWorkSpent).
 [[nodiscard]] FillStatus hatchLineFamily(const HatchFamily& family, const BoundingBox& box,
-                                         std::span<const Segment> boundary, GeometrySink& sink);
+                                         std::span<const Segment> boundary, GeometrySink& sink,
+                                         WorkBudget* budget = nullptr);
 
 /// Draws a user hatching: each of its first kMaxHatchPatterns patterns in order, announced by
 /// `sink.beginPattern(i)`. Patterns with a spacing of 0 or less are passed over. The limits count
-/// the lines of all patterns together; a fill over them draws nothing.
+/// the lines of all patterns together; a fill over them draws nothing. `budget` as above.
 [[nodiscard]] FillStatus drawUserHatching(std::span<const HatchFamily> patterns,
-                                          const SegmentStore& boundary, GeometrySink& sink);
+                                          const SegmentStore& boundary, GeometrySink& sink,
+                                          WorkBudget* budget = nullptr);
 
 /// Draws a single-colour fill as hatching at 25° and spacing 2.0, starting from the corner
-/// (maxX, minY) of the bounding box.
-[[nodiscard]] FillStatus drawSolidFill(const SegmentStore& boundary, GeometrySink& sink);
+/// (maxX, minY) of the bounding box. `budget` as above.
+[[nodiscard]] FillStatus drawSolidFill(const SegmentStore& boundary, GeometrySink& sink,
+                                       WorkBudget* budget = nullptr);
 
 }  // namespace plovik::sfc2jwc::fillgeom

@@ -123,7 +123,7 @@ bool tileOrigins(const TileWalk& walk, std::size_t maxTiles, std::vector<Point>&
 }
 
 FillStatus drawTileFill(std::span<const TileRow> rows, const TileFill& fill,
-                        const SegmentStore& boundary, GeometrySink& sink) {
+                        const SegmentStore& boundary, GeometrySink& sink, WorkBudget* budget) {
   if (rows.empty()) return FillStatus::kUnknownSymbol;
   if (boundary.overflowed()) return FillStatus::kTooLarge;
   if (boundary.empty()) return FillStatus::kNoBoundary;
@@ -157,7 +157,11 @@ FillStatus drawTileFill(std::span<const TileRow> rows, const TileFill& fill,
   const std::int64_t maxTiles =
       std::min(kMaxFillLines / rowCount, kMaxFillWork / (rowCount * segmentCount));
   std::vector<Point> origins;
-  if (!tileOrigins(*walk, static_cast<std::size_t>(maxTiles), origins)) {
+  const bool ends = tileOrigins(*walk, static_cast<std::size_t>(maxTiles), origins);
+  if (budget != nullptr && !budget->take(static_cast<std::int64_t>(origins.size()))) {
+    return FillStatus::kWorkSpent;
+  }
+  if (!ends) {
     // A walk that cannot end (vector1 not to the right, vector2 not upward, values that are not
     // numbers) is no fault of size; one that merely runs long is.
     const bool canEnd = walk->u1.x > 0.0 && walk->u2.y > 0.0 && walk->u1.y >= 0.0 &&
@@ -166,10 +170,12 @@ FillStatus drawTileFill(std::span<const TileRow> rows, const TileFill& fill,
   }
 
   std::vector<Point> found;
+  const std::int64_t rowCost = segmentCount + kLineTestCost;
   for (const Point& origin : origins) {
     // An odd row is left out, and it lifts the rows after it in this tile.
     double shift = 0.0;
     for (std::size_t i = 0; i < placed.size(); ++i) {
+      if (budget != nullptr && !budget->take(rowCost)) return FillStatus::kWorkSpent;
       const TileRow& row = placed[i];
       const Point r1{origin.x + row.x1, origin.y + row.y1};
       const Point r2{origin.x + row.x2, origin.y + row.y2};

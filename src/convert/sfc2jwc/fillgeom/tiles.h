@@ -71,8 +71,10 @@ struct TileWalk {
 
 /// Draws the pattern of a tiled fill over its boundary with the given symbol rows (from
 /// tileSymbolRows). The boundary must already be gathered. Pieces are in the boundary's
-/// coordinates.
+/// coordinates. The walk (one test per tile) and every row's intersection are taken from `budget`
+/// when it is not null; once it is spent the tiles left are not drawn (kWorkSpent).
 [[nodiscard]] FillStatus drawTileFill(std::span<const TileRow> rows, const TileFill& fill,
-                                      const SegmentStore& boundary, GeometrySink& sink);
+                                      const SegmentStore& boundary, GeometrySink& sink,
+                                      WorkBudget* budget = nullptr);
 
 }  // namespace plovik::sfc2jwc::fillgeom
