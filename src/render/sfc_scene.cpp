@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "convert/sfc2jwc/dimensions.h"
 #include "convert/sfc2jwc/emitters.h"
 #include "convert/sfc2jwc/expand.h"
+#include "convert/sfc2jwc/fillgeom/clothoid.h"
 #include "convert/sfc2jwc/fillgeom/hatch.h"
 #include "convert/sfc2jwc/frame.h"
 #include "convert/sfc2jwc/reader.h"
@@ -236,6 +238,7 @@ class Builder {
   fillgeom::SegmentStore boundary_;
   jwc::JwcDrawing symbols_;
   std::vector<double> segments_;
+  std::vector<fillgeom::Point> chordPoints_;
   double fillWorkLeft_ = static_cast<double>(kLimits.maxFillWork);
   std::size_t visits_ = 0;
 };
@@ -459,6 +462,22 @@ class FeatureReader {
     for (std::size_t i = 0; i + 3 < s.size(); i += 4)
       segment(r, s[i], s[i + 1], s[i + 2], s[i + 3]);
   }
+  void operator()(const sxf::SXFclothoid_rec& r) {
+    fillgeom::Clothoid c;
+    c.origin = {r.baseX, r.baseY};
+    c.parameter = r.parameter;
+    c.angleRad = r.angle * std::numbers::pi / 180.0;
+    c.clockwise = sfc2jwc::lowByte(r.direction) == 1;
+    c.startLength = r.startLength;
+    c.endLength = r.endLength;
+    std::vector<fillgeom::Point>& p = b_.chordPoints_;
+    p.clear();
+    // In the figure's own millimetres: a placement that enlarges a spiral is rare enough that the
+    // chords of the sheet's tolerance are fine enough on screen.
+    fillgeom::clothoidChordPoints(c, sfc2jwc::kClothoidChordToleranceMm, p);
+    for (std::size_t i = 0; i + 1 < p.size(); ++i)
+      segment(r, p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
+  }
   void operator()(const sxf::SXFcircle_rec& r) {
     arc(r, {r.centerX, r.centerY, r.radius, 1.0, 0.0, 0.0, 0.0, false}, true);
   }
@@ -519,6 +538,7 @@ class FeatureReader {
   }
   void operator()(const sxf::SXFlabel_rec& r) { dimension(r, sfc2jwc::addLabel); }
   void operator()(const sxf::SXFballoon_rec& r) { dimension(r, sfc2jwc::addBalloon); }
+  void operator()(const sxf::SXFcurve_dim_rec& r) { dimension(r, sfc2jwc::addCurveDimension); }
 
   void operator()(const sxf::SXFhatching_rec& r) {
     if (curve_) return;

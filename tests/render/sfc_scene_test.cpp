@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -387,6 +389,48 @@ TEST(SfcSceneTest, HatchingIsDrawnAndWhatItCannotDrawIsCounted) {
   EXPECT_EQ(sides, 4u);
   EXPECT_GE(hatchLines, 9u);
   EXPECT_LE(hatchLines, 11u);
+}
+
+std::string fixtureBytes(const char* name) {
+  std::ifstream in(fs::path(PLOVIK_FIXTURES_DIR) / "sfc" / name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(SfcSceneTest, RoadAlignmentIsDrawnWithItsTransitionCurves) {
+  // Straight 50 m, clothoid A = 59.08 m over 34.9 m, arc R = 100 m, the mirrored clothoid, straight
+  // 50 m; placed at 1:1000, so the chain of lines is 50 + 2 × 34.907 + 50 mm long on the sheet and
+  // the arc is its one curve.
+  SfcSceneGaps gaps;
+  const Scene scene = sceneOfBytes(fixtureBytes("ROAD.SFC"), &gaps);
+  EXPECT_TRUE(gaps.notDrawn.empty());
+  double length = 0;
+  std::size_t lines = 0, curves = 0;
+  for (const Item& it : scene.items) {
+    if (it.kind == ItemKind::kLine) {
+      const SceneLine& l = scene.lines[it.index];
+      length += std::hypot(l.end.x - l.start.x, l.end.y - l.start.y);
+      ++lines;
+    } else {
+      ++curves;
+    }
+  }
+  EXPECT_EQ(curves, 1u);
+  EXPECT_GT(lines, 20u);
+  EXPECT_NEAR(length, 100 + 2 * 34.906585, 0.01);
+}
+
+TEST(SfcSceneTest, ArcLengthDimensionIsDrawnAsAnAngularOne) {
+  SfcSceneGaps gaps;
+  const Scene scene = sceneOfBytes(fixtureBytes("ARCDIM.SFC"), &gaps);
+  EXPECT_TRUE(gaps.notDrawn.empty());
+  std::size_t texts = 0, curves = 0;
+  for (const Item& it : scene.items) {
+    texts += it.kind == ItemKind::kText ? 1 : 0;
+    curves += it.kind == ItemKind::kArc ? 1 : 0;
+  }
+  EXPECT_GE(texts, 1u);
+  EXPECT_GE(curves, 1u);
 }
 
 }  // namespace

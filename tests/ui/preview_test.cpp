@@ -111,7 +111,7 @@ TEST_F(PreviewTest, RealSfcFileAndTheDrawingItBecomes) {
   EXPECT_EQ(c->layers[1].label, "[0-1] D-TTL-FRAM → D-TTL-FR");
   for (const PreviewLayer& l : c->layers) EXPECT_EQ(l.layer[0], l.layer[1]);
   EXPECT_EQ(c->status(kSourceSide), "要素 3,816  描画しない要素: EXTERNALLY_DEFINED_HATCH 1");
-  EXPECT_EQ(c->status(kResultSide), "要素 3,816");
+  EXPECT_EQ(c->status(kResultSide), "要素 3,816  変換の注記 2");
   const render::BoxMm frame = c->frame();
   EXPECT_LE(frame.minX, 0);
   EXPECT_GE(frame.maxX, sfc.paper.maxX);
