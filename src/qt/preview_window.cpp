@@ -10,10 +10,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <utility>
 
 #include "qt/scene_painter.h"
 #include "qt/text.h"
@@ -34,8 +37,41 @@ QColor tableColour() {
 
 }  // namespace
 
+namespace {
+
+// Draws the frame of `view` of one side into a picture of `size` device pixels.
+PreviewCanvas::Frame drawnFrame(const ui::PreviewContent& content, std::size_t side,
+                                const render::PaperView& view, QSize size, qreal dpr) {
+  PreviewCanvas::Frame f;
+  const ui::PreviewSide& s = content.sides[side];
+  f.layers = content.shownLayers(side);
+  f.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  f.image.setDevicePixelRatio(dpr);
+  f.image.fill(tableColour());
+  if (s.index) {
+    render::FramePlan plan;
+    QPainter painter(&f.image);
+    render::planFrame(s.scene, *s.index, view, f.layers, plan);
+    paintFrame(painter, s.scene, view, plan, f.layers);
+    painter.end();
+    f.whole = plan.items.size();
+    f.visible = plan.visible;
+  }
+  f.centre = view.centre();
+  f.scale = view.pixelsPerMm();
+  return f;
+}
+
+}  // namespace
+
+struct PreviewCanvas::Mailbox {
+  std::mutex mutex;
+  PreviewCanvas* canvas = nullptr;  // null once the canvas is gone
+};
+
 PreviewCanvas::PreviewCanvas(PreviewWindow& window, std::size_t side, QWidget* parent)
-    : QWidget(parent), window_(window), side_(side) {
+    : QWidget(parent), window_(window), side_(side), mailbox_(std::make_shared<Mailbox>()) {
+  mailbox_->canvas = this;
   setMinimumSize(240, 200);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setFocusPolicy(Qt::ClickFocus);
@@ -43,56 +79,82 @@ PreviewCanvas::PreviewCanvas(PreviewWindow& window, std::size_t side, QWidget* p
   setAttribute(Qt::WA_OpaquePaintEvent);
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMs);
-  connect(&settle_, &QTimer::timeout, this, [this] {
-    drawFrame();
-    update();
-  });
+  connect(&settle_, &QTimer::timeout, this, [this] { requestFrame(); });
+}
+
+PreviewCanvas::~PreviewCanvas() {
+  // A worker still drawing finds no canvas and drops its frame; the posted hand-over of one that
+  // has finished goes with this object.
+  const std::lock_guard lock(mailbox_->mutex);
+  mailbox_->canvas = nullptr;
 }
 
 void PreviewCanvas::refresh() {
-  drawFrame();
+  accept(drawnFrame(window_.content(), side_, window_.view(), size() * devicePixelRatioF(),
+                    devicePixelRatioF()));
+}
+
+void PreviewCanvas::requestFrame() {
+  if (drawing_) {
+    pending_ = true;
+    return;
+  }
+  if (showsCurrentView()) return;
+  drawing_ = true;
+  // The worker holds the content, so closing the window while it draws is safe.
+  QThreadPool::globalInstance()->start([content = window_.sharedContent(), side = side_,
+                                        view = window_.view(), size = size() * devicePixelRatioF(),
+                                        dpr = devicePixelRatioF(), mailbox = mailbox_]() mutable {
+    Frame frame = drawnFrame(*content, side, view, size, dpr);
+    const std::lock_guard lock(mailbox->mutex);
+    if (mailbox->canvas == nullptr) return;
+    QMetaObject::invokeMethod(
+        mailbox->canvas,
+        [canvas = mailbox->canvas, f = std::move(frame)]() mutable {
+          canvas->drawing_ = false;
+          canvas->accept(std::move(f));
+          if (std::exchange(canvas->pending_, false)) canvas->requestFrame();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void PreviewCanvas::accept(Frame frame) {
+  frame_ = std::move(frame);
   update();
 }
 
-void PreviewCanvas::drawFrame() {
-  const ui::PreviewSide& side = window_.content().sides[side_];
+bool PreviewCanvas::showsCurrentView() const {
   const render::PaperView& view = window_.view();
-  const render::LayerSet layers = window_.content().shownLayers(side_);
-  const qreal dpr = devicePixelRatioF();
-  frame_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-  frame_.setDevicePixelRatio(dpr);
-  frame_.fill(tableColour());
-  QPainter painter(&frame_);
-  if (side.index) {
-    render::planFrame(side.scene, *side.index, view, layers, plan_);
-    paintFrame(painter, side.scene, view, plan_, layers);
-  }
-  painter.end();
-  frameCentre_ = view.centre();
-  frameScale_ = view.pixelsPerMm();
-  frameLayers_ = layers;
+  return !frame_.image.isNull() && frame_.image.size() == size() * devicePixelRatioF() &&
+         frame_.scale == view.pixelsPerMm() && frame_.centre.x == view.centre().x &&
+         frame_.centre.y == view.centre().y &&
+         frame_.layers == window_.content().shownLayers(side_);
 }
 
 void PreviewCanvas::paintEvent(QPaintEvent*) {
-  const render::PaperView& view = window_.view();
-  const bool sameLook = frame_.size() == size() * devicePixelRatioF() &&
-                        frameScale_ == view.pixelsPerMm() &&
-                        frameLayers_ == window_.content().shownLayers(side_);
   QPainter painter(this);
-  if (!sameLook) {
-    drawFrame();
-    painter.drawImage(0, 0, frame_);
+  if (frame_.image.isNull()) {
+    // The first paint: nothing drawn yet to stand in for the frame.
+    refresh();
+    painter.drawImage(0, 0, frame_.image);
     return;
   }
-  const render::PointPx then = view.toDevice(frameCentre_);
-  const QPointF shift(then.x - view.viewportWidth() / 2, then.y - view.viewportHeight() / 2);
-  if (shift.isNull()) {
-    painter.drawImage(0, 0, frame_);
+  if (showsCurrentView()) {
+    painter.drawImage(0, 0, frame_.image);
     return;
   }
-  // Moved only: the last frame, shifted, until the moving pauses.
+  // The view moved, zoomed or changed its layers: the last frame, where its paper now lies, until
+  // the fresh one is drawn.
+  const render::PaperView& view = window_.view();
+  const double k = view.pixelsPerMm() / frame_.scale;
+  const render::PointPx at = view.toDevice(frame_.centre);
+  const QSizeF logical = QSizeF(frame_.image.size()) / frame_.image.devicePixelRatio();
+  const QRectF target(at.x - logical.width() * k / 2, at.y - logical.height() * k / 2,
+                      logical.width() * k, logical.height() * k);
   painter.fillRect(rect(), tableColour());
-  painter.drawImage(shift, frame_);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, k < 1);
+  painter.drawImage(target, frame_.image);
   settle_.start();
 }
 
@@ -125,7 +187,7 @@ void PreviewCanvas::mouseReleaseEvent(QMouseEvent*) {
   dragging_ = false;
   setCursor(Qt::OpenHandCursor);
   settle_.stop();
-  refresh();
+  requestFrame();
 }
 
 PreviewWindow::PreviewWindow(std::shared_ptr<ui::PreviewContent> content, const QFont& font,

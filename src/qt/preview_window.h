@@ -23,18 +23,35 @@ namespace plovik::qt {
 
 class PreviewWindow;
 
-/// One side: paints its scene through the window's view, from a picture of the last frame it
-/// drew while the view only moves, and afresh as soon as the moving pauses.
+/// One side: paints its scene through the window's view. While the view moves or zooms it shows
+/// the picture of its last frame, shifted and scaled; once the moving pauses a fresh frame is
+/// drawn on a worker thread, so a drawing that takes seconds to paint never holds up the window.
 class PreviewCanvas final : public QWidget {
  public:
   PreviewCanvas(PreviewWindow& window, std::size_t side, QWidget* parent);
+  ~PreviewCanvas() override;
+  PreviewCanvas(const PreviewCanvas&) = delete;
+  PreviewCanvas& operator=(const PreviewCanvas&) = delete;
 
   std::size_t side() const { return side_; }
   /// Items the last frame drew whole, and items it showed in all.
-  std::size_t drawnWhole() const { return plan_.items.size(); }
-  std::size_t visibleItems() const { return plan_.visible; }
+  std::size_t drawnWhole() const { return frame_.whole; }
+  std::size_t visibleItems() const { return frame_.visible; }
   /// Draws the frame of the current view now, the next paint showing it.
   void refresh();
+  /// Whether a frame is being drawn on a worker thread.
+  bool drawing() const { return drawing_; }
+
+  /// A frame drawn: its picture and the view and layers it was drawn for.
+  struct Frame {
+    QImage image;
+    render::PointMm centre;
+    double scale = 0;
+    render::LayerSet layers;
+    std::size_t whole = 0, visible = 0;
+  };
+  /// Where a worker hands its frame back; the canvas leaves it when it goes.
+  struct Mailbox;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -45,16 +62,16 @@ class PreviewCanvas final : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  void drawFrame();
+  void requestFrame();
+  void accept(Frame frame);
+  bool showsCurrentView() const;
 
   PreviewWindow& window_;
   std::size_t side_;
-  render::FramePlan plan_;
-  // The last frame drawn, and the view and layers it was drawn for.
-  QImage frame_;
-  render::PointMm frameCentre_;
-  double frameScale_ = 0;
-  render::LayerSet frameLayers_;
+  Frame frame_;
+  std::shared_ptr<Mailbox> mailbox_;
+  bool drawing_ = false;  // a worker is drawing a frame
+  bool pending_ = false;  // the view changed while it was
   QTimer settle_;
   QPointF dragFrom_;
   bool dragging_ = false;
@@ -65,6 +82,7 @@ class PreviewWindow final : public QWidget {
   PreviewWindow(std::shared_ptr<ui::PreviewContent> content, const QFont& font, QWidget* parent);
 
   ui::PreviewContent& content() { return *content_; }
+  const std::shared_ptr<ui::PreviewContent>& sharedContent() const { return content_; }
   const render::PaperView& view() const { return view_; }
   PreviewCanvas* canvas(std::size_t side) const { return canvases_[side]; }
   QListWidget* layerList() const { return layers_; }

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -187,6 +188,32 @@ TEST_F(PreviewWindowTest, WheelZoomsAboutThePointerDragPansAndFitComesBack) {
   window_->zoomAt(3, QPointF(10, 10));
   QTest::keyClick(window_, Qt::Key_F);
   EXPECT_TRUE(view.fitted());
+}
+
+// A zoom shows the last picture scaled at once; the fresh frame is drawn off the window's thread
+// and shows the same as one drawn at once. A window closed while a side is being drawn goes
+// without waiting for it.
+TEST_F(PreviewWindowTest, FramesAfterAZoomAreDrawnWithoutHoldingUpTheWindow) {
+  PreviewCanvas* canvas = window_->canvas(1);
+  const QImage atFit = picture(1);
+  window_->zoomAt(4, QPointF(300, 200));
+  const QImage standIn = canvas->grab().toImage();
+  EXPECT_NE(standIn, atFit);
+  QTest::qWait(100);  // the moving has paused: a worker draws
+  for (int i = 0; i < 500 && canvas->drawing(); ++i) QTest::qWait(10);
+  ASSERT_FALSE(canvas->drawing());
+  const QImage drawn = canvas->grab().toImage();
+  EXPECT_EQ(drawn, picture(1));
+  EXPECT_NE(drawn, standIn);
+
+  window_->zoomAt(0.5, QPointF(100, 100));
+  for (int i = 0; i < 400 && !canvas->drawing(); ++i) QTest::qWait(5);
+  window_->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(host_.previewWindows().empty());
+  window_ = nullptr;
+  QThreadPool::globalInstance()->waitForDone();
+  QApplication::processEvents();
 }
 
 TEST_F(PreviewWindowTest, AnUncheckedLayerLeavesBothSides) {
