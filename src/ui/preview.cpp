@@ -150,6 +150,7 @@ std::shared_ptr<PreviewContent> sfcToJwc(const fs::path& source, const fs::path&
   c->sides[kResultSide].scene = std::move(*scene);
   // SFC layer code k becomes JWC layer k − 1, the scene layer of both sides.
   std::vector<std::array<int, 2>> pairs;
+  pairs.reserve(render::kLayerCount);
   for (int l = 0; l < static_cast<int>(render::kLayerCount); ++l) pairs.push_back({l, l});
   pairLayers(*c, kResultSide, pairs);
   return c;
