@@ -215,8 +215,14 @@ QWidget* DialogWindow::makeWidget(std::size_t row, QWidget* parent) {
       combo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
       return combo;
     }
-    case ControlKind::kListBox:
-      return new QListWidget(parent);
+    case ControlKind::kListBox: {
+      auto* list = new QListWidget(parent);
+      if (def.widthChars > 0) list->setMinimumWidth(charWidth * def.widthChars);
+      if (def.heightRows > 0) {
+        list->setMinimumHeight(metrics.lineSpacing() * def.heightRows + 2 * list->frameWidth() + 4);
+      }
+      return list;
+    }
     case ControlKind::kProgressBar: {
       auto* bar = new QProgressBar(parent);
       bar->setTextVisible(false);

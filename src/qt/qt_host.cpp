@@ -15,6 +15,7 @@
 
 #include "common/messages.h"
 #include "qt/dialog_window.h"
+#include "qt/preview_window.h"
 #include "qt/text.h"
 
 namespace plovik::qt {
@@ -107,6 +108,7 @@ QtHost::~QtHost() {
     viewer->waitForFinished(1000);
   }
   delete helpWindow_.data();
+  for (const QPointer<PreviewWindow>& preview : previews_) delete preview.data();
   delete receiver_;
 }
 
@@ -258,6 +260,25 @@ void QtHost::showHelp(const ui::HelpRequest& request) {
   helpWindow_->show();
   helpWindow_->raise();
   helpWindow_->activateWindow();
+}
+
+void QtHost::showPreview(const ui::PreviewRequest& request) {
+  if (!request.content) return;
+  // A child of the dialog that asked, so the modal dialog leaves it usable.
+  auto* window = new PreviewWindow(request.content, font_, topWindow());
+  std::erase_if(previews_, [](const QPointer<PreviewWindow>& p) { return p.isNull(); });
+  previews_.push_back(window);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+std::vector<PreviewWindow*> QtHost::previewWindows() const {
+  std::vector<PreviewWindow*> open;
+  for (const QPointer<PreviewWindow>& p : previews_) {
+    if (!p.isNull()) open.push_back(p.data());
+  }
+  return open;
 }
 
 void QtHost::runInBackground(std::function<void(ui::UiQueue&)> work,

@@ -19,6 +19,7 @@ class QTextBrowser;
 namespace plovik::qt {
 
 class DialogWindow;
+class PreviewWindow;
 
 /// The help file viewer found on PATH (xchm, else kchmviewer); empty when there is none.
 QString findChmViewer();
@@ -43,6 +44,11 @@ class QtHost : public ui::Services {
   /// Help: the help file with the first viewer `findChmViewer` finds when both exist, else the
   /// manual page in a help window of its own; nothing when neither can be shown.
   void showHelp(const ui::HelpRequest& request) override;
+  /// The preview in a window of its own beside the dialogs, which stays open until it is closed
+  /// (or its dialog is).
+  void showPreview(const ui::PreviewRequest& request) override;
+  /// The preview windows still open, oldest first.
+  std::vector<PreviewWindow*> previewWindows() const;
   /// Brings every open window up to date with its dialog, closing those that ended.
   void refreshAll();
   /// Background tasks that have not finished yet.
@@ -70,6 +76,7 @@ class QtHost : public ui::Services {
   int running_ = 0;
   QPointer<QTextBrowser> helpWindow_;
   std::vector<QPointer<QProcess>> helpViewers_;
+  std::vector<QPointer<PreviewWindow>> previews_;
 };
 
 }  // namespace plovik::qt

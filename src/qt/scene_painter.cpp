@@ -231,6 +231,41 @@ void paintScene(QPainter& painter, const Scene& scene, const QTransform& toDevic
   });
 }
 
+QTransform toQTransform(const render::Affine& m) {
+  // QTransform maps (x, y) to (m11 x + m21 y + dx, m12 x + m22 y + dy).
+  return QTransform(m.xx, m.yx, m.xy, m.yy, m.dx, m.dy);
+}
+
+void paintFrame(QPainter& painter, const Scene& scene, const render::PaperView& view,
+                const render::FramePlan& plan, const LayerSet& layers) {
+  paintScene(painter, scene, toQTransform(view.toDeviceMap()), plan.items, layers);
+  painter.save();
+  painter.resetTransform();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  std::vector<QLineF> lines;
+  std::vector<QPointF> dots;
+  for (std::size_t style = 0; style + 1 < plan.styleStart.size(); ++style) {
+    const std::uint32_t from = plan.styleStart[style], to = plan.styleStart[style + 1];
+    if (from == to) continue;
+    lines.clear();
+    dots.clear();
+    for (std::uint32_t k = from; k < to; ++k) {
+      const render::PixelStroke& s = plan.strokes[k];
+      if (s.x1 == s.x2 && s.y1 == s.y2) {
+        dots.emplace_back(s.x1, s.y1);
+      } else {
+        lines.emplace_back(s.x1, s.y1, s.x2, s.y2);
+      }
+    }
+    // A cosmetic pen: one pixel whatever the transform.
+    QPen pen(colourOf(scene.styles[style].colour), 0);
+    painter.setPen(pen);
+    if (!lines.empty()) painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    if (!dots.empty()) painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
+  }
+  painter.restore();
+}
+
 QImage sceneImage(const Scene& scene, int widthPx) {
   const render::BoxMm frame = render::pictureFrame(scene);
   double w = std::clamp(widthPx, 1, kMaxImageSide);

@@ -16,14 +16,16 @@
 #include <span>
 #include <system_error>
 
+#include "render/frame_plan.h"
 #include "render/scene.h"
+#include "render/view.h"
 
 class QPainter;
 
 namespace plovik::qt {
 
 /// The layers a picture shows, by number.
-using LayerSet = std::bitset<render::kLayerCount>;
+using LayerSet = render::LayerSet;
 inline LayerSet allLayers() {
   return LayerSet().set();
 }
@@ -42,6 +44,15 @@ void paintScene(QPainter& painter, const render::Scene& scene, const QTransform&
 /// As above with every item.
 void paintScene(QPainter& painter, const render::Scene& scene, const QTransform& toDevice,
                 const LayerSet& layers = allLayers());
+
+/// The map of a view as a QTransform.
+QTransform toQTransform(const render::Affine& map);
+
+/// Paints one frame of a viewer: the paper and the items `plan` draws whole (mapped by `view`),
+/// then its strokes and dots, one device-independent pixel wide, each in its style's colour.
+/// The painter's state is restored afterwards.
+void paintFrame(QPainter& painter, const render::Scene& scene, const render::PaperView& view,
+                const render::FramePlan& plan, const LayerSet& layers);
 
 /// The longest side of a picture `sceneImage` makes.
 inline constexpr int kMaxImageSide = 16384;

@@ -80,6 +80,40 @@ BoxMm curveBox(const SceneCurve& c) {
   return box;
 }
 
+SceneCurve transformCurve(const SceneCurve& c, const Affine& m) {
+  const double r = c.rotationDeg * kDegToRad;
+  // The images of the two semi-axes are conjugate semi-diameters of the image; the parameter
+  // shift t0 turns them into its principal axes.
+  const PointMm u{m.xx * c.radiusX * std::cos(r) + m.xy * c.radiusX * std::sin(r),
+                  m.yx * c.radiusX * std::cos(r) + m.yy * c.radiusX * std::sin(r)};
+  const PointMm v{-m.xx * c.radiusY * std::sin(r) + m.xy * c.radiusY * std::cos(r),
+                  -m.yx * c.radiusY * std::sin(r) + m.yy * c.radiusY * std::cos(r)};
+  const double uu = u.x * u.x + u.y * u.y, vv = v.x * v.x + v.y * v.y, uv = u.x * v.x + u.y * v.y;
+  const double t0 = 0.5 * std::atan2(2 * uv, uu - vv);
+  const double ct = std::cos(t0), st = std::sin(t0);
+  const PointMm a{u.x * ct + v.x * st, u.y * ct + v.y * st};
+  const PointMm b{-u.x * st + v.x * ct, -u.y * st + v.y * ct};
+  SceneCurve out;
+  out.centre = m(c.centre);
+  out.radiusX = std::hypot(a.x, a.y);
+  out.radiusY = std::hypot(b.x, b.y);
+  out.rotationDeg = std::atan2(a.y, a.x) * kRadToDeg;
+  out.sweepDeg = c.sweepDeg;
+  const double t0Deg = t0 * kRadToDeg;
+  // Mirrored, the minor axis points the other way round and the parameter runs backwards.
+  const bool mirrored = a.x * b.y - a.y * b.x < 0;
+  out.startDeg = mirrored ? t0Deg - c.startDeg - c.sweepDeg : c.startDeg - t0Deg;
+  if (out.sweepDeg >= 360.0) out.startDeg = 0;
+  if (std::fabs(out.radiusX - out.radiusY) <= 1e-12 * std::fmax(out.radiusX, 1.0)) {
+    out.radiusY = out.radiusX;
+    out.startDeg += out.rotationDeg;
+    out.rotationDeg = 0;
+  }
+  out.startDeg = std::fmod(out.startDeg, 360.0);
+  if (out.startDeg < 0) out.startDeg += 360.0;
+  return out;
+}
+
 BoxMm pictureFrame(const Scene& scene) {
   BoxMm frame = scene.paper;
   frame.add(scene.bounds);

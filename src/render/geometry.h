@@ -22,6 +22,23 @@ void flattenCurve(const SceneCurve& curve, double toleranceMm, std::vector<Point
 /// The smallest box that holds `curve`.
 BoxMm curveBox(const SceneCurve& curve);
 
+/// An affine map of the paper: (x, y) to (xx·x + xy·y + dx, yx·x + yy·y + dy).
+struct Affine {
+  double xx = 1, xy = 0, yx = 0, yy = 1, dx = 0, dy = 0;
+  PointMm operator()(PointMm p) const {
+    return {xx * p.x + xy * p.y + dx, yx * p.x + yy * p.y + dy};
+  }
+  double determinant() const { return xx * yy - xy * yx; }
+  bool isIdentity() const { return xx == 1 && xy == 0 && yx == 0 && yy == 1 && dx == 0 && dy == 0; }
+};
+
+/// The image of `curve` under `map`, which is again an ellipse or an arc of one: its axes, its
+/// rotation and its parameter range recomputed so that it covers the images of the same points,
+/// counter-clockwise as ever (a mirroring map starts the sweep at the image of the end). An image
+/// that is a circle has equal radii and rotation 0, its start then taken on the paper. A map that
+/// flattens the curve to a line gives radii of 0.
+SceneCurve transformCurve(const SceneCurve& curve, const Affine& map);
+
 /// Corners of a text's box, counter-clockwise from the one at the start of its first character's
 /// baseline side: horizontal texts from the lower left, vertical texts from the upper left.
 std::array<PointMm, 4> textCorners(const SceneText& text);
@@ -36,6 +53,13 @@ inline constexpr sxf::Rgb kTableRgb{232, 232, 232};
 inline constexpr sxf::Rgb kPaperRgb{255, 255, 255};
 inline constexpr sxf::Rgb kPaperEdgeRgb{128, 128, 128};
 inline constexpr double kPaperEdgeMm = 0.35;
+
+/// The colour an item of an SFC file is drawn in on the white sheet: white, the colour of lines
+/// on a dark screen, is drawn black, as it prints.
+constexpr sxf::Rgb onSheet(sxf::Rgb colour) {
+  const bool white = colour.red == 255 && colour.green == 255 && colour.blue == 255;
+  return white ? sxf::Rgb{} : colour;
+}
 
 /// How far the baseline lies above the bottom of a character's box, as a part of its height:
 /// the descent of the CJK fonts the painters name, so a full-width glyph fills its box.

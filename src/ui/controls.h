@@ -106,6 +106,8 @@ struct ControlDef {
   /// Least width in average characters, for fields that show paths or numbers; 0 for the
   /// control's natural width.
   int widthChars = 0;
+  /// Least height of a list box in rows of text; 0 for its natural height.
+  int heightRows = 0;
 
   ControlDef limit(int bytes) && {
     textLimit = bytes;
@@ -113,6 +115,10 @@ struct ControlDef {
   }
   ControlDef width(int chars) && {
     widthChars = chars;
+    return std::move(*this);
+  }
+  ControlDef rows(int n) && {
+    heightRows = n;
     return std::move(*this);
   }
   ControlDef readonly() && {

@@ -13,6 +13,8 @@
 #include "common/sjis.h"
 #include "ui/about_dlg.h"
 #include "ui/item_settings_dlg.h"
+#include "ui/preview.h"
+#include "ui/report_dlg.h"
 
 namespace plovik::ui {
 
@@ -71,6 +73,9 @@ std::vector<ControlDef> mainTemplate() {
       panel(kRunRow, at(2, 0, 1, 3)),
       executeButton(C::kExecuteId, "exc", in(kRunRow, 0, 0)),
       progressBar(C::kProgressId, in(kRunRow, 0, 1)).width(kPathChars),
+      // One place for both: the preview shows in the file unit, the report in the folder unit.
+      button(C::kPreviewId, "プレビュー", in(kRunRow, 0, 2)),
+      button(C::kReportId, "レポート", in(kRunRow, 0, 2)),
 
       panel(kButtonRow, at(3, 0, 1, 3)),
       panel(kManualButtons, in(kButtonRow, 0, 0)).align(Place::Align::kLeft),
@@ -95,6 +100,19 @@ std::string systemText(const fs::path& path) {
 bool isShorterThan(const std::string& sjisText, std::size_t chars) {
   return sjis::countChars(sjisText) < chars;
 }
+
+// The name the report of a folder run is offered to be saved under, in the destination folder.
+constexpr std::string_view kReportFileName = "変換レポート.json";
+
+// The refusals of a check on the UI thread, each as a message box.
+class BoxListener final : public app::DriverListener {
+ public:
+  explicit BoxListener(Services& services) : services_(services) {}
+  void message(const app::WorkItem*, std::string_view text) override { services_.messageBox(text); }
+
+ private:
+  Services& services_;
+};
 
 }  // namespace
 
@@ -173,6 +191,8 @@ CMainDlg::CMainDlg(Options options)
       {kExecuteId, Event::kClicked, &C::runConversion},
       {kManualSettingsId, Event::kClicked, &C::onManualSettings},
       {kAllFilesSettingsId, Event::kClicked, &C::onAllFilesSettings},
+      {kPreviewId, Event::kClicked, &C::showPreview},
+      {kReportId, Event::kClicked, &C::showReport},
       {kExitId, Event::kClicked, &C::exitAndSave},
       {kHelpId, Event::kClicked, &C::showHelp},
   });
@@ -214,6 +234,7 @@ bool CMainDlg::onInitDialog() {
   checkRadio(config_.directionChoice);
   checkRadio(config_.unitChoice);
   enable(kExecuteId, true);
+  enable(kReportId, false);
   updateModeControls();
   showDirectionPicture();
   fillPenCombo();
@@ -305,6 +326,9 @@ void CMainDlg::updateModeControls() {
   show(kManualSettingsId, !automatic);
   show(kAllFilesSettingsId, !automatic && config_.directionChoice == app::kDirectionSfcToJwc &&
                                 config_.unitChoice == app::kUnitFolder);
+  // Both show what the automatic conversion does; the manual one converts with other tables.
+  show(kPreviewId, automatic && !folderUnit());
+  show(kReportId, automatic && folderUnit());
 }
 
 void CMainDlg::showDirectionPicture() {
@@ -433,6 +457,7 @@ void CMainDlg::setRunning(bool running) {
   for (const ControlDef& def : controls()) {
     if (def.id != kNoId && takesFocus(def.kind)) enable(def.id, !running);
   }
+  if (!running) enable(kReportId, lastReport_ != nullptr);
 }
 
 void CMainDlg::runConversion() {
@@ -442,12 +467,15 @@ void CMainDlg::runConversion() {
   app::ConversionJob job(config_);
   job.setClock(options_.clock);
   auto status = std::make_shared<app::RunStatus>(app::RunStatus::kFinished);
+  auto report = std::make_shared<app::RunReport>();
   services().runInBackground(
-      [this, request, pipelines = job.pipelines(), status](UiQueue& queue) {
+      [this, request, pipelines = job.pipelines(), status, report](UiQueue& queue) {
         RunListener listener(*this, queue, request.unit);
+        // The report is gathered from the same events the dialog shows.
+        app::ReportingListener reporting(*report, request.direction, listener);
         try {
           const std::optional<std::vector<app::WorkItem>> items =
-              app::planConversion(request, listener);
+              app::planConversion(request, reporting);
           if (!items) {
             *status = app::RunStatus::kRefused;
             return;
@@ -459,16 +487,21 @@ void CMainDlg::runConversion() {
               showMembers();
             });
           }
-          *status = app::runPlannedConversion(request, *items, pipelines, listener).status;
+          *status = app::runPlannedConversion(request, *items, pipelines, reporting).status;
         } catch (...) {
           listener.call(std::string(msg::kConversionAborted));
           listener.progress(0);
         }
       },
-      [this, status] { endRun(*status); });
+      [this, status, report] { endRun(*status, report); });
 }
 
-void CMainDlg::endRun(app::RunStatus status) {
+void CMainDlg::endRun(app::RunStatus status, const std::shared_ptr<app::RunReport>& report) {
+  const bool folderRun = folderUnit() && status == app::RunStatus::kFinished;
+  if (folderRun) {
+    lastReport_ = report;
+    lastReportFile_ = pathOf(destFolder_) / std::string(kReportFileName);
+  }
   setRunning(false);
   if (status == app::RunStatus::kRefused && !folderUnit()) {
     sourceFile_.clear();
@@ -476,6 +509,48 @@ void CMainDlg::endRun(app::RunStatus status) {
     showMembers();
   }
   setFocus(kExitId);
+  // After the final message: the report, when a file failed or has something to say; a run
+  // without either leaves it to the button.
+  if (folderRun && !isCleanReport(*report)) showReport();
+}
+
+void CMainDlg::showReport() {
+  if (!lastReport_) return;
+  CReportDlg dialog(*lastReport_, lastReportFile_);
+  dialog.doModal(services());
+}
+
+void CMainDlg::showPreview() {
+  const app::ConversionRequest request = conversionRequest();
+  BoxListener refusals(services());
+  const std::optional<std::vector<app::WorkItem>> items = app::planConversion(request, refusals);
+  if (!items || items->empty()) return;
+  PreviewRequest preview;
+  preview.source = items->front().source;
+  preview.output = items->front().output;
+  preview.direction = request.direction;
+  setRunning(true);
+  services().beginWaitCursor();
+  auto built = std::make_shared<std::shared_ptr<PreviewContent>>();
+  services().runInBackground(
+      [this, preview, config = config_, built](UiQueue& queue) {
+        QueuedMessageReporter reporter(queue, services());
+        try {
+          *built =
+              buildPreview(preview.source, preview.output, preview.direction, config, reporter);
+        } catch (...) {
+          // A drawing too large for the memory left shows no preview.
+          reporter.report(msg::kConversionAborted);
+        }
+      },
+      [this, preview, built]() mutable {
+        services().endWaitCursor();
+        setRunning(false);
+        setFocus(kPreviewId);
+        if (!*built) return;
+        preview.content = std::move(*built);
+        services().showPreview(preview);
+      });
 }
 
 void CMainDlg::exitAndSave() {

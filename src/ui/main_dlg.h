@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/config.h"
 #include "app/driver.h"
+#include "app/run_report.h"
 #include "sxf/sxf_file.h"
 #include "ui/dialog.h"
 
@@ -39,6 +41,10 @@ class CMainDlg : public Dialog {
   static constexpr int kProgressId = 1008;
   static constexpr int kManualSettingsId = 1018;
   static constexpr int kAllFilesSettingsId = 1020;
+  /// The conversion of the file unit's file side by side with its source, in automatic mode.
+  static constexpr int kPreviewId = 1080;
+  /// The report of the last folder run, in automatic mode.
+  static constexpr int kReportId = 1081;
   static constexpr int kExitId = 3;
   static constexpr int kCancelId = kIdCancel;
   static constexpr int kHelpId = kIdHelp;
@@ -83,8 +89,10 @@ class CMainDlg : public Dialog {
   /// The configuration the dialog loaded when it opened, and the settings dialogs change.
   app::ProgramConfig& config() { return config_; }
   const Options& options() const { return options_; }
-  /// True from the start of a conversion until it has ended.
+  /// True from the start of a conversion (or of building a preview) until it has ended.
   bool running() const { return running_; }
+  /// The report of the last folder run started from the execute button; null before the first.
+  const app::RunReport* lastReport() const { return lastReport_.get(); }
 
   // The six texts as the dialog holds them, Shift_JIS bytes like the configuration's paths.
   const std::string& suffix() const { return suffix_; }
@@ -113,6 +121,8 @@ class CMainDlg : public Dialog {
   void onOtherPenChange();
   void onManualSettings();
   void onAllFilesSettings();
+  void showPreview();
+  void showReport();
 
   void updateModeControls();
   void showDirectionPicture();
@@ -134,7 +144,7 @@ class CMainDlg : public Dialog {
   app::ConversionRequest conversionRequest() const;
   /// Disables (or enables again) every control a user can operate.
   void setRunning(bool running);
-  void endRun(app::RunStatus status);
+  void endRun(app::RunStatus status, const std::shared_ptr<app::RunReport>& report);
   /// The path checks of the manual buttons; false after their message.
   bool checkManualPaths(bool withFiles);
 
@@ -147,6 +157,8 @@ class CMainDlg : public Dialog {
   std::string destFile_;
   std::string currentDestFile_;
   bool running_ = false;
+  std::shared_ptr<app::RunReport> lastReport_;
+  std::filesystem::path lastReportFile_;
 };
 
 }  // namespace plovik::ui

@@ -14,6 +14,7 @@
 namespace plovik::ui {
 
 class Dialog;
+struct PreviewRequest;
 
 enum class Buttons { kOk, kOkCancel, kYesNo };
 enum class Answer { kOk, kCancel, kYes, kNo };
@@ -70,6 +71,9 @@ class Services {
   virtual void beginWaitCursor() = 0;
   virtual void endWaitCursor() = 0;
   virtual void showHelp(const HelpRequest& request) = 0;
+  /// Opens the preview window of `request` (ui/preview.h) beside the dialogs and returns at once;
+  /// the window stays until the user closes it.
+  virtual void showPreview(const PreviewRequest& request) = 0;
   /// Runs `dialog` modally, returns its result (the id it ended with).
   virtual int runModal(Dialog& dialog) = 0;
   /// Runs `work` off the UI thread; it talks to the dialog only through the queue it is given

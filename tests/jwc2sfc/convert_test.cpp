@@ -155,6 +155,31 @@ TEST_F(ConvertTest, OutputIsTheSameByteForByteWithAFixedClock) {
   EXPECT_EQ(strip(first, "out.sfc"), strip(second, "again.sfc"));
 }
 
+// A drawing whose file is large enough to be written while it is put together: handed over in
+// memory it is the same file, and nothing appears at its path (the preview converts this way).
+TEST_F(ConvertTest, LargeDrawingConvertedIntoMemoryWritesNoFile) {
+  for (int i = 0; i < 60'000; ++i) {
+    const auto f = static_cast<float>(i);
+    addLine(f, 0, f, 100);
+  }
+  ASSERT_TRUE(convert().ok());
+  std::string written;
+  std::error_code ec;
+  ASSERT_TRUE(readWholeFile(out(), written, ec));
+  ASSERT_GT(written.size(), std::size_t{4} << 20);
+  const fs::path elsewhere = dir_ / "memory.sfc";
+  std::string bytes;
+  SfcOutputOptions options;
+  options.notes = &sink_;
+  options.clock = fixedTime;
+  options.bytes = &bytes;
+  ASSERT_TRUE(convertJwcToSfc(false, drawing_, settings_, out(), reporter_, options).ok());
+  EXPECT_EQ(bytes, written);
+  ASSERT_TRUE(convertJwcToSfc(false, drawing_, settings_, elsewhere, reporter_, options).ok());
+  EXPECT_FALSE(fs::exists(elsewhere));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
 // Paper codes: the sheet type SXF accepts and the long side the scale comes from.
 TEST_F(ConvertTest, PaperCodeGivesSheetAndScale) {
   struct Row {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -17,9 +18,11 @@
 #include "app/config.h"
 #include "common/atomic_file.h"
 #include "common/messages.h"
+#include "qt/preview_window.h"
 #include "test_files.h"
 #include "ui/about_dlg.h"
 #include "ui/main_dlg.h"
+#include "ui/report_dlg.h"
 #include "widget_checks.h"
 
 namespace plovik::qt {
@@ -106,6 +109,68 @@ TEST_F(MainWindowTest, ButtonsComeAndGoWithTheModeAndTheDirectionPictureTurns) {
   EXPECT_FALSE(shown(C::kManualSettingsId));
   // Buttons that come and go keep their places, so the window keeps its size.
   EXPECT_EQ(window->size(), size);
+}
+
+TEST_F(MainWindowTest, PreviewOpensBesideTheWindowOnceBuiltOnItsThread) {
+  const fs::path in = folder("in"), out = folder("out");
+  fs::copy_file(fs::path(PLOVIK_FIXTURES_DIR) / "sfc" / "D0LS004Z.SFC", in / "D0LS004Z.SFC");
+  app::ProgramConfig config;
+  config.setDefaults();
+  config.directionChoice = app::kDirectionSfcToJwc;
+  config.unitChoice = app::kUnitFile;
+  const std::size_t slot = app::pathSlot(config.directionChoice, config.unitChoice);
+  config.sourceFolders[slot] = in.string();
+  config.sourceFiles[slot] = "D0LS004Z.SFC";
+  config.destFolders[slot] = out.string();
+  config.destFiles[slot] = "D0LS004Z.jwc";
+  ASSERT_FALSE(writeFileAtomically(install_ / "PLOVIK.CFG", app::encodeConfig(config)));
+
+  RecordingHost host;
+  C dlg(options());
+  const auto window = host.open(dlg);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QTest::mouseClick(window->widget(C::kPreviewId), Qt::LeftButton);
+  while (host.runningTasks() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents();
+
+  ASSERT_EQ(host.previewWindows().size(), 1u);
+  PreviewWindow* preview = host.previewWindows().front();
+  // A window of its own, owned by the dialog, which its modal loop leaves usable.
+  EXPECT_TRUE(preview->isWindow());
+  EXPECT_EQ(preview->parentWidget(), window.get());
+  EXPECT_TRUE(preview->isVisible());
+  EXPECT_TRUE(window->widget(C::kPreviewId)->isEnabled());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(fs::is_empty(out));
+}
+
+TEST_F(MainWindowTest, ReportDialogListsTheFilesAndTheChosenFilesNotes) {
+  app::RunReport report;
+  app::FileReport failed;
+  failed.source = "/in/bad.jwc";
+  failed.output = "/out/bad.sfc";
+  failed.messages = {std::string(msg::kNotJwcData)};
+  app::FileReport noted;
+  noted.source = "/in/plan.jwc";
+  noted.output = "/out/plan.sfc";
+  noted.converted = true;
+  noted.notes = {Note{NoteKind::kLeftOut, "CIRCLE", 1, NotePosition{5, 5}, "skipped"}};
+  report.files = {failed, noted};
+  ui::CReportDlg dlg(report, "/out/report.json");
+  expectEveryControlAsAWidget(dlg);
+
+  RecordingHost host;
+  ui::CReportDlg again(report, "/out/report.json");
+  const auto window = host.open(again);
+  auto* files = static_cast<QListWidget*>(window->widget(ui::CReportDlg::kFilesId));
+  auto* details = static_cast<QListWidget*>(window->widget(ui::CReportDlg::kDetailsId));
+  ASSERT_EQ(files->count(), 2);
+  EXPECT_EQ(files->currentRow(), 0);
+  files->setCurrentRow(1);  // as a click does
+  ASSERT_EQ(details->count(), 5);
+  EXPECT_EQ(details->item(4)->text(), QStringLiteral("CIRCLE : 1 : skipped  (5.00, 5.00)"));
 }
 
 TEST_F(MainWindowTest, ExecuteButtonConvertsAFolderWhileTheWindowStaysLive) {

@@ -250,6 +250,56 @@ TEST(SceneGeometryTest, CurveBoxesAreTight) {
   }
 }
 
+// The image of a curve covers the images of its points, in the same order along the sweep
+// (reversed by a mirror), whatever the map turns, scales, stretches or shears.
+TEST(SceneGeometryTest, TransformedCurvesCoverTheImagesOfTheirPoints) {
+  // clang-format off
+  const SceneCurve curves[] = {
+      {{1, 2},  4, 2,  20,  30, 100},  // elliptic arc
+      {{0, 0},  3, 3,   0,  10, 200},  // circular arc
+      {{5, 5},  6, 1, -40,   0, 360},  // whole ellipse
+  };
+  struct Case { const char* name; Affine map; bool circleStays; };
+  const double c30 = std::cos(30 * kDegToRad), s30 = std::sin(30 * kDegToRad);
+  const Case maps[] = {
+      {"turn",    {c30, -s30, s30, c30, 7, -3}, true},
+      {"scale",   {2, 0, 0, 2, 0, 0},          true},
+      {"stretch", {3 * c30, -3 * s30, s30, c30, 0, 0}, false},
+      {"mirror",  {-1, 0, 0, 1, 10, 0},        true},
+      {"shear",   {1, 0.5, 0, 1, 0, 0},        false},
+  };
+  // clang-format on
+  for (const Case& m : maps) {
+    for (const SceneCurve& c : curves) {
+      SCOPED_TRACE(std::string(m.name) + " " + std::to_string(c.startDeg));
+      const SceneCurve out = transformCurve(c, m.map);
+      EXPECT_NEAR(out.sweepDeg, c.sweepDeg, kTol);
+      EXPECT_GE(out.radiusX, out.radiusY);
+      if (c.radiusX == c.radiusY) {
+        EXPECT_EQ(out.radiusX == out.radiusY, m.circleStays);
+      }
+      const bool mirrored = m.map.determinant() < 0;
+      for (const double f : {0.0, 0.25, 0.5, 1.0}) {
+        const PointMm want = m.map(curvePoint(c, c.startDeg + f * c.sweepDeg));
+        const double g = mirrored && c.sweepDeg < 360 ? 1 - f : f;
+        const PointMm got = curvePoint(out, out.startDeg + g * out.sweepDeg);
+        if (c.sweepDeg >= 360) {
+          // A whole curve may start anywhere: the image point lies on it.
+          std::vector<PointMm> ring;
+          flattenCurve(out, 1e-6, ring);
+          double nearest = 1e9;
+          for (const PointMm& p : ring)
+            nearest = std::fmin(nearest, std::hypot(p.x - want.x, p.y - want.y));
+          EXPECT_LT(nearest, 1e-3);
+          continue;
+        }
+        EXPECT_NEAR(got.x, want.x, 1e-9);
+        EXPECT_NEAR(got.y, want.y, 1e-9);
+      }
+    }
+  }
+}
+
 TEST(SceneGeometryTest, FlatteningStaysWithinItsTolerance) {
   const SceneCurve c{{0, 0}, 100, 100, 0, 0, 360};
   for (const double tolerance : {1.0, 0.1, 0.01}) {

@@ -13,6 +13,8 @@
 #include "scripted_host.h"
 #include "test_files.h"
 #include "ui/about_dlg.h"
+#include "ui/preview.h"
+#include "ui/report_dlg.h"
 
 namespace plovik::ui {
 namespace {
@@ -215,17 +217,19 @@ TEST_F(CMainDlgTest, DamagedOrStrangeConfigurationsOpenAsTheProgramReadsThem) {
 TEST_F(CMainDlgTest, ModeDirectionAndUnitDecideWhichButtonsShow) {
   struct Case {
     int mode, direction, unit;
-    bool automaticControls, manualSettings, allFilesSettings;
+    bool automaticControls, manualSettings, allFilesSettings, preview, report;
   };
+  // The preview and the report show what the automatic conversion does: one file, a folder.
   // clang-format off
   const Case cases[] = {
-      {C::kAutomaticId, C::kJwcToSfcId, C::kFolderUnitId, true,  false, false},
-      {C::kAutomaticId, C::kSfcToJwcId, C::kFolderUnitId, true,  false, false},
-      {C::kAutomaticId, C::kSfcToJwcId, C::kFileUnitId,   true,  false, false},
-      {C::kManualId,    C::kJwcToSfcId, C::kFolderUnitId, false, true,  false},
-      {C::kManualId,    C::kJwcToSfcId, C::kFileUnitId,   false, true,  false},
-      {C::kManualId,    C::kSfcToJwcId, C::kFolderUnitId, false, true,  true},
-      {C::kManualId,    C::kSfcToJwcId, C::kFileUnitId,   false, true,  false},
+      {C::kAutomaticId, C::kJwcToSfcId, C::kFolderUnitId, true,  false, false, false, true},
+      {C::kAutomaticId, C::kJwcToSfcId, C::kFileUnitId,   true,  false, false, true,  false},
+      {C::kAutomaticId, C::kSfcToJwcId, C::kFolderUnitId, true,  false, false, false, true},
+      {C::kAutomaticId, C::kSfcToJwcId, C::kFileUnitId,   true,  false, false, true,  false},
+      {C::kManualId,    C::kJwcToSfcId, C::kFolderUnitId, false, true,  false, false, false},
+      {C::kManualId,    C::kJwcToSfcId, C::kFileUnitId,   false, true,  false, false, false},
+      {C::kManualId,    C::kSfcToJwcId, C::kFolderUnitId, false, true,  true,  false, false},
+      {C::kManualId,    C::kSfcToJwcId, C::kFileUnitId,   false, true,  false, false, false},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -240,6 +244,10 @@ TEST_F(CMainDlgTest, ModeDirectionAndUnitDecideWhichButtonsShow) {
     EXPECT_EQ(dlg.text(C::kOtherPenLabelId), c.automaticControls ? "６線色以外" : "     ") << row;
     EXPECT_EQ(dlg.isShown(C::kManualSettingsId), c.manualSettings) << row;
     EXPECT_EQ(dlg.isShown(C::kAllFilesSettingsId), c.allFilesSettings) << row;
+    EXPECT_EQ(dlg.isShown(C::kPreviewId), c.preview) << row;
+    EXPECT_EQ(dlg.isShown(C::kReportId), c.report) << row;
+    // No folder has run yet: there is no report to show.
+    EXPECT_FALSE(dlg.isActive(C::kReportId)) << row;
     EXPECT_EQ(dlg.config().modeChoice, c.mode) << row;
     EXPECT_TRUE(host.errors().empty()) << row << ": " << host.errors().front();
   }
@@ -538,6 +546,9 @@ TEST_F(CMainDlgTest, FolderRunConvertsEveryDrawingAndNamesTheFilesThatFailed) {
                                                  EXPECT_EQ(d.text(C::kSourceFileId), "b.jwc");
                                                  EXPECT_EQ(d.text(C::kCurrentDestFileId), "b_.sfc");
                                                }),
+                                        // A file failed: the report follows the final message.
+                                        expectDialog("変換レポート"),
+                                        click(kIdOk),
                                         inspect([](Dialog& d) {
                                           for (int id : operableControls(d))
                                             EXPECT_TRUE(d.state(id).enabled) << id;
@@ -618,6 +629,191 @@ TEST_F(CMainDlgTest, RunsThatAreRefusedOrFindNothing) {
     EXPECT_FALSE(dlg.running()) << row;
   }
   EXPECT_TRUE(fs::exists(in / "b.sfc"));
+}
+
+TEST_F(CMainDlgTest, PreviewConvertsTheFileInMemoryOffTheUiThreadAndWritesNothing) {
+  const fs::path in = folder("in"), out = folder("out");
+  test::writeDrawing(in / "plan.jwc", 1);
+  fs::copy_file(fs::path(PLOVIK_FIXTURES_DIR) / "sfc" / "D0LS004Z.SFC", in / "D0LS004Z.SFC");
+  struct Case {
+    std::int16_t directionChoice;
+    const char *source, *output;
+    app::Direction direction;
+  };
+  const Case cases[] = {
+      {app::kDirectionJwcToSfc, "plan.jwc", "plan.sfc", app::Direction::kJwcToSfc},
+      {app::kDirectionSfcToJwc, "D0LS004Z.SFC", "D0LS004Z.jwc", app::Direction::kSfcToJwc},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    writeConfig(withPaths(c.directionChoice, app::kUnitFile, in.string(), c.source, out.string(),
+                          c.output));
+    CMainDlg dlg(options());
+    ScriptedHost host;
+    host.run(dlg, {click(C::kPreviewId), inspect([](Dialog& d) {
+                     for (int id : operableControls(d)) {
+                       if (id != C::kReportId) {
+                         EXPECT_TRUE(d.state(id).enabled) << id;
+                       }
+                     }
+                     EXPECT_EQ(d.focus(), C::kPreviewId);
+                   })});
+    EXPECT_TRUE(host.errors().empty()) << host.errors().front();
+    EXPECT_TRUE(host.messages().empty()) << host.messages().front();
+    EXPECT_EQ(host.backgroundRuns(), 1);
+    EXPECT_EQ(host.waitCursorBegins(), 1);
+    EXPECT_EQ(host.waitCursorDepth(), 0);
+    ASSERT_EQ(host.previewRequests().size(), 1u);
+    const PreviewRequest& request = host.previewRequests().front();
+    EXPECT_EQ(request.source, in / c.source);
+    EXPECT_EQ(request.output, out / c.output);
+    EXPECT_EQ(request.direction, c.direction);
+    ASSERT_NE(request.content, nullptr);
+    for (const PreviewSide& side : request.content->sides) {
+      EXPECT_GT(side.scene.items.size(), 0u);
+      ASSERT_TRUE(side.index);
+      EXPECT_EQ(side.index->size(), side.scene.items.size());
+    }
+    EXPECT_TRUE(fs::is_empty(out));
+  }
+}
+
+TEST_F(CMainDlgTest, PreviewSaysWhatKeepsItFromShowing) {
+  const fs::path in = folder("in"), out = folder("out");
+  ASSERT_FALSE(writeFileAtomically(in / "bad.jwc", "hello"));
+  // A file the reader refuses: its message, while the dialog waits with its controls disabled.
+  writeConfig(withPaths(app::kDirectionJwcToSfc, app::kUnitFile, in.string(), "bad.jwc",
+                        out.string(), "bad.sfc"));
+  {
+    CMainDlg dlg(options());
+    ScriptedHost host;
+    host.run(dlg, {click(C::kPreviewId),
+                   answer(Answer::kOk,
+                          [](Dialog& d) {
+                            EXPECT_TRUE(static_cast<CMainDlg&>(d).running());
+                            for (int id : operableControls(d))
+                              EXPECT_FALSE(d.state(id).enabled) << id;
+                          }),
+                   inspect([](Dialog& d) { EXPECT_TRUE(d.isActive(C::kPreviewId)); })});
+    EXPECT_EQ(host.messages(), Strings{std::string(msg::kNotJwcData)});
+    EXPECT_TRUE(host.previewRequests().empty());
+    EXPECT_EQ(host.waitCursorDepth(), 0);
+    EXPECT_TRUE(host.errors().empty()) << host.errors().front();
+  }
+  // No file chosen: the check of a run, before anything is read.
+  writeConfig(withPaths(app::kDirectionJwcToSfc, app::kUnitFile, "", "", "", ""));
+  CMainDlg dlg(options());
+  ScriptedHost host;
+  host.run(dlg, {click(C::kPreviewId)});
+  EXPECT_EQ(host.messages(), Strings{std::string(msg::kFileNameError)});
+  EXPECT_EQ(host.backgroundRuns(), 0);
+  EXPECT_TRUE(host.previewRequests().empty());
+  EXPECT_EQ(dlg.text(C::kSourceFileId), "");
+}
+
+// A drawing whose conversion notes something: a circle without a radius is left out.
+jwc::JwcDrawing drawingWithANote() {
+  jwc::JwcDrawing d = test::sampleDrawing(2);
+  jwc::JwcArc dot = d.writeArcs.front();
+  dot.cx = dot.cy = 5;
+  dot.radius = 0;
+  d.writeArcs.push_back(dot);
+  d.headerValues[2] = static_cast<double>(d.writeArcs.size());
+  return d;
+}
+
+TEST_F(CMainDlgTest, FolderRunShowsItsReportAfterTheFinalMessage) {
+  const fs::path in = folder("in"), out = folder("out");
+  test::writeDrawing(in / "a.jwc", 1);
+  ASSERT_FALSE(writeFileAtomically(in / "bad.jwc", "hello"));
+  test::writeDrawing(in / "notes.jwc", drawingWithANote());
+  writeConfig(
+      withPaths(app::kDirectionJwcToSfc, app::kUnitFolder, in.string(), "", out.string(), ""));
+
+  CMainDlg dlg(options());
+  ScriptedHost host;
+  const auto rows = [](const Dialog& d, int id) {
+    Strings texts;
+    for (const Item& item : d.items(id)) texts.push_back(item.text);
+    return texts;
+  };
+  host.run(dlg,
+           {
+               click(C::kExecuteId),
+               answer(Answer::kOk),  // bad.jwc
+               answer(Answer::kOk),  // the final message
+               expectDialog("変換レポート"),
+               inspect([&](Dialog& d) {
+                 EXPECT_EQ(rows(d, CReportDlg::kFilesId),
+                           (Strings{"変換済  a.jwc → a.sfc  読込 8 / 書込 9",
+                                    "失敗  bad.jwc → bad.sfc  読込 0 / 書込 0  メッセージ 1",
+                                    "変換済  notes.jwc → notes.sfc  読込 9 / 書込 9  注記 1"}));
+                 // The first file with something to read about is shown.
+                 EXPECT_EQ(d.selection(CReportDlg::kFilesId), 1);
+                 EXPECT_EQ(rows(d, CReportDlg::kDetailsId),
+                           (Strings{"変換元: " + (in / "bad.jwc").string(),
+                                    "変換先: " + (out / "bad.sfc").string(), "読込: なし",
+                                    "書込: なし", "メッセージ: " + std::string(msg::kNotJwcData)}));
+               }),
+               choose(CReportDlg::kFilesId, 2),
+               inspect([&](Dialog& d) {
+                 const Strings details = rows(d, CReportDlg::kDetailsId);
+                 ASSERT_EQ(details.size(), 5u);
+                 EXPECT_EQ(details[2],
+                           "読込: lines 6, circles 2, arcs 0, ellipses 0, texts 1, points 0");
+                 EXPECT_EQ(details[4],
+                           "CIRCLE : 1 : element without a positive radius skipped  (5.00, 5.00)");
+               }),
+               click(CReportDlg::kSaveId),
+               answerFile(dir_ / "report.json"),
+               click(CReportDlg::kSaveId),
+               answerFile(dir_ / "no such folder" / "report.json"),
+               click(kIdOk),
+               // Shown again from its button, as long as the dialog is open.
+               inspect([](Dialog& d) { EXPECT_TRUE(d.isActive(C::kReportId)); }),
+               click(C::kReportId),
+               expectDialog("変換レポート"),
+               click(kIdOk),
+           });
+  EXPECT_TRUE(host.errors().empty()) << host.errors().front();
+  EXPECT_EQ(host.dialogsOpened(), (Strings{"PLOVIK", "変換レポート", "変換レポート"}));
+  ASSERT_EQ(host.fileRequests().size(), 2u);
+  const FileRequest& save = host.fileRequests().front();
+  EXPECT_EQ(save.kind, FileRequest::Kind::kSave);
+  EXPECT_EQ(save.initialFile, out / "変換レポート.json");
+  EXPECT_TRUE(save.askOverwrite);
+  // What `plovik --report` writes of the same run.
+  ASSERT_NE(dlg.lastReport(), nullptr);
+  std::string saved;
+  std::error_code ec;
+  ASSERT_TRUE(readWholeFile(dir_ / "report.json", saved, ec));
+  EXPECT_EQ(saved, app::runReportJson(*dlg.lastReport()));
+  ASSERT_EQ(host.messages().size(), 3u);
+  EXPECT_EQ(host.messages()[2].rfind((dir_ / "no such folder" / "report.json").string() + ": " +
+                                         std::string(msg::kFileOpenError),
+                                     0),
+            0u)
+      << host.messages()[2];
+}
+
+TEST_F(CMainDlgTest, FolderRunWithNothingToSayLeavesTheReportToItsButton) {
+  const fs::path in = folder("in"), out = folder("out");
+  test::writeDrawing(in / "a.jwc", 1);
+  test::writeDrawing(in / "b.jwc", 2);
+  writeConfig(
+      withPaths(app::kDirectionJwcToSfc, app::kUnitFolder, in.string(), "", out.string(), ""));
+  CMainDlg dlg(options());
+  ScriptedHost host;
+  host.run(dlg, {click(C::kExecuteId), answer(Answer::kOk),
+                 inspect([](Dialog& d) { EXPECT_TRUE(d.isActive(C::kReportId)); }),
+                 click(C::kReportId), expectDialog("変換レポート"), inspect([](Dialog& d) {
+                   EXPECT_EQ(d.items(CReportDlg::kFilesId).size(), 2u);
+                   EXPECT_EQ(d.selection(CReportDlg::kFilesId), 0);
+                 }),
+                 click(kIdOk)});
+  EXPECT_EQ(host.messages(), Strings{std::string(msg::kConversionFinished)});
+  EXPECT_EQ(host.dialogsOpened(), (Strings{"PLOVIK", "変換レポート"}));
+  EXPECT_TRUE(host.errors().empty()) << host.errors().front();
 }
 
 TEST_F(CMainDlgTest, OnlyTheExitButtonSaves) {

@@ -308,6 +308,10 @@ void ScriptedHost::endWaitCursor() {
   --waitCursorDepth_;
 }
 
+void ScriptedHost::showPreview(const PreviewRequest& request) {
+  previewRequests_.push_back(request);
+}
+
 void ScriptedHost::showHelp(const HelpRequest& request) {
   helpRequests_.push_back(request);
 }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ui/dialog.h"
+#include "ui/preview.h"
 #include "ui/services.h"
 
 namespace plovik::ui::test {
@@ -100,6 +101,8 @@ class ScriptedHost final : public Services {
   const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
   int folderRequests() const { return folderRequests_; }
   const std::vector<HelpRequest>& helpRequests() const { return helpRequests_; }
+  /// Every preview the dialogs asked to show, with what was built for it.
+  const std::vector<PreviewRequest>& previewRequests() const { return previewRequests_; }
   /// Titles of every dialog opened, the first one included, in order.
   const std::vector<std::string>& dialogsOpened() const { return dialogsOpened_; }
   int waitCursorDepth() const { return waitCursorDepth_; }
@@ -114,6 +117,7 @@ class ScriptedHost final : public Services {
   void beginWaitCursor() override;
   void endWaitCursor() override;
   void showHelp(const HelpRequest& request) override;
+  void showPreview(const PreviewRequest& request) override;
   int runModal(Dialog& dialog) override;
   void runInBackground(std::function<void(UiQueue&)> work, std::function<void()> finished) override;
 
@@ -131,6 +135,7 @@ class ScriptedHost final : public Services {
   std::vector<FileRequest> fileRequests_;
   int folderRequests_ = 0;
   std::vector<HelpRequest> helpRequests_;
+  std::vector<PreviewRequest> previewRequests_;
   std::vector<std::string> dialogsOpened_;
   int waitCursorDepth_ = 0;
   int waitCursorBegins_ = 0;

@@ -16,11 +16,15 @@
 #include <vector>
 
 #include "app/config.h"
+#include "app/conversion_job.h"
+#include "app/run_report.h"
 #include "common/atomic_file.h"
 #include "common/sjis.h"
 #include "convert/jwc2sfc/settings.h"
+#include "jwc/writer.h"
 #include "qt/dialog_window.h"
 #include "qt/pictures.h"
+#include "qt/preview_window.h"
 #include "qt/qt_host.h"
 #include "qt/text.h"
 #include "ui/about_dlg.h"
@@ -29,6 +33,8 @@
 #include "ui/line_color_conv_dlg.h"
 #include "ui/line_type_conv_dlg.h"
 #include "ui/main_dlg.h"
+#include "ui/preview.h"
+#include "ui/report_dlg.h"
 #include "ui/sfc_to_jwc_dlg.h"
 #include "ui/text_conv_dlg.h"
 
@@ -229,6 +235,65 @@ class ManualShots {
   ui::SfcToJwcManualTables tables_;
 };
 
+// A small drawing whose conversion leaves out one element: a circle without a radius.
+jwc::JwcDrawing drawingWithANote() {
+  jwc::JwcDrawing d;
+  d.title = sjis::fromUtf8("設備図");
+  d.headerValues[jwc::kPaperCodeIndex] = 3;
+  d.headerValues[jwc::kPaperLongSideUnitsIndex] = 420;
+  for (std::uint8_t pen = 1; pen <= 4; ++pen) {
+    const auto y = static_cast<float>(40 * pen);
+    d.writeLines.push_back({40, y, 380, y, 1, pen, 0, 0, 0});
+  }
+  jwc::JwcArc circle;
+  circle.cx = 210;
+  circle.cy = 100;
+  circle.radius = 30;
+  circle.lineType = 1;
+  circle.pen = 2;
+  jwc::JwcArc dot = circle;
+  dot.radius = 0;
+  d.writeArcs = {circle, dot};
+  d.headerValues[1] = static_cast<double>(d.writeLines.size());
+  d.headerValues[2] = static_cast<double>(d.writeArcs.size());
+  d.headerValues[3] = 0;
+  d.headerValues[4] = 0;
+  d.poolEnd = "0000:0000";
+  return d;
+}
+
+// A folder run of the drawings of examples/, a file that is no drawing and one that notes
+// something, as the report dialog shows it.
+app::RunReport folderReport(const std::filesystem::path& root) {
+  const std::filesystem::path in = root / "受領", out = root / "納品";
+  std::filesystem::create_directories(in);
+  std::filesystem::create_directories(out);
+  const std::filesystem::path source(PLOVIK_SOURCE_DIR);
+  std::error_code ec;
+  std::filesystem::copy_file(source / "examples" / "floor-plan.jwc", in / "1階平面図.jwc", ec);
+  std::filesystem::copy_file(source / "examples" / "site-plan.jwc", in / "配置図.jwc", ec);
+  if (writeFileAtomically(in / "壊れた図面.jwc", "not a drawing")) {
+    std::fprintf(stderr, "screenshots: cannot write the broken drawing\n");
+  }
+  NullReporter quiet;
+  if (jwc::writeJwcFile(drawingWithANote(), in / "設備図.jwc", quiet) != 1) {
+    std::fprintf(stderr, "screenshots: cannot write the drawing with a note\n");
+  }
+  app::ProgramConfig config;
+  config.setDefaults();
+  app::ConversionJob job(config);
+  app::ConversionRequest request;
+  request.sourceFolder = in;
+  request.destFolder = out;
+  app::RunReport report;
+  class Quiet final : public app::DriverListener {
+    void message(const app::WorkItem*, std::string_view) override {}
+  } quietListener;
+  app::ReportingListener reporting(report, request.direction, quietListener);
+  (void)app::runConversion(request, job.pipelines(), reporting);
+  return report;
+}
+
 bool save(QWidget& widget, const QString& path) {
   widget.show();
   QApplication::processEvents();
@@ -239,7 +304,7 @@ bool save(QWidget& widget, const QString& path) {
   return true;
 }
 
-int render(int argc, char** argv, const QString& folder, const QString& suffix) {
+int renderAll(int argc, char** argv, const QString& folder, const QString& suffix) {
   QApplication application(argc, argv);
   qt::QtHost host;
   bool ok = true;
@@ -277,6 +342,49 @@ int render(int argc, char** argv, const QString& folder, const QString& suffix) 
     ui::CLineTypeConvDlg lineTypes(tables, false);
     shoot(lineTypes, "manual_line_type");
   }
+  {
+    // The preview of the real drawing and of an example, and the report of a folder run.
+    const std::filesystem::path root = qt::toPath(QDir::tempPath()) / "plovik-screenshots-preview";
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    std::filesystem::create_directories(root / "図面");
+    const std::filesystem::path source(PLOVIK_SOURCE_DIR);
+    app::ProgramConfig config;
+    config.setDefaults();
+    struct Preview {
+      const char* name;
+      std::filesystem::path file, output;
+      app::Direction direction;
+    };
+    const Preview previews[] = {
+        {"preview_sfc2jwc", source / "tests" / "fixtures" / "sfc" / "D0LS004Z.SFC",
+         root / "図面" / "D0LS004Z.jwc", app::Direction::kSfcToJwc},
+        {"preview_jwc2sfc", source / "examples" / "floor-plan.jwc",
+         root / "図面" / "floor-plan.sfc", app::Direction::kJwcToSfc},
+    };
+    for (const Preview& p : previews) {
+      RecordingReporter reporter;
+      ui::PreviewRequest request{p.file, p.output, p.direction,
+                                 ui::buildPreview(p.file, p.output, p.direction, config, reporter)};
+      if (!request.content) {
+        std::fprintf(stderr, "screenshots: no preview of %s\n", p.file.c_str());
+        ok = false;
+        continue;
+      }
+      host.showPreview(request);
+      qt::PreviewWindow* window = host.previewWindows().back();
+      window->resize(1240, 680);
+      ok = save(*window, folder + QLatin1Char('/') + QLatin1String(p.name) + suffix) && ok;
+      window->close();
+    }
+    const app::RunReport report = folderReport(root / "図面");
+    ui::CReportDlg dialog(report, root / "図面" / "納品" / "変換レポート.json");
+    const std::unique_ptr<qt::DialogWindow> window = host.open(dialog);
+    // The file with a note chosen, as a user looking for what was left out would.
+    window->deliver([&] { dialog.userSelect(ui::CReportDlg::kFilesId, 2); });
+    ok = save(*window, folder + QStringLiteral("/report") + suffix) && ok;
+    std::filesystem::remove_all(root, ec);
+  }
   // The bundled manual in the help window.
   host.showHelp(ui::HelpRequest{{}, PLOVIK_MANUAL_PAGE});
   if (QWidget* help = host.helpWindow()) {
@@ -311,7 +419,7 @@ int main(int argc, char** argv) {
     if (child == 0) {
       setenv("QT_SCALE_FACTOR", scale, 1);
       setenv("QT_QPA_PLATFORM", "offscreen", 0);
-      std::_Exit(render(argc, argv, folder, QStringLiteral("@%1x.png").arg(scale)));
+      std::_Exit(renderAll(argc, argv, folder, QStringLiteral("@%1x.png").arg(scale)));
     }
     int childStatus = 0;
     waitpid(child, &childStatus, 0);

@@ -281,8 +281,12 @@ ConvertResult Converter::run() {
   }
   scale_ = paper.longSideMm / unitsPerLongSide;
 
-  if (file_.SXFopen_part21(outputPath_, sxf::kModeWrite, kGeomTolerance, kGeomTolerance, 0.0, 2, 1,
-                           "", "", "PLOVIK") < 0) {
+  // Bytes wanted in memory: the writer must not stream a large file to the output path.
+  const int opened = bytes_ != nullptr
+                         ? file_.openForBytes(outputPath_.string(), "PLOVIK")
+                         : file_.SXFopen_part21(outputPath_, sxf::kModeWrite, kGeomTolerance,
+                                                kGeomTolerance, 0.0, 2, 1, "", "", "PLOVIK");
+  if (opened < 0) {
     // The library has put its line on the notes stream already.
     drainMessages();
     reportOutputError();
