@@ -509,9 +509,8 @@ void CMainDlg::endRun(app::RunStatus status, const std::shared_ptr<app::RunRepor
     showMembers();
   }
   setFocus(kExitId);
-  // After the final message: the report, when a file failed or has something to say; a run
-  // without either leaves it to the button.
-  if (folderRun && !isCleanReport(*report)) showReport();
+  // After the final message, the report of every file; the button shows it again later.
+  if (folderRun) showReport();
 }
 
 void CMainDlg::showReport() {

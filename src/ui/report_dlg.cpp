@@ -67,13 +67,6 @@ std::string millimetres(double v) {
 
 }  // namespace
 
-bool isCleanReport(const app::RunReport& report) {
-  for (const app::FileReport& f : report.files) {
-    if (!f.converted || !f.messages.empty() || !f.notes.empty()) return false;
-  }
-  return true;
-}
-
 std::string CReportDlg::fileRow(const app::FileReport& f) {
   std::string row(f.converted ? kConverted : kFailed);
   row += "  ";

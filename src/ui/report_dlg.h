@@ -42,8 +42,4 @@ class CReportDlg : public Dialog {
   std::filesystem::path suggestedFile_;
 };
 
-/// Whether a report has nothing a user must read: every file converted, without a message or a
-/// note.
-bool isCleanReport(const app::RunReport& report);
-
 }  // namespace plovik::ui

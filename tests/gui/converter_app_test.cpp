@@ -153,35 +153,35 @@ TEST_F(CConverterAppTest, FolderRunsMatchTheCommandLineByteForByte) {
   ScriptedHost host;
   CConverterApp converter(host, {environmentOf(variables), {}, nullptr});
   const auto finished = answer(ui::Answer::kOk);
-  EXPECT_EQ(
-      host.runProgram([&] { return converter.run(); },
-                      {
-                          click(CMainDlg::kItemSettingsId),
-                          expectDialog("項目設定"),
-                          choose(1009, 12),  // pen 2 in SXF colour 13
-                          choose(1027, 8),   // dotted 1 as SXF line type 9
-                          click(3),
-                          type(CMainDlg::kSuffixId, "_"),
-                          click(CMainDlg::kSourceButtonId),
-                          answerFolder(jwcIn),
-                          click(CMainDlg::kDestButtonId),
-                          answerFolder(sfcOut),
-                          click(CMainDlg::kExecuteId),
-                          finished,
-                          click(CMainDlg::kSfcToJwcId),
-                          choose(CMainDlg::kOtherPenId, 4),
-                          click(CMainDlg::kSourceButtonId),
-                          answerFolder(sfcIn),
-                          click(CMainDlg::kDestButtonId),
-                          answerFolder(jwcOut),
-                          click(CMainDlg::kExecuteId),
-                          finished,
-                          // The real drawing has features that draw nothing: the report says so.
-                          expectDialog("変換レポート"),
-                          click(ui::kIdOk),
-                          click(CMainDlg::kExitId),
-                      }),
-      0);
+  EXPECT_EQ(host.runProgram([&] { return converter.run(); },
+                            {
+                                click(CMainDlg::kItemSettingsId),
+                                expectDialog("項目設定"),
+                                choose(1009, 12),  // pen 2 in SXF colour 13
+                                choose(1027, 8),   // dotted 1 as SXF line type 9
+                                click(3),
+                                type(CMainDlg::kSuffixId, "_"),
+                                click(CMainDlg::kSourceButtonId),
+                                answerFolder(jwcIn),
+                                click(CMainDlg::kDestButtonId),
+                                answerFolder(sfcOut),
+                                click(CMainDlg::kExecuteId),
+                                finished,
+                                expectDialog("変換レポート"),
+                                click(ui::kIdOk),
+                                click(CMainDlg::kSfcToJwcId),
+                                choose(CMainDlg::kOtherPenId, 4),
+                                click(CMainDlg::kSourceButtonId),
+                                answerFolder(sfcIn),
+                                click(CMainDlg::kDestButtonId),
+                                answerFolder(jwcOut),
+                                click(CMainDlg::kExecuteId),
+                                finished,
+                                expectDialog("変換レポート"),
+                                click(ui::kIdOk),
+                                click(CMainDlg::kExitId),
+                            }),
+            0);
   EXPECT_EQ(host.messages(), (Strings{std::string(msg::kConversionFinished),
                                       std::string(msg::kConversionFinished)}));
   ASSERT_TRUE(host.errors().empty()) << host.errors().front();

@@ -186,6 +186,7 @@ TEST_F(MainWindowTest, ExecuteButtonConvertsAFolderWhileTheWindowStaysLive) {
   configureFolderRun(in, out);
 
   RecordingHost host;
+  host.recordModals = true;
   C dlg(options());
   const auto window = host.open(dlg);
   window->show();
@@ -215,6 +216,7 @@ TEST_F(MainWindowTest, ExecuteButtonConvertsAFolderWhileTheWindowStaysLive) {
 
   EXPECT_TRUE(QTest::qWaitFor([&] { return host.runningTasks() == 0; }, 120000));
   EXPECT_EQ(host.messages, std::vector<std::string>{std::string(msg::kConversionFinished)});
+  EXPECT_EQ(host.modals, std::vector<std::string>{"変換レポート"});
   EXPECT_FALSE(dlg.running());
   EXPECT_TRUE(window->widget(C::kExecuteId)->isEnabled());
   EXPECT_TRUE(window->widget(C::kExitId)->hasFocus());

@@ -796,7 +796,7 @@ TEST_F(CMainDlgTest, FolderRunShowsItsReportAfterTheFinalMessage) {
       << host.messages()[2];
 }
 
-TEST_F(CMainDlgTest, FolderRunWithNothingToSayLeavesTheReportToItsButton) {
+TEST_F(CMainDlgTest, CleanFolderRunShowsItsReportAndTheButtonShowsItAgain) {
   const fs::path in = folder("in"), out = folder("out");
   test::writeDrawing(in / "a.jwc", 1);
   test::writeDrawing(in / "b.jwc", 2);
@@ -804,15 +804,15 @@ TEST_F(CMainDlgTest, FolderRunWithNothingToSayLeavesTheReportToItsButton) {
       withPaths(app::kDirectionJwcToSfc, app::kUnitFolder, in.string(), "", out.string(), ""));
   CMainDlg dlg(options());
   ScriptedHost host;
-  host.run(dlg, {click(C::kExecuteId), answer(Answer::kOk),
-                 inspect([](Dialog& d) { EXPECT_TRUE(d.isActive(C::kReportId)); }),
-                 click(C::kReportId), expectDialog("変換レポート"), inspect([](Dialog& d) {
-                   EXPECT_EQ(d.items(CReportDlg::kFilesId).size(), 2u);
-                   EXPECT_EQ(d.selection(CReportDlg::kFilesId), 0);
-                 }),
-                 click(kIdOk)});
+  const auto twoFiles = inspect([](Dialog& d) {
+    EXPECT_EQ(d.items(CReportDlg::kFilesId).size(), 2u);
+    EXPECT_EQ(d.selection(CReportDlg::kFilesId), 0);
+  });
+  host.run(dlg, {click(C::kExecuteId), answer(Answer::kOk), expectDialog("変換レポート"), twoFiles,
+                 click(kIdOk), inspect([](Dialog& d) { EXPECT_TRUE(d.isActive(C::kReportId)); }),
+                 click(C::kReportId), expectDialog("変換レポート"), twoFiles, click(kIdOk)});
   EXPECT_EQ(host.messages(), Strings{std::string(msg::kConversionFinished)});
-  EXPECT_EQ(host.dialogsOpened(), (Strings{"PLOVIK", "変換レポート"}));
+  EXPECT_EQ(host.dialogsOpened(), (Strings{"PLOVIK", "変換レポート", "変換レポート"}));
   EXPECT_TRUE(host.errors().empty()) << host.errors().front();
 }
 
