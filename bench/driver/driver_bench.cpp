@@ -85,9 +85,10 @@ void BM_FolderRun(benchmark::State& state) {
   settings.setAutomaticDefaults();
   app::Pipelines pipelines;
   pipelines.jwcToSfc = [&settings](const fs::path& in, const fs::path& out, Reporter& reporter,
-                                   app::FileRecord& record) {
+                                   app::FileRecord& record, StagedFiles* staging) {
     jwc2sfc::SfcOutputOptions options;
     options.notes = &record.notes;
+    options.staging = staging;
     return app::convertJwcFileToSfc(in, out, settings, false, reporter, options);
   };
   QuietListener listener;

@@ -46,11 +46,17 @@ bool isSameFile(const fs::path& a, const fs::path& b) {
 
 struct Outcome {
   bool converted = false;
+  bool read = false;  // what the pipeline returned
+  StagedFiles staged;
   std::vector<std::string> messages;
   std::unique_ptr<FileRecord> record;
   std::vector<MessageDetail> details;  // beside each message, empty for most
   std::exception_ptr error;
 };
+
+// One syncfs for all the files finished since the last commit: the file system's journal is
+// written once for them, where a flush of each file waits for it once per file.
+constexpr Durability kDurability = Durability::kSyncFileSystem;
 
 const FilePipeline& pipelineOf(const Pipelines& pipelines, Direction direction) {
   return direction == Direction::kJwcToSfc ? pipelines.jwcToSfc : pipelines.sfcToJwc;
@@ -165,7 +171,8 @@ std::optional<std::vector<WorkItem>> planConversion(const ConversionRequest& req
 }
 
 RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, Unit unit,
-                       const FilePipeline& pipeline, unsigned jobs, DriverListener& listener) {
+                       const FilePipeline& pipeline, unsigned jobs, DriverListener& listener,
+                       CommitCalls* commitCalls) {
   RunResult result;
   result.files = items.size();
   std::vector<Outcome> outcomes(items.size());
@@ -182,6 +189,7 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     }
   }
 
+  const bool staged = unit == Unit::kFolder;
   auto convert = [&](std::size_t i) {
     if (outputTakenBy[i] != kNone) {
       outcomes[i].messages.push_back(std::string(msg::kOutputNameTaken) +
@@ -194,14 +202,39 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     RecordingReporter reporter;
     auto record = std::make_unique<FileRecord>();
     try {
-      outcomes[i].converted = pipeline(items[i].source, items[i].output, reporter, *record);
+      outcomes[i].converted = pipeline(items[i].source, items[i].output, reporter, *record,
+                                       staged ? &outcomes[i].staged : nullptr);
     } catch (...) {
       outcomes[i].error = std::current_exception();
     }
+    outcomes[i].read = outcomes[i].converted;
     record->notes.endLines();
     outcomes[i].messages = std::move(reporter.messages);
     outcomes[i].record = std::move(record);
     outcomes[i].details = std::move(reporter.details);
+  };
+  CommitCalls systemCalls;
+  CommitCalls& calls = commitCalls != nullptr ? *commitCalls : systemCalls;
+  // The outputs of items [first, last) made durable together, then put in place in file order.
+  auto commit = [&](std::size_t first, std::size_t last) {
+    std::vector<StagedFiles*> groups;
+    std::vector<std::size_t> owners;
+    for (std::size_t i = first; i < last; ++i) {
+      if (outcomes[i].staged.empty()) continue;
+      groups.push_back(&outcomes[i].staged);
+      owners.push_back(i);
+    }
+    if (groups.empty()) return;
+    const std::vector<CommitFailure> failures = commitStagedFiles(groups, kDurability, calls);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      if (!failures[g]) continue;
+      Outcome& outcome = outcomes[owners[g]];
+      outcome.converted = false;
+      outcome.record->counts.written.clear();
+      outcome.messages.emplace_back(direction == Direction::kJwcToSfc ? msg::kFileOpenError
+                                                                      : msg::kCannotOpenFile);
+      outcome.details.push_back({failures[g].destination, failures[g].error.message()});
+    }
   };
   auto announce = [&](std::size_t i) {
     listener.progress(unit == Unit::kFile ? 3 : static_cast<int>(std::min<std::size_t>(i + 1, 10)));
@@ -210,7 +243,7 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
   auto forward = [&](std::size_t i) {
     Outcome& outcome = outcomes[i];
     if (outcome.error) std::rethrow_exception(outcome.error);
-    if (direction == Direction::kJwcToSfc && outcome.converted) listener.converting(items[i]);
+    if (direction == Direction::kJwcToSfc && outcome.read) listener.converting(items[i]);
     for (std::size_t m = 0; m < outcome.messages.size(); ++m) {
       const MessageDetail& detail = outcome.details[m];
       if (detail.empty()) {
@@ -225,14 +258,12 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     listener.recorded(items[i], *outcome.record);
     listener.fileDone(items[i], outcome.converted);
     if (!outcome.converted) ++result.failed;
-    outcome.messages = {};
-    outcome.details = {};
-    outcome.record.reset();
+    outcome = Outcome();
   };
 
   if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
 
-  if (jobs <= 1 || items.size() <= 1) {
+  if (!staged) {
     for (std::size_t i = 0; i < items.size(); ++i) {
       announce(i);
       convert(i);
@@ -241,48 +272,75 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     return result;
   }
 
+  // Workers convert up to `window` items ahead of the commit, so staged files never hold more
+  // descriptors than the process may open; the calling thread commits what they have finished
+  // and sends its events, while they go on with the next files. Also with one job, so that its
+  // conversions go on while the disk takes the last ones.
+  const std::size_t window = std::max<std::size_t>(stagedFileLimit(), 1);
   std::mutex mutex;
-  std::condition_variable doneChanged;
+  std::condition_variable_any changed;
   std::vector<char> done(items.size(), 0);
+  std::size_t committed = 0;  // items whose events have been sent
   std::atomic<std::size_t> nextItem{0};
   {
     Workers workers;
-    const std::size_t count = std::min<std::size_t>(jobs, items.size());
+    const std::size_t count =
+        std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(items.size(), 1));
     for (std::size_t w = 0; w < count; ++w) {
       workers.threads.emplace_back([&](std::stop_token stop) {
         while (!stop.stop_requested()) {
           const std::size_t i = nextItem++;
           if (i >= items.size()) return;
+          {
+            std::unique_lock lock(mutex);
+            if (!changed.wait(lock, stop, [&] { return i < committed + window; })) return;
+          }
           convert(i);
           {
             std::lock_guard lock(mutex);
             done[i] = 1;
           }
-          doneChanged.notify_all();
+          changed.notify_all();
         }
       });
     }
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      announce(i);
+    for (std::size_t first = 0; first < items.size();) {
+      announce(first);
+      std::size_t end = first + 1;
       {
         std::unique_lock lock(mutex);
-        doneChanged.wait(lock, [&] { return done[i] != 0; });
+        changed.wait(lock, [&] { return done[first] != 0; });
+        while (end < items.size() && done[end] != 0) ++end;
       }
-      forward(i);
+      // A file whose pipeline threw ends the run: what comes after it is not put in place.
+      std::size_t last = first;
+      while (last < end && !outcomes[last].error) ++last;
+      commit(first, last);
+      for (std::size_t i = first; i < end; ++i) {
+        if (i != first) announce(i);
+        forward(i);
+      }
+      {
+        std::lock_guard lock(mutex);
+        committed = end;
+      }
+      changed.notify_all();
+      first = end;
     }
   }
   return result;
 }
 
 RunResult runPlannedConversion(const ConversionRequest& request, const std::vector<WorkItem>& items,
-                               const Pipelines& pipelines, DriverListener& listener) {
+                               const Pipelines& pipelines, DriverListener& listener,
+                               CommitCalls* commitCalls) {
   const FilePipeline& pipeline = pipelineOf(pipelines, request.direction);
   if (!pipeline) return {RunStatus::kNoPipeline, 0, 0};
   // What earlier runs that were killed while writing left in the folder goes first.
   removeStaleTemporaries(request.destFolder);
   if (request.unit == Unit::kFolder) listener.progress(0);
-  RunResult result =
-      runWorkItems(items, request.direction, request.unit, pipeline, request.jobs, listener);
+  RunResult result = runWorkItems(items, request.direction, request.unit, pipeline, request.jobs,
+                                  listener, commitCalls);
   listener.progress(10);
   listener.message(nullptr, msg::kConversionFinished);
   listener.progress(0);

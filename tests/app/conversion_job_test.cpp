@@ -55,7 +55,7 @@ class ConversionJobTest : public TempDirTest {
     const fs::path in = put("red.sfc", kRedLine);
     RecordingReporter reporter;
     FileRecord record;
-    EXPECT_TRUE(job.pipelines().sfcToJwc(in, dir_ / "red.jwc", reporter, record));
+    EXPECT_TRUE(job.pipelines().sfcToJwc(in, dir_ / "red.jwc", reporter, record, nullptr));
     EXPECT_TRUE(reporter.messages.empty());
     jwc::JwcDrawing d;
     if (jwc::readJwcFile(d, dir_ / "red.jwc", reporter) != 1 || d.readLines.size() != 1) {

@@ -55,7 +55,8 @@ class RecordingListener final : public DriverListener {
 // bytes behind a marker, refuses anything else with the reader's message. A file whose bytes end
 // in "!" first notes its name. Files whose name starts with "slow" take a while, so in a
 // parallel run later files finish first.
-bool fakeJwcToSfc(const fs::path& in, const fs::path& out, Reporter& reporter, FileRecord& record) {
+bool fakeJwcToSfc(const fs::path& in, const fs::path& out, Reporter& reporter, FileRecord& record,
+                  StagedFiles* staging) {
   std::string bytes;
   std::error_code ec;
   if (!readWholeFile(in, bytes, ec)) {
@@ -70,7 +71,7 @@ bool fakeJwcToSfc(const fs::path& in, const fs::path& out, Reporter& reporter, F
     reporter.report(msg::kNotJwcData);
     return false;
   }
-  if (writeFileAtomically(out, "SFC of " + bytes)) {
+  if (writeFileAtomically(out, "SFC of " + bytes, TemporaryFile::kUnnamedWhereOffered, staging)) {
     reporter.report(msg::kFileOpenError);
     return false;
   }
@@ -370,10 +371,10 @@ TEST_F(DriverTest, SecondSourceOfTheSameOutputIsRefused) {
   put("slow.JWC", std::string(kMagic) + "upper");
   put("slow.jwc", std::string(kMagic) + "lower");
   put("t.jwc", kMagic);
-  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r,
-                           FileRecord& record) {
+  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r, FileRecord& record,
+                           StagedFiles* staging) {
     if (in.filename() == "slow.JWC") std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return fakeJwcToSfc(in, out, r, record);
+    return fakeJwcToSfc(in, out, r, record, staging);
   };
   for (unsigned jobs : {1u, 8u}) {
     fs::remove_all(dst_);
@@ -398,7 +399,8 @@ TEST_F(DriverTest, SecondSourceOfTheSameOutputIsRefused) {
 TEST_F(DriverTest, MessageDetailsReachTheListener) {
   put("a.jwc", kMagic);
   put("b.jwc", kMagic);
-  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r, FileRecord&) {
+  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r, FileRecord&,
+                           StagedFiles*) {
     if (in.filename() == "b.jwc") r.reportWithDetail(msg::kCannotOpenFile, {out, "Disk full"});
     return in.filename() != "b.jwc";
   };
@@ -414,7 +416,8 @@ TEST_F(DriverTest, MessageDetailsReachTheListener) {
 
 TEST_F(DriverTest, AnExceptionInAPipelineReachesTheCaller) {
   for (const char* name : {"a.jwc", "b.jwc", "c.jwc"}) put(name, kMagic);
-  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path&, Reporter&, FileRecord&) -> bool {
+  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path&, Reporter&, FileRecord&,
+                           StagedFiles*) -> bool {
     if (in.filename() == "b.jwc") throw std::runtime_error("out of memory");
     return true;
   };
