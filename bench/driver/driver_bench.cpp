@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/driver.h"
+#include "app/memory_reuse.h"
 #include "app/pipeline_jwc2sfc.h"
 #include "common/reporter.h"
 #include "jwc/drawing.h"
@@ -109,4 +111,16 @@ BENCHMARK(BM_FolderRun)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// As the programs start. PLOVIK_BENCH_DEFAULT_ALLOCATOR=1 leaves the allocator as the C library
+// sets it, to see what the setting saves.
+int main(int argc, char** argv) {
+  const char* keepDefault = std::getenv("PLOVIK_BENCH_DEFAULT_ALLOCATOR");
+  if (keepDefault == nullptr || std::string_view(keepDefault) != "1") {
+    plovik::app::keepFreedMemoryForReuse();
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

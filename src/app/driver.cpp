@@ -54,9 +54,11 @@ struct Outcome {
   std::exception_ptr error;
 };
 
-// One syncfs for all the files finished since the last commit: the file system's journal is
-// written once for them, where a flush of each file waits for it once per file.
-constexpr Durability kDurability = Durability::kSyncFileSystem;
+// The files finished since the last commit are flushed one after the other: their writing to
+// disk was started when each was staged, and the first flush writes the file system's journal for
+// all of them. As fast as one syncfs, and it neither waits for what other programs have written
+// to the file system nor fails every file for the error of one.
+constexpr Durability kDurability = Durability::kSyncEachFile;
 
 const FilePipeline& pipelineOf(const Pipelines& pipelines, Direction direction) {
   return direction == Direction::kJwcToSfc ? pipelines.jwcToSfc : pipelines.sfcToJwc;
