@@ -335,11 +335,12 @@ std::error_code AtomicFileWriter::commit() {
   }
   StagedFiles own;
   StagedFiles& target = staging_ != nullptr ? *staging_ : own;
-  StagedFiles::File& file = target.files_.emplace_back();
-  file.destination = destination_;
-  file.temp = std::move(temp_);
-  file.fd = std::exchange(fd_, -1);
-  temp_.clear();
+  // What may fail comes before the file is handed over, so this writer still removes it then.
+  target.files_.reserve(target.files_.size() + 1);
+  std::filesystem::path destination = destination_;
+  target.files_.push_back(
+      {std::exchange(fd_, -1), std::exchange(temp_, {}), std::move(destination)});
+  const StagedFiles::File& file = target.files_.back();
   if (staging_ != nullptr) {
 #ifdef SYNC_FILE_RANGE_WRITE
     // The disk starts on the rest now, so the flush of the whole run finds little left to do.
