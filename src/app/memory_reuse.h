@@ -9,7 +9,8 @@ namespace plovik::app {
 /// file of a parallel folder run hands its buffers back to the system as it ends, the next file
 /// takes the page faults of filling them again, and each handing back stops every other thread
 /// to flush its address translations. Process-wide: a program calls it once, at the start of its
-/// main, before it starts threads.
-void keepFreedMemoryForReuse();
+/// main, before it starts threads. Returns whether the allocator took the thresholds (false with
+/// an allocator that has none to set).
+bool keepFreedMemoryForReuse();
 
 }  // namespace plovik::app
