@@ -7,9 +7,10 @@
 namespace plovik::app {
 namespace {
 
-// In a child, so the tests around it keep the allocator as it was.
+// In a child, so the tests around it keep the allocator as it was. The sanitizers' allocator has
+// no thresholds.
 TEST(MemoryReuseTest, TheCLibrarysAllocatorTakesTheThresholds) {
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
   const pid_t child = ::fork();
   if (child == 0) ::_exit(keepFreedMemoryForReuse() ? 0 : 1);
   int status = 0;
