@@ -2,7 +2,6 @@
 #include "app/driver.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <map>
@@ -53,12 +52,6 @@ struct Outcome {
   std::vector<MessageDetail> details;  // beside each message, empty for most
   std::exception_ptr error;
 };
-
-// The files finished since the last commit are flushed one after the other: their writing to
-// disk was started when each was staged, and the first flush writes the file system's journal for
-// all of them. As fast as one syncfs, and it neither waits for what other programs have written
-// to the file system nor fails every file for the error of one.
-constexpr Durability kDurability = Durability::kSyncEachFile;
 
 const FilePipeline& pipelineOf(const Pipelines& pipelines, Direction direction) {
   return direction == Direction::kJwcToSfc ? pipelines.jwcToSfc : pipelines.sfcToJwc;
@@ -227,7 +220,9 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
       owners.push_back(i);
     }
     if (groups.empty()) return;
-    const std::vector<CommitFailure> failures = commitStagedFiles(groups, kDurability, calls);
+    // The workers have flushed the files already; this only renames them.
+    const std::vector<CommitFailure> failures =
+        commitStagedFiles(groups, Durability::kSyncEachFile, calls);
     for (std::size_t g = 0; g < groups.size(); ++g) {
       if (!failures[g]) continue;
       Outcome& outcome = outcomes[owners[g]];
@@ -274,30 +269,46 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     return result;
   }
 
-  // Workers convert up to `window` items ahead of the commit, so staged files never hold more
-  // descriptors than the process may open; the calling thread commits what they have finished
-  // and sends its events, while they go on with the next files. Also with one job, so that its
-  // conversions go on while the disk takes the last ones.
+  // Each worker converts a file while it holds one of `jobs` slots, then gives the slot up and
+  // flushes the file to disk, so the flushes of many files overlap each other and the next
+  // conversions. Workers run up to `window` items ahead of the commit, so staged files never hold
+  // more descriptors than the process may open. The calling thread renames what they have
+  // finished, in file order, and sends its events.
   const std::size_t window = std::max<std::size_t>(stagedFileLimit(), 1);
+  const std::size_t slots =
+      std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(items.size(), 1));
   std::mutex mutex;
   std::condition_variable_any changed;
   std::vector<char> done(items.size(), 0);
-  std::size_t committed = 0;  // items whose events have been sent
-  std::atomic<std::size_t> nextItem{0};
+  std::size_t committed = 0;   // items whose events have been sent
+  std::size_t converting = 0;  // slots taken
+  std::size_t nextItem = 0;
   {
     Workers workers;
     const std::size_t count =
-        std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(items.size(), 1));
+        std::min<std::size_t>(2 * slots, std::max<std::size_t>(items.size(), 1));
     for (std::size_t w = 0; w < count; ++w) {
       workers.threads.emplace_back([&](std::stop_token stop) {
-        while (!stop.stop_requested()) {
-          const std::size_t i = nextItem++;
-          if (i >= items.size()) return;
+        for (;;) {
+          std::size_t i = 0;
           {
+            // The first free slot takes the first file left, so files finish near their order.
             std::unique_lock lock(mutex);
-            if (!changed.wait(lock, stop, [&] { return i < committed + window; })) return;
+            const bool go = changed.wait(lock, stop, [&] {
+              return nextItem >= items.size() ||
+                     (converting < slots && nextItem < committed + window);
+            });
+            if (!go || nextItem >= items.size()) return;
+            i = nextItem++;
+            ++converting;
           }
           convert(i);
+          {
+            std::lock_guard lock(mutex);
+            --converting;
+          }
+          changed.notify_all();
+          outcomes[i].staged.flush(calls);
           {
             std::lock_guard lock(mutex);
             done[i] = 1;

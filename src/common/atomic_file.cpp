@@ -164,6 +164,11 @@ struct StagedCommit {
   static std::vector<CommitFailure> commit(std::span<StagedFiles* const> groups,
                                            Durability durability, CommitCalls& calls) {
     std::vector<CommitFailure> failures(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      failures[g] = {std::move(groups[g]->flushFailed_), groups[g]->flushError_};
+      groups[g]->flushError_.clear();
+      groups[g]->flushFailed_.clear();
+    }
     auto fail = [&](std::size_t group, File& file, std::error_code ec) {
       if (!failures[group]) failures[group] = {file.destination, ec};
       remove(file);
@@ -173,6 +178,7 @@ struct StagedCommit {
     if (durability == Durability::kSyncEachFile) {
       for (std::size_t g = 0; g < groups.size(); ++g) {
         for (File& file : groups[g]->files_) {
+          if (file.fd < 0 || file.durable) continue;
           if (const std::error_code ec = calls.syncFile(file.fd)) fail(g, file, ec);
         }
       }
@@ -180,6 +186,7 @@ struct StagedCommit {
       std::vector<std::pair<dev_t, std::error_code>> synced;  // one per file system
       for (std::size_t g = 0; g < groups.size(); ++g) {
         for (File& file : groups[g]->files_) {
+          if (file.fd < 0 || file.durable) continue;
           struct stat info {};
           if (::fstat(file.fd, &info) != 0) {
             fail(g, file, lastError());
@@ -210,7 +217,10 @@ StagedFiles::~StagedFiles() {
   discard();
 }
 
-StagedFiles::StagedFiles(StagedFiles&& other) noexcept : files_(std::move(other.files_)) {
+StagedFiles::StagedFiles(StagedFiles&& other) noexcept
+    : files_(std::move(other.files_)),
+      flushError_(std::exchange(other.flushError_, {})),
+      flushFailed_(std::move(other.flushFailed_)) {
   other.files_.clear();
 }
 
@@ -218,14 +228,33 @@ StagedFiles& StagedFiles::operator=(StagedFiles&& other) noexcept {
   if (this != &other) {
     discard();
     files_ = std::move(other.files_);
+    flushError_ = std::exchange(other.flushError_, {});
+    flushFailed_ = std::move(other.flushFailed_);
     other.files_.clear();
   }
   return *this;
 }
 
+void StagedFiles::flush(CommitCalls& calls) {
+  for (File& file : files_) {
+    if (file.fd < 0 || file.durable) continue;
+    if (const std::error_code ec = calls.syncFile(file.fd)) {
+      if (!flushError_) {
+        flushError_ = ec;
+        flushFailed_ = file.destination;
+      }
+      StagedCommit::remove(file);
+    } else {
+      file.durable = true;
+    }
+  }
+}
+
 void StagedFiles::discard() {
   for (File& file : files_) StagedCommit::remove(file);
   files_.clear();
+  flushError_.clear();
+  flushFailed_.clear();
 }
 
 std::vector<CommitFailure> commitStagedFiles(std::span<StagedFiles* const> groups,
@@ -339,7 +368,7 @@ std::error_code AtomicFileWriter::commit() {
   target.files_.reserve(target.files_.size() + 1);
   std::filesystem::path destination = destination_;
   target.files_.push_back(
-      {std::exchange(fd_, -1), std::exchange(temp_, {}), std::move(destination)});
+      {std::exchange(fd_, -1), std::exchange(temp_, {}), std::move(destination), false});
   const StagedFiles::File& file = target.files_.back();
   if (staging_ != nullptr) {
 #ifdef SYNC_FILE_RANGE_WRITE

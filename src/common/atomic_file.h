@@ -51,6 +51,10 @@ class StagedFiles {
 
   bool empty() const { return files_.empty(); }
   std::size_t size() const { return files_.size(); }
+  /// Flushes the files to disk now (`CommitCalls::syncFile`), so that their commit has only to
+  /// rename them: for a thread that can wait for the disk while others go on working. A file that
+  /// cannot be flushed is removed, and its failure is what the commit returns for this group.
+  void flush(CommitCalls& calls);
   /// Removes the temporary files; the destinations stay as they were.
   void discard();
 
@@ -58,11 +62,14 @@ class StagedFiles {
   friend class AtomicFileWriter;
   friend struct StagedCommit;
   struct File {
-    int fd = -1;
+    int fd = -1;                 // -1 once removed
     std::filesystem::path temp;  // empty while the file has no name
     std::filesystem::path destination;
+    bool durable = false;
   };
   std::vector<File> files_;
+  std::error_code flushError_;
+  std::filesystem::path flushFailed_;
 };
 
 /// How `commitStagedFiles` makes files durable before it renames them.
@@ -78,12 +85,12 @@ struct CommitFailure {
   explicit operator bool() const { return static_cast<bool>(error); }
 };
 
-/// Makes every file of `groups` durable, and only when that is done renames each over its
-/// destination, the groups in their order: a crash at any moment leaves every destination either
-/// as it was or complete with its new bytes. A file that cannot be made durable is not renamed
-/// (a failed syncfs fails every file on its file system); a file that fails has its temporary file
-/// removed. Returns, for each group, its first failure (empty when all of its files are in place).
-/// Every group is empty afterwards.
+/// Makes every file of `groups` durable (those not flushed already), and only when that is done
+/// renames each over its destination, the groups in their order: a crash at any moment leaves
+/// every destination either as it was or complete with its new bytes. A file that cannot be made
+/// durable is not renamed (a failed syncfs fails every file on its file system); a file that
+/// fails has its temporary file removed. Returns, for each group, its first failure, a failed
+/// `flush` included (empty when all of its files are in place). Every group is empty afterwards.
 [[nodiscard]] std::vector<CommitFailure> commitStagedFiles(std::span<StagedFiles* const> groups,
                                                            Durability durability,
                                                            CommitCalls& calls);

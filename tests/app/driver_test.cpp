@@ -469,7 +469,9 @@ TEST_F(DriverTest, AFileWhoseCommitFailsIsReportedAsFailed) {
       ASSERT_FALSE(writeFileAtomically(dst_ / ("b" + out), "old b"));
       ConversionRequest request = folderRequest(row.direction);
       request.jobs = jobs;
-      test::FaultyCommitCalls calls(row.step, 1);  // the second file's
+      // The second file's: renames come in file order, flushes as the files are done.
+      test::FaultyCommitCalls calls(row.step == Step::kRename ? Step::kRename : Step::kNone, 1);
+      if (row.step == Step::kSyncFile) calls.failFlushOf("SFC of jw_cad(c)datab");
       calls.watch(dst_ / ("b" + out), "old b", "SFC of jw_cad(c)datab");
       const RunResult result = run(request, calls);
       EXPECT_EQ(result.failed, 1u) << jobs;

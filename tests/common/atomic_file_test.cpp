@@ -306,5 +306,29 @@ TEST_F(StagedCommitTest, AFailedStepFailsOnlyItsFiles) {
   }
 }
 
+// Files flushed ahead of the commit are not flushed again; one whose flush failed is gone and
+// its group's failure, and the others are put in place.
+TEST_F(StagedCommitTest, FlushesAheadOfTheCommitCount) {
+  for (TemporaryFile kind : kKinds) {
+    ASSERT_FALSE(writeFileAtomically(dir_ / "b.sfc", "old b"));
+    fs::remove(dir_ / "c.sfc");
+    stage(kind);
+    test::FaultyCommitCalls calls;
+    calls.failFlushOf("new b");
+    for (StagedFiles& group : groups_) group.flush(calls);
+    EXPECT_EQ(calls.calls(Step::kSyncFile), 3);
+    const std::vector<CommitFailure> failures = commit(Durability::kSyncEachFile, calls);
+    EXPECT_EQ(calls.calls(Step::kSyncFile), 3);
+    EXPECT_FALSE(failures[0]);
+    EXPECT_EQ(failures[1].destination, dir_ / "b.sfc");
+    EXPECT_EQ(failures[1].error, std::errc::io_error);
+    EXPECT_FALSE(failures[2]);
+    EXPECT_EQ(contents(dir_ / "a.sfc"), "new a");
+    EXPECT_EQ(contents(dir_ / "b.sfc"), "old b");
+    EXPECT_EQ(contents(dir_ / "c.sfc"), "new c");
+    EXPECT_EQ(entries(), 3u);
+  }
+}
+
 }  // namespace
 }  // namespace plovik
