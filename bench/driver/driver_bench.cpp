@@ -1,5 +1,6 @@
 // A folder of 64 drawings converted JWC to SFC by the driver, one file at a time and with one job
-// per core: the speed-up of a parallel folder run.
+// per core: the speed-up of a parallel folder run. Each run writes 125 MB of SFC and makes it
+// durable, so on a disk the parallel run is bound by how fast the disk takes that.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
