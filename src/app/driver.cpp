@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <map>
 #include <memory>
@@ -269,51 +270,72 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     return result;
   }
 
-  // Each worker converts a file while it holds one of `jobs` slots, then gives the slot up and
-  // flushes the file to disk, so the flushes of many files overlap each other and the next
-  // conversions. Workers run up to `window` items ahead of the commit, so staged files never hold
-  // more descriptors than the process may open. The calling thread renames what they have
-  // finished, in file order, and sends its events.
+  // `jobs` workers convert the files and hand each to a few flushers, which wait for the disk
+  // while the workers go on with the next files; the flushes of several files overlap, which a
+  // disk takes faster than one after the other. The workers run up to `window` files ahead of
+  // the commit, so staged files never hold more descriptors than the process may open. The
+  // calling thread renames what has been flushed, in file order, and sends its events.
   const std::size_t window = std::max<std::size_t>(stagedFileLimit(), 1);
-  const std::size_t slots =
+  const std::size_t converters =
       std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(items.size(), 1));
+  const std::size_t flushers = std::min<std::size_t>(converters, 8);
   std::mutex mutex;
-  std::condition_variable_any changed;
+  std::condition_variable_any windowMoved;   // for the workers
+  std::condition_variable_any flushQueued;   // for the flushers
+  std::condition_variable_any fileFinished;  // for the calling thread
   std::vector<char> done(items.size(), 0);
-  std::size_t committed = 0;   // items whose events have been sent
-  std::size_t converting = 0;  // slots taken
+  std::deque<std::size_t> toFlush;
   std::size_t nextItem = 0;
+  std::size_t committed = 0;  // files whose events have been sent
+  bool allDone = false;
+  auto finish = [&](std::size_t i) {
+    {
+      std::lock_guard lock(mutex);
+      done[i] = 1;
+    }
+    fileFinished.notify_one();
+  };
   {
     Workers workers;
-    const std::size_t count =
-        std::min<std::size_t>(2 * slots, std::max<std::size_t>(items.size(), 1));
-    for (std::size_t w = 0; w < count; ++w) {
+    for (std::size_t w = 0; w < converters; ++w) {
       workers.threads.emplace_back([&](std::stop_token stop) {
         for (;;) {
           std::size_t i = 0;
           {
-            // The first free slot takes the first file left, so files finish near their order.
             std::unique_lock lock(mutex);
-            const bool go = changed.wait(lock, stop, [&] {
-              return nextItem >= items.size() ||
-                     (converting < slots && nextItem < committed + window);
+            const bool go = windowMoved.wait(lock, stop, [&] {
+              return nextItem >= items.size() || nextItem < committed + window;
             });
             if (!go || nextItem >= items.size()) return;
             i = nextItem++;
-            ++converting;
           }
           convert(i);
+          if (outcomes[i].staged.empty()) {
+            finish(i);
+            continue;
+          }
           {
             std::lock_guard lock(mutex);
-            --converting;
+            toFlush.push_back(i);
           }
-          changed.notify_all();
+          flushQueued.notify_one();
+        }
+      });
+    }
+    for (std::size_t f = 0; f < flushers; ++f) {
+      workers.threads.emplace_back([&](std::stop_token stop) {
+        for (;;) {
+          std::size_t i = 0;
+          {
+            std::unique_lock lock(mutex);
+            const bool go =
+                flushQueued.wait(lock, stop, [&] { return !toFlush.empty() || allDone; });
+            if (!go || toFlush.empty()) return;
+            i = toFlush.front();
+            toFlush.pop_front();
+          }
           outcomes[i].staged.flush(calls);
-          {
-            std::lock_guard lock(mutex);
-            done[i] = 1;
-          }
-          changed.notify_all();
+          finish(i);
         }
       });
     }
@@ -322,7 +344,7 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
       std::size_t end = first + 1;
       {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return done[first] != 0; });
+        fileFinished.wait(lock, [&] { return done[first] != 0; });
         while (end < items.size() && done[end] != 0) ++end;
       }
       // A file whose pipeline threw ends the run: what comes after it is not put in place.
@@ -337,9 +359,14 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
         std::lock_guard lock(mutex);
         committed = end;
       }
-      changed.notify_all();
+      windowMoved.notify_all();
       first = end;
     }
+    {
+      std::lock_guard lock(mutex);
+      allDone = true;
+    }
+    flushQueued.notify_all();
   }
   return result;
 }
