@@ -1,5 +1,6 @@
 // A folder of 64 drawings converted JWC to SFC by the driver, one file at a time and with one job
-// per core: the speed-up of a parallel folder run.
+// per core: the speed-up of a parallel folder run. Each run writes 125 MB of SFC and makes it
+// durable, so on a disk the parallel run is bound by how fast the disk takes that.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,9 +9,11 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/driver.h"
+#include "app/memory_reuse.h"
 #include "app/pipeline_jwc2sfc.h"
 #include "common/reporter.h"
 #include "jwc/drawing.h"
@@ -85,9 +88,10 @@ void BM_FolderRun(benchmark::State& state) {
   settings.setAutomaticDefaults();
   app::Pipelines pipelines;
   pipelines.jwcToSfc = [&settings](const fs::path& in, const fs::path& out, Reporter& reporter,
-                                   app::FileRecord& record) {
+                                   app::FileRecord& record, StagedFiles* staging) {
     jwc2sfc::SfcOutputOptions options;
     options.notes = &record.notes;
+    options.staging = staging;
     return app::convertJwcFileToSfc(in, out, settings, false, reporter, options);
   };
   QuietListener listener;
@@ -108,4 +112,16 @@ BENCHMARK(BM_FolderRun)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// As the programs start. PLOVIK_BENCH_DEFAULT_ALLOCATOR=1 leaves the allocator as the C library
+// sets it, to see what the setting saves.
+int main(int argc, char** argv) {
+  const char* keepDefault = std::getenv("PLOVIK_BENCH_DEFAULT_ALLOCATOR");
+  if (keepDefault == nullptr || std::string_view(keepDefault) != "1") {
+    plovik::app::keepFreedMemoryForReuse();
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -48,10 +48,12 @@ Pipelines ConversionJob::pipelines() const {
   Pipelines pipelines;
   pipelines.jwcToSfc = [settings = settings_.jwcToSfc, manual = settings_.manualJwcToSfc,
                         clock = settings_.clock](const fs::path& in, const fs::path& out,
-                                                 Reporter& reporter, FileRecord& record) {
+                                                 Reporter& reporter, FileRecord& record,
+                                                 StagedFiles* staging) {
     jwc2sfc::SfcOutputOptions options;
     options.notes = &record.notes;
     options.clock = clock;
+    options.staging = staging;
     return convertJwcFileToSfc(in, out, settings, manual, reporter, options, &record.counts);
   };
   if (settings_.sfcToJwcTables) {
@@ -59,18 +61,18 @@ Pipelines ConversionJob::pipelines() const {
     loaded.otherColourPen = settings_.otherColourPen;
     pipelines.sfcToJwc = [loaded, rows = settings_.sfcToJwcTables->colourRows](
                              const fs::path& in, const fs::path& out, Reporter& reporter,
-                             FileRecord& record) {
+                             FileRecord& record, StagedFiles* staging) {
       return convertSfcFileToJwcWithSettingsFile(in, out, loaded, rows, reporter, record.notes,
-                                                 &record.counts);
+                                                 &record.counts, staging);
     };
   } else {
     sfc2jwc::SfcToJwcSettings automatic;
     automatic.otherColourPen = settings_.otherColourPen;
     pipelines.sfcToJwc = [automatic](const fs::path& in, const fs::path& out, Reporter& reporter,
-                                     FileRecord& record) {
+                                     FileRecord& record, StagedFiles* staging) {
       const sfc2jwc::TextStyleTable noStyles;
       return convertSfcFileToJwc(in, out, automatic, false, noStyles, reporter, record.notes,
-                                 &record.counts);
+                                 &record.counts, staging);
     };
   }
   return pipelines;

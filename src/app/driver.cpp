@@ -2,8 +2,8 @@
 #include "app/driver.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <map>
 #include <memory>
@@ -46,6 +46,8 @@ bool isSameFile(const fs::path& a, const fs::path& b) {
 
 struct Outcome {
   bool converted = false;
+  bool read = false;  // what the pipeline returned
+  StagedFiles staged;
   std::vector<std::string> messages;
   std::unique_ptr<FileRecord> record;
   std::vector<MessageDetail> details;  // beside each message, empty for most
@@ -165,7 +167,8 @@ std::optional<std::vector<WorkItem>> planConversion(const ConversionRequest& req
 }
 
 RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, Unit unit,
-                       const FilePipeline& pipeline, unsigned jobs, DriverListener& listener) {
+                       const FilePipeline& pipeline, unsigned jobs, DriverListener& listener,
+                       CommitCalls* commitCalls) {
   RunResult result;
   result.files = items.size();
   std::vector<Outcome> outcomes(items.size());
@@ -182,6 +185,7 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     }
   }
 
+  const bool staged = unit == Unit::kFolder;
   auto convert = [&](std::size_t i) {
     if (outputTakenBy[i] != kNone) {
       outcomes[i].messages.push_back(std::string(msg::kOutputNameTaken) +
@@ -194,14 +198,41 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     RecordingReporter reporter;
     auto record = std::make_unique<FileRecord>();
     try {
-      outcomes[i].converted = pipeline(items[i].source, items[i].output, reporter, *record);
+      outcomes[i].converted = pipeline(items[i].source, items[i].output, reporter, *record,
+                                       staged ? &outcomes[i].staged : nullptr);
     } catch (...) {
       outcomes[i].error = std::current_exception();
     }
+    outcomes[i].read = outcomes[i].converted;
     record->notes.endLines();
     outcomes[i].messages = std::move(reporter.messages);
     outcomes[i].record = std::move(record);
     outcomes[i].details = std::move(reporter.details);
+  };
+  CommitCalls systemCalls;
+  CommitCalls& calls = commitCalls != nullptr ? *commitCalls : systemCalls;
+  // The outputs of items [first, last) made durable together, then put in place in file order.
+  auto commit = [&](std::size_t first, std::size_t last) {
+    std::vector<StagedFiles*> groups;
+    std::vector<std::size_t> owners;
+    for (std::size_t i = first; i < last; ++i) {
+      if (outcomes[i].staged.empty()) continue;
+      groups.push_back(&outcomes[i].staged);
+      owners.push_back(i);
+    }
+    if (groups.empty()) return;
+    // The workers have flushed the files already; this only renames them.
+    const std::vector<CommitFailure> failures =
+        commitStagedFiles(groups, Durability::kSyncEachFile, calls);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      if (!failures[g]) continue;
+      Outcome& outcome = outcomes[owners[g]];
+      outcome.converted = false;
+      outcome.record->counts.written.clear();
+      outcome.messages.emplace_back(direction == Direction::kJwcToSfc ? msg::kFileOpenError
+                                                                      : msg::kCannotOpenFile);
+      outcome.details.push_back({failures[g].destination, failures[g].error.message()});
+    }
   };
   auto announce = [&](std::size_t i) {
     listener.progress(unit == Unit::kFile ? 3 : static_cast<int>(std::min<std::size_t>(i + 1, 10)));
@@ -210,7 +241,7 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
   auto forward = [&](std::size_t i) {
     Outcome& outcome = outcomes[i];
     if (outcome.error) std::rethrow_exception(outcome.error);
-    if (direction == Direction::kJwcToSfc && outcome.converted) listener.converting(items[i]);
+    if (direction == Direction::kJwcToSfc && outcome.read) listener.converting(items[i]);
     for (std::size_t m = 0; m < outcome.messages.size(); ++m) {
       const MessageDetail& detail = outcome.details[m];
       if (detail.empty()) {
@@ -225,14 +256,12 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     listener.recorded(items[i], *outcome.record);
     listener.fileDone(items[i], outcome.converted);
     if (!outcome.converted) ++result.failed;
-    outcome.messages = {};
-    outcome.details = {};
-    outcome.record.reset();
+    outcome = Outcome();
   };
 
   if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
 
-  if (jobs <= 1 || items.size() <= 1) {
+  if (!staged) {
     for (std::size_t i = 0; i < items.size(); ++i) {
       announce(i);
       convert(i);
@@ -241,48 +270,117 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     return result;
   }
 
+  // `jobs` workers convert the files and hand each to a few flushers, which wait for the disk
+  // while the workers go on with the next files; the flushes of several files overlap, which a
+  // disk takes faster than one after the other. The workers run up to `window` files ahead of
+  // the commit, so staged files never hold more descriptors than the process may open. The
+  // calling thread renames what has been flushed, in file order, and sends its events.
+  const std::size_t window = std::max<std::size_t>(stagedFileLimit(), 1);
+  const std::size_t converters =
+      std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(items.size(), 1));
+  const std::size_t flushers = std::min<std::size_t>(converters, 8);
   std::mutex mutex;
-  std::condition_variable doneChanged;
+  std::condition_variable_any windowMoved;   // for the workers
+  std::condition_variable_any flushQueued;   // for the flushers
+  std::condition_variable_any fileFinished;  // for the calling thread
   std::vector<char> done(items.size(), 0);
-  std::atomic<std::size_t> nextItem{0};
+  std::deque<std::size_t> toFlush;
+  std::size_t nextItem = 0;
+  std::size_t committed = 0;  // files whose events have been sent
+  bool allDone = false;
+  auto finish = [&](std::size_t i) {
+    {
+      std::lock_guard lock(mutex);
+      done[i] = 1;
+    }
+    fileFinished.notify_one();
+  };
   {
     Workers workers;
-    const std::size_t count = std::min<std::size_t>(jobs, items.size());
-    for (std::size_t w = 0; w < count; ++w) {
+    for (std::size_t w = 0; w < converters; ++w) {
       workers.threads.emplace_back([&](std::stop_token stop) {
-        while (!stop.stop_requested()) {
-          const std::size_t i = nextItem++;
-          if (i >= items.size()) return;
+        for (;;) {
+          std::size_t i = 0;
+          {
+            std::unique_lock lock(mutex);
+            const bool go = windowMoved.wait(lock, stop, [&] {
+              return nextItem >= items.size() || nextItem < committed + window;
+            });
+            if (!go || nextItem >= items.size()) return;
+            i = nextItem++;
+          }
           convert(i);
+          if (outcomes[i].staged.empty()) {
+            finish(i);
+            continue;
+          }
           {
             std::lock_guard lock(mutex);
-            done[i] = 1;
+            toFlush.push_back(i);
           }
-          doneChanged.notify_all();
+          flushQueued.notify_one();
         }
       });
     }
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      announce(i);
+    for (std::size_t f = 0; f < flushers; ++f) {
+      workers.threads.emplace_back([&](std::stop_token stop) {
+        for (;;) {
+          std::size_t i = 0;
+          {
+            std::unique_lock lock(mutex);
+            const bool go =
+                flushQueued.wait(lock, stop, [&] { return !toFlush.empty() || allDone; });
+            if (!go || toFlush.empty()) return;
+            i = toFlush.front();
+            toFlush.pop_front();
+          }
+          outcomes[i].staged.flush(calls);
+          finish(i);
+        }
+      });
+    }
+    for (std::size_t first = 0; first < items.size();) {
+      announce(first);
+      std::size_t end = first + 1;
       {
         std::unique_lock lock(mutex);
-        doneChanged.wait(lock, [&] { return done[i] != 0; });
+        fileFinished.wait(lock, [&] { return done[first] != 0; });
+        while (end < items.size() && done[end] != 0) ++end;
       }
-      forward(i);
+      // A file whose pipeline threw ends the run: what comes after it is not put in place.
+      std::size_t last = first;
+      while (last < end && !outcomes[last].error) ++last;
+      commit(first, last);
+      for (std::size_t i = first; i < end; ++i) {
+        if (i != first) announce(i);
+        forward(i);
+      }
+      {
+        std::lock_guard lock(mutex);
+        committed = end;
+      }
+      windowMoved.notify_all();
+      first = end;
     }
+    {
+      std::lock_guard lock(mutex);
+      allDone = true;
+    }
+    flushQueued.notify_all();
   }
   return result;
 }
 
 RunResult runPlannedConversion(const ConversionRequest& request, const std::vector<WorkItem>& items,
-                               const Pipelines& pipelines, DriverListener& listener) {
+                               const Pipelines& pipelines, DriverListener& listener,
+                               CommitCalls* commitCalls) {
   const FilePipeline& pipeline = pipelineOf(pipelines, request.direction);
   if (!pipeline) return {RunStatus::kNoPipeline, 0, 0};
   // What earlier runs that were killed while writing left in the folder goes first.
   removeStaleTemporaries(request.destFolder);
   if (request.unit == Unit::kFolder) listener.progress(0);
-  RunResult result =
-      runWorkItems(items, request.direction, request.unit, pipeline, request.jobs, listener);
+  RunResult result = runWorkItems(items, request.direction, request.unit, pipeline, request.jobs,
+                                  listener, commitCalls);
   listener.progress(10);
   listener.message(nullptr, msg::kConversionFinished);
   listener.progress(0);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/file_record.h"
+#include "common/atomic_file.h"
 #include "common/reporter.h"
 
 namespace plovik::app {
@@ -69,9 +70,14 @@ struct WorkItem {
 /// own paths, reporter and record, so it must keep all its state (drawing, SXF file, settings
 /// copy) in the call. It must not throw; an exception is carried to the caller of
 /// `runConversion` in file order.
+///
+/// `staging`, in a folder run, is where the output's writer leaves the finished file, for the
+/// driver to make durable and put in place together with the run's other outputs; null in the
+/// file unit, where the writer puts it in place itself. A pipeline that writes its output
+/// without it still works, only without that saving.
 using FilePipeline =
     std::function<bool(const std::filesystem::path& source, const std::filesystem::path& output,
-                       Reporter& reporter, FileRecord& record)>;
+                       Reporter& reporter, FileRecord& record, StagedFiles* staging)>;
 
 struct Pipelines {
   FilePipeline jwcToSfc;  ///< `convertJwcFileToSfc` with the mode and settings bound
@@ -149,9 +155,19 @@ bool hasSourceExtension(std::string_view name, Direction direction);
 /// (a.sfc and a.SFC both give a.jwc) is not converted: it gets the message
 /// "出力ファイル名が他の変換元と重なります: " followed by the earlier item's `sourceName`, and
 /// counts as failed. `unit` chooses the progress positions. Does not send the final message.
+///
+/// In the folder unit the outputs are committed together: the pipelines stage them, each is
+/// flushed to disk by one of a few flusher threads while the workers convert the next files, and
+/// the files finished so far are then renamed into place in file order (`StagedFiles::flush` and
+/// `commitStagedFiles` with `commitCalls`, null for the system's; called from several threads),
+/// before their events are sent. At most `jobs` files convert at once; the flushes do not count. A file whose output cannot
+/// be committed keeps its old destination and counts as failed, with "ファイルオープンエラー。"
+/// (JWC to SFC) or "ファイルが開けません。" (SFC to JWC) and the output and the system's reason as
+/// detail. A pipeline that throws stops the run there: the outputs of later files are not put in
+/// place. The file unit commits its one output as it is written.
 [[nodiscard]] RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction,
                                      Unit unit, const FilePipeline& pipeline, unsigned jobs,
-                                     DriverListener& listener);
+                                     DriverListener& listener, CommitCalls* commitCalls = nullptr);
 
 /// The run of a plan that `planConversion` made of `request`: the temporary files that killed
 /// runs left in the destination folder removed (`removeStaleTemporaries`), progress 0 (folder
@@ -159,7 +175,8 @@ bool hasSourceExtension(std::string_view name, Direction direction);
 /// sent, when `pipelines` has none for the request's direction.
 [[nodiscard]] RunResult runPlannedConversion(const ConversionRequest& request,
                                              const std::vector<WorkItem>& items,
-                                             const Pipelines& pipelines, DriverListener& listener);
+                                             const Pipelines& pipelines, DriverListener& listener,
+                                             CommitCalls* commitCalls = nullptr);
 
 /// The whole run: plan, then run the plan. kNoPipeline before planning when `pipelines` has
 /// none for the request's direction.

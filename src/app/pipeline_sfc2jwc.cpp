@@ -166,12 +166,12 @@ bool convertSfcFileToJwc(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore
                          const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
                          sfc2jwc::SfcToJwcSettings& settings, bool manual,
                          sfc2jwc::TextStyleTable& styles, Reporter& reporter, NoteSink& notes,
-                         FileCounts* counts) {
+                         FileCounts* counts, StagedFiles* staging) {
   if (!assembleSfcDrawing(drawing, store, sfcPath, settings, manual, styles, reporter, notes,
                           counts)) {
     return false;
   }
-  const bool written = jwc::writeJwcFile(drawing, jwcPath, reporter) == 1;
+  const bool written = jwc::writeJwcFile(drawing, jwcPath, reporter, staging) == 1;
   if (counts && written) counts->written = kindCounts(countWriteElements(drawing));
   releaseSfcDrawing(drawing, store);
   return written;
@@ -180,14 +180,14 @@ bool convertSfcFileToJwc(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore
 bool convertSfcFileToJwc(const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
                          const sfc2jwc::SfcToJwcSettings& settings, bool manual,
                          const sfc2jwc::TextStyleTable& styles, Reporter& reporter, NoteSink& notes,
-                         FileCounts* counts) {
+                         FileCounts* counts, StagedFiles* staging) {
   jwc::JwcDrawing drawing;
   sfc2jwc::ImportedElementStore store;
   sfc2jwc::SfcToJwcSettings ownSettings = settings;
   sfc2jwc::TextStyleTable ownStyles;
   if (manual) ownStyles = styles;
   return convertSfcFileToJwc(drawing, store, sfcPath, jwcPath, ownSettings, manual, ownStyles,
-                             reporter, notes, counts);
+                             reporter, notes, counts, staging);
 }
 
 std::optional<jwc::JwcDrawing> sfcFileAsJwcDrawing(const std::filesystem::path& sfcPath,
@@ -245,7 +245,8 @@ bool convertSfcFileToJwcWithSettingsFile(const std::filesystem::path& sfcPath,
                                          const std::filesystem::path& jwcPath,
                                          const sfc2jwc::SfcToJwcSettings& loaded,
                                          const sfc2jwc::ColourRowPens& loadedRows,
-                                         Reporter& reporter, NoteSink& notes, FileCounts* counts) {
+                                         Reporter& reporter, NoteSink& notes, FileCounts* counts,
+                                         StagedFiles* staging) {
   jwc::JwcDrawing drawing;
   sfc2jwc::ImportedElementStore store;
   sfc2jwc::SfcToJwcSettings analysed = loaded;
@@ -254,7 +255,7 @@ bool convertSfcFileToJwcWithSettingsFile(const std::filesystem::path& sfcPath,
   if (!analyseSfcFile(drawing, store, sfcPath, analysed, styles, reporter, notes)) return false;
   sfc2jwc::SfcToJwcSettings settings = confirmLoadedTables(analysed, loaded, loadedRows);
   return convertSfcFileToJwc(drawing, store, sfcPath, jwcPath, settings, true, styles, reporter,
-                             notes, counts);
+                             notes, counts, staging);
 }
 
 }  // namespace plovik::app

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/file_record.h"
+#include "common/atomic_file.h"
 #include "common/note.h"
 #include "common/reporter.h"
 #include "convert/sfc2jwc/settings.h"
@@ -49,14 +50,16 @@ void releaseSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& 
 ///
 /// When the SFC file cannot be read nothing is written, so a drawing already at `jwcPath` stays
 /// as it was. Returns true when the drawing has been written; `counts`, when given, receives the
-/// file's features and, once written, the drawing's elements.
+/// file's features and, once written, the drawing's elements. With `staging`, the written file
+/// is left there to be committed with others (`commitStagedFiles`).
 [[nodiscard]] bool convertSfcFileToJwc(jwc::JwcDrawing& drawing,
                                        sfc2jwc::ImportedElementStore& store,
                                        const std::filesystem::path& sfcPath,
                                        const std::filesystem::path& jwcPath,
                                        sfc2jwc::SfcToJwcSettings& settings, bool manual,
                                        sfc2jwc::TextStyleTable& styles, Reporter& reporter,
-                                       NoteSink& notes, FileCounts* counts = nullptr);
+                                       NoteSink& notes, FileCounts* counts = nullptr,
+                                       StagedFiles* staging = nullptr);
 
 /// As above with state of its own and a copy of `settings` and `styles`, so calls on several
 /// threads share nothing. `styles` is only read, by manual runs.
@@ -64,7 +67,8 @@ void releaseSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& 
                                        const std::filesystem::path& jwcPath,
                                        const sfc2jwc::SfcToJwcSettings& settings, bool manual,
                                        const sfc2jwc::TextStyleTable& styles, Reporter& reporter,
-                                       NoteSink& notes, FileCounts* counts = nullptr);
+                                       NoteSink& notes, FileCounts* counts = nullptr,
+                                       StagedFiles* staging = nullptr);
 
 /// The JWC drawing an automatic conversion of `sfcPath` writes, read back from its bytes in
 /// memory as the JWC reader reads the file, so it holds exactly what the file will (elements in
@@ -109,13 +113,14 @@ sfc2jwc::SfcToJwcSettings confirmLoadedTables(const sfc2jwc::SfcToJwcSettings& a
 /// A manual conversion of one file with the tables of a settings file, as the manual dialog in
 /// per-file mode does it: analyse `sfcPath`, take `loaded` and `loadedRows` as
 /// `confirmLoadedTables` says, convert. Keeps its state in the call, so calls on several threads
-/// share nothing. Returns false without writing when the file cannot be read; `counts` as for
-/// `convertSfcFileToJwc`.
+/// share nothing. Returns false without writing when the file cannot be read; `counts` and
+/// `staging` as for `convertSfcFileToJwc`.
 [[nodiscard]] bool convertSfcFileToJwcWithSettingsFile(const std::filesystem::path& sfcPath,
                                                        const std::filesystem::path& jwcPath,
                                                        const sfc2jwc::SfcToJwcSettings& loaded,
                                                        const sfc2jwc::ColourRowPens& loadedRows,
                                                        Reporter& reporter, NoteSink& notes,
-                                                       FileCounts* counts = nullptr);
+                                                       FileCounts* counts = nullptr,
+                                                       StagedFiles* staging = nullptr);
 
 }  // namespace plovik::app

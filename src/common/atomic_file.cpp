@@ -4,15 +4,18 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <string>
@@ -100,8 +103,175 @@ constexpr std::size_t kMappedFrom = 2 * kHugePage;
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path destination, TemporaryFile kind)
-    : destination_(std::move(destination)), kind_(kind) {}
+std::error_code CommitCalls::syncFile(int fd) {
+  return ::fsync(fd) == 0 ? std::error_code() : lastError();
+}
+
+std::error_code CommitCalls::syncFileSystem(int fd) {
+  return ::syncfs(fd) == 0 ? std::error_code() : lastError();
+}
+
+std::error_code CommitCalls::link(int fd, const std::filesystem::path& name) {
+  return ::linkat(AT_FDCWD, procPath(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+             ? std::error_code()
+             : lastError();
+}
+
+std::error_code CommitCalls::rename(const std::filesystem::path& from,
+                                    const std::filesystem::path& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+}
+
+// The last steps of the files that atomic writes have staged.
+struct StagedCommit {
+  using File = StagedFiles::File;
+
+  static void remove(File& file) {
+    if (file.fd >= 0) ::close(file.fd);
+    if (!file.temp.empty()) ::unlink(file.temp.c_str());
+    file.fd = -1;
+    file.temp.clear();
+  }
+
+  static std::error_code linkUnnamed(File& file, CommitCalls& calls) {
+    // Locked before it has a name, so it is never a temporary file that looks abandoned.
+    ::flock(file.fd, LOCK_EX | LOCK_NB);
+    const std::filesystem::path folder = folderOf(file.destination);
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+      std::filesystem::path name = temporaryName(folder, attempt);
+      const std::error_code ec = calls.link(file.fd, name);
+      if (!ec) {
+        file.temp = std::move(name);
+        return {};
+      }
+      if (ec != std::errc::file_exists) return ec;
+    }
+    return std::make_error_code(std::errc::file_exists);
+  }
+
+  // Names the file if it has no name yet, then renames it over its destination.
+  static std::error_code install(File& file, CommitCalls& calls) {
+    std::error_code ec;
+    if (file.temp.empty()) ec = linkUnnamed(file, calls);
+    const int fd = std::exchange(file.fd, -1);
+    if (::close(fd) != 0 && !ec) ec = lastError();
+    if (!ec) ec = calls.rename(file.temp, file.destination);
+    if (ec) remove(file);
+    file.temp.clear();
+    return ec;
+  }
+
+  static std::vector<CommitFailure> commit(std::span<StagedFiles* const> groups,
+                                           Durability durability, CommitCalls& calls) {
+    std::vector<CommitFailure> failures(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      failures[g] = {std::move(groups[g]->flushFailed_), groups[g]->flushError_};
+      groups[g]->flushError_.clear();
+      groups[g]->flushFailed_.clear();
+    }
+    auto fail = [&](std::size_t group, File& file, std::error_code ec) {
+      if (!failures[group]) failures[group] = {file.destination, ec};
+      remove(file);
+    };
+    // Every file durable before any is renamed: a rename that reaches the disk before the bytes
+    // of its file would leave a destination that is neither old nor new after a crash.
+    if (durability == Durability::kSyncEachFile) {
+      for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (File& file : groups[g]->files_) {
+          if (file.fd < 0 || file.durable) continue;
+          if (const std::error_code ec = calls.syncFile(file.fd)) fail(g, file, ec);
+        }
+      }
+    } else {
+      std::vector<std::pair<dev_t, std::error_code>> synced;  // one per file system
+      for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (File& file : groups[g]->files_) {
+          if (file.fd < 0 || file.durable) continue;
+          struct stat info {};
+          if (::fstat(file.fd, &info) != 0) {
+            fail(g, file, lastError());
+            continue;
+          }
+          auto it = std::find_if(synced.begin(), synced.end(),
+                                 [&](const auto& entry) { return entry.first == info.st_dev; });
+          if (it == synced.end()) {
+            synced.emplace_back(info.st_dev, calls.syncFileSystem(file.fd));
+            it = std::prev(synced.end());
+          }
+          if (it->second) fail(g, file, it->second);
+        }
+      }
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      for (File& file : groups[g]->files_) {
+        if (file.fd < 0) continue;  // failed above
+        if (const std::error_code ec = install(file, calls)) fail(g, file, ec);
+      }
+      groups[g]->files_.clear();
+    }
+    return failures;
+  }
+};
+
+StagedFiles::~StagedFiles() {
+  discard();
+}
+
+StagedFiles::StagedFiles(StagedFiles&& other) noexcept
+    : files_(std::move(other.files_)),
+      flushError_(std::exchange(other.flushError_, {})),
+      flushFailed_(std::move(other.flushFailed_)) {
+  other.files_.clear();
+}
+
+StagedFiles& StagedFiles::operator=(StagedFiles&& other) noexcept {
+  if (this != &other) {
+    discard();
+    files_ = std::move(other.files_);
+    flushError_ = std::exchange(other.flushError_, {});
+    flushFailed_ = std::move(other.flushFailed_);
+    other.files_.clear();
+  }
+  return *this;
+}
+
+void StagedFiles::flush(CommitCalls& calls) {
+  for (File& file : files_) {
+    if (file.fd < 0 || file.durable) continue;
+    if (const std::error_code ec = calls.syncFile(file.fd)) {
+      if (!flushError_) {
+        flushError_ = ec;
+        flushFailed_ = file.destination;
+      }
+      StagedCommit::remove(file);
+    } else {
+      file.durable = true;
+    }
+  }
+}
+
+void StagedFiles::discard() {
+  for (File& file : files_) StagedCommit::remove(file);
+  files_.clear();
+  flushError_.clear();
+  flushFailed_.clear();
+}
+
+std::vector<CommitFailure> commitStagedFiles(std::span<StagedFiles* const> groups,
+                                             Durability durability, CommitCalls& calls) {
+  return StagedCommit::commit(groups, durability, calls);
+}
+
+std::size_t stagedFileLimit() {
+  constexpr std::size_t kMost = 512;
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMost;
+  return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 2), 1, kMost);
+}
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path destination, TemporaryFile kind,
+                                   StagedFiles* staging)
+    : destination_(std::move(destination)), kind_(kind), staging_(staging) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
   discard();
@@ -164,21 +334,6 @@ std::error_code AtomicFileWriter::openNamed(const std::filesystem::path& folder)
   return std::make_error_code(std::errc::file_exists);
 }
 
-std::error_code AtomicFileWriter::linkUnnamed(const std::filesystem::path& folder) {
-  // Locked before it has a name, so it is never a temporary file that looks abandoned.
-  ::flock(fd_, LOCK_EX | LOCK_NB);
-  const std::string source = procPath(fd_);
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path name = temporaryName(folder, attempt);
-    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      temp_ = name;
-      return {};
-    }
-    if (errno != EEXIST) return lastError();
-  }
-  return std::make_error_code(std::errc::file_exists);
-}
-
 std::error_code AtomicFileWriter::append(std::string_view bytes) {
   if (error_) return error_;
   if (fd_ < 0) return error_ = std::make_error_code(std::errc::bad_file_descriptor);
@@ -202,21 +357,35 @@ std::error_code AtomicFileWriter::append(std::string_view bytes) {
 std::error_code AtomicFileWriter::commit() {
   if (error_) return error_;
   if (fd_ < 0) return error_ = std::make_error_code(std::errc::bad_file_descriptor);
-  if (exists_ && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) error_ = lastError();
-  if (!error_ && ::fsync(fd_) != 0) error_ = lastError();
-  // The whole file is on disk before it has a name; only the rename then remains to be done.
-  if (!error_ && temp_.empty()) error_ = linkUnnamed(folderOf(destination_));
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && !error_) error_ = lastError();
-  if (!error_ && ::rename(temp_.c_str(), destination_.c_str()) != 0) error_ = lastError();
-  if (error_ && !temp_.empty()) ::unlink(temp_.c_str());
-  return error_;
+  if (exists_ && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) {
+    error_ = lastError();
+    discard();
+    return error_;
+  }
+  StagedFiles own;
+  StagedFiles& target = staging_ != nullptr ? *staging_ : own;
+  // What may fail comes before the file is handed over, so this writer still removes it then.
+  target.files_.reserve(target.files_.size() + 1);
+  std::filesystem::path destination = destination_;
+  target.files_.push_back(
+      {std::exchange(fd_, -1), std::exchange(temp_, {}), std::move(destination), false});
+  const StagedFiles::File& file = target.files_.back();
+  if (staging_ != nullptr) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    // The disk starts on the rest now, so the flush of the whole run finds little left to do.
+    ::sync_file_range(file.fd, static_cast<off_t>(flushedTo_), 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    return {};
+  }
+  CommitCalls calls;
+  StagedFiles* const groups[] = {&own};
+  return error_ = commitStagedFiles(groups, Durability::kSyncEachFile, calls).front().error;
 }
 
 std::error_code writeFileAtomically(const std::filesystem::path& destination,
-                                    std::string_view bytes, TemporaryFile kind) {
-  AtomicFileWriter writer(destination, kind);
+                                    std::string_view bytes, TemporaryFile kind,
+                                    StagedFiles* staging) {
+  AtomicFileWriter writer(destination, kind, staging);
   if (std::error_code ec = writer.open()) return ec;
   if (std::error_code ec = writer.append(bytes)) return ec;
   return writer.commit();

@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace plovik {
 
@@ -16,13 +18,95 @@ namespace plovik {
 /// of ended processes from those being written. `kNamed` forces the second way.
 enum class TemporaryFile { kUnnamedWhereOffered, kNamed };
 
+/// The calls that finish an atomic write, apart so that a test can make one of them fail or look
+/// at the folder between them. The base class makes the system calls; each returns the system's
+/// error, empty on success.
+class CommitCalls {
+ public:
+  virtual ~CommitCalls() = default;
+  /// fsync: the file's bytes and size on disk.
+  [[nodiscard]] virtual std::error_code syncFile(int fd);
+  /// syncfs: everything written to the file system that holds `fd` on disk.
+  [[nodiscard]] virtual std::error_code syncFileSystem(int fd);
+  /// Gives the unnamed file `fd` the name `name` (EEXIST when it is taken).
+  [[nodiscard]] virtual std::error_code link(int fd, const std::filesystem::path& name);
+  [[nodiscard]] virtual std::error_code rename(const std::filesystem::path& from,
+                                               const std::filesystem::path& to);
+};
+
+class AtomicFileWriter;
+
+/// Temporary files that atomic writes have finished and left for their last steps (made durable,
+/// renamed over their destinations), so that many files can take those steps together: see
+/// `commitStagedFiles`. Each file holds a descriptor until it is committed or discarded. Whatever
+/// is still held when the object is destroyed is removed; the destinations stay as they were.
+class StagedFiles {
+ public:
+  StagedFiles() = default;
+  ~StagedFiles();
+  StagedFiles(StagedFiles&& other) noexcept;
+  StagedFiles& operator=(StagedFiles&& other) noexcept;
+  StagedFiles(const StagedFiles&) = delete;
+  StagedFiles& operator=(const StagedFiles&) = delete;
+
+  bool empty() const { return files_.empty(); }
+  std::size_t size() const { return files_.size(); }
+  /// Flushes the files to disk now (`CommitCalls::syncFile`), so that their commit has only to
+  /// rename them: for a thread that can wait for the disk while others go on working. A file that
+  /// cannot be flushed is removed, and its failure is what the commit returns for this group.
+  void flush(CommitCalls& calls);
+  /// Removes the temporary files; the destinations stay as they were.
+  void discard();
+
+ private:
+  friend class AtomicFileWriter;
+  friend struct StagedCommit;
+  struct File {
+    int fd = -1;                 // -1 once removed
+    std::filesystem::path temp;  // empty while the file has no name
+    std::filesystem::path destination;
+    bool durable = false;
+  };
+  std::vector<File> files_;
+  std::error_code flushError_;
+  std::filesystem::path flushFailed_;
+};
+
+/// How `commitStagedFiles` makes files durable before it renames them.
+enum class Durability {
+  kSyncEachFile,    ///< one fsync per file
+  kSyncFileSystem,  ///< one syncfs per file system the files lie on
+};
+
+/// A destination that `commitStagedFiles` could not put in place, and why.
+struct CommitFailure {
+  std::filesystem::path destination;
+  std::error_code error;
+  explicit operator bool() const { return static_cast<bool>(error); }
+};
+
+/// Makes every file of `groups` durable (those not flushed already), and only when that is done
+/// renames each over its destination, the groups in their order: a crash at any moment leaves
+/// every destination either as it was or complete with its new bytes. A file that cannot be made
+/// durable is not renamed (a failed syncfs fails every file on its file system); a file that
+/// fails has its temporary file removed. Returns, for each group, its first failure, a failed
+/// `flush` included (empty when all of its files are in place). Every group is empty afterwards.
+[[nodiscard]] std::vector<CommitFailure> commitStagedFiles(std::span<StagedFiles* const> groups,
+                                                           Durability durability,
+                                                           CommitCalls& calls);
+
+/// How many staged files a process may hold open at once without running short of descriptors:
+/// half its limit, at most 512.
+std::size_t stagedFileLimit();
+
 /// Writes `bytes` to a new temporary file in `destination`'s folder, flushes it to disk and renames
 /// it over `destination`. On any failure the temporary file is removed, `destination` is left as
 /// it was, and the error is returned; an empty error_code means success. An existing
-/// destination's permission bits are kept.
+/// destination's permission bits are kept. With `staging`, the complete temporary file is left
+/// there instead of being flushed and renamed (see `StagedFiles`).
 [[nodiscard]] std::error_code writeFileAtomically(
     const std::filesystem::path& destination, std::string_view bytes,
-    TemporaryFile kind = TemporaryFile::kUnnamedWhereOffered);
+    TemporaryFile kind = TemporaryFile::kUnnamedWhereOffered, StagedFiles* staging = nullptr);
 
 /// Why writing a file at `destination` fails, found again after the fact by starting such a
 /// write (one byte into a temporary file beside it, which is then removed); empty when it would
@@ -37,13 +121,15 @@ std::size_t removeStaleTemporaries(const std::filesystem::path& folder);
 
 /// The steps of writeFileAtomically for output that comes piece by piece, so it never has to be
 /// in memory whole: `open` creates the temporary file, `append` writes to it (and starts the
-/// disk writing early), `commit` flushes it to disk and renames it over the destination. Without
+/// disk writing early), `commit` flushes it to disk and renames it over the destination; with
+/// `staging`, `commit` only starts the disk writing of the rest and leaves the file there. Without
 /// a successful commit the destructor removes the temporary file and the destination stays as
 /// it was. After an error every further call returns that error.
 class AtomicFileWriter {
  public:
   explicit AtomicFileWriter(std::filesystem::path destination,
-                            TemporaryFile kind = TemporaryFile::kUnnamedWhereOffered);
+                            TemporaryFile kind = TemporaryFile::kUnnamedWhereOffered,
+                            StagedFiles* staging = nullptr);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -58,10 +144,10 @@ class AtomicFileWriter {
  private:
   void discard();
   [[nodiscard]] std::error_code openNamed(const std::filesystem::path& folder);
-  [[nodiscard]] std::error_code linkUnnamed(const std::filesystem::path& folder);
 
   std::filesystem::path destination_;
   TemporaryFile kind_;
+  StagedFiles* staging_;
   std::filesystem::path temp_;  // empty while the temporary file has no name
   int fd_ = -1;
   bool exists_ = false;

@@ -184,8 +184,10 @@ std::string serializeJwc(const JwcDrawing& drawing) {
   return out;
 }
 
-int writeJwcFile(const JwcDrawing& drawing, const std::filesystem::path& path, Reporter& reporter) {
-  if (const std::error_code ec = writeFileAtomically(path, serializeJwc(drawing))) {
+int writeJwcFile(const JwcDrawing& drawing, const std::filesystem::path& path, Reporter& reporter,
+                 StagedFiles* staging) {
+  if (const std::error_code ec = writeFileAtomically(
+          path, serializeJwc(drawing), TemporaryFile::kUnnamedWhereOffered, staging)) {
     reporter.reportWithDetail(msg::kCannotOpenFile, {path, ec.message()});
     return 0;
   }

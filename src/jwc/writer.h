@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/atomic_file.h"
 #include "common/reporter.h"
 #include "jwc/drawing.h"
 
@@ -13,9 +14,10 @@ namespace plovik::jwc {
 /// (`headerValues`[1..4]) and the pool pointers must already describe the write lists. Returns 1
 /// on success; 0 after reporting "ファイルが開けません。" (with `path` and the system's reason
 /// as its detail) when the file cannot be written, in which case a file already at `path` is
-/// left as it was.
+/// left as it was. With `staging`, the complete file is left there to be committed with others
+/// (`commitStagedFiles`) instead of being renamed over `path` at once.
 [[nodiscard]] int writeJwcFile(const JwcDrawing& drawing, const std::filesystem::path& path,
-                               Reporter& reporter);
+                               Reporter& reporter, StagedFiles* staging = nullptr);
 
 /// The bytes `writeJwcFile` writes: the new layout, each write list from its back (its head), the
 /// texts' strings gathered into the pool in the same order. A title longer than 64 bytes is cut

@@ -28,6 +28,7 @@ struct SxfFile::Impl {
   explicit Impl(std::ostream* sink) : log(sink) {}
   MessageLog log;
   SxfClock clock = localNow;
+  StagedFiles* staging = nullptr;
   std::string translator = "PLOVIK";
   int mode = -1;  // -1 closed
   std::unique_ptr<SfcWriter> writer;
@@ -87,6 +88,9 @@ SxfFile::~SxfFile() = default;
 void SxfFile::setClock(SxfClock clock) {
   impl_->clock = std::move(clock);
 }
+void SxfFile::setStaging(StagedFiles* staging) {
+  impl_->staging = staging;
+}
 void SxfFile::setTranslator(std::string_view translatorName) {
   impl_->translator = translatorName;
 }
@@ -109,6 +113,7 @@ int SxfFile::SXFopen_part21(const std::filesystem::path& path, int mode, double,
     if (!translator.empty()) m.translator = translator;
     m.writer = std::make_unique<SfcWriter>(m.log, path, m.clock(), m.translator,
                                            std::string(author), std::string(organisation));
+    m.writer->stageInto(m.staging);
     m.mode = kModeWrite;
     return 0;
   }

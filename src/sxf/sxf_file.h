@@ -49,6 +49,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/atomic_file.h"
 #include "common/geometry.h"
 #include "sxf/header.h"
 #include "sxf/records.h"
@@ -74,6 +75,9 @@ class SxfFile {
 
   /// Replaces the local-time clock of the header (tests: a fixed time).
   void setClock(SxfClock clock);
+  /// Files written are left in `staging` at close instead of being renamed over their paths, to be
+  /// committed with other files (`commitStagedFiles`); null (the default) renames them at once.
+  void setStaging(StagedFiles* staging);
   /// Replaces the originating-system name written into the header ("PLOVIK").
   void setTranslator(std::string_view translatorName);
 

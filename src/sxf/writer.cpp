@@ -844,7 +844,8 @@ void SfcWriter::streamUpTo(std::size_t section) {
   if (!stream_ || writeFailed_) return;
   const FileFlush flush{this};
   if (file_ == nullptr) {
-    file_ = std::make_unique<AtomicFileWriter>(path_);
+    file_ =
+        std::make_unique<AtomicFileWriter>(path_, TemporaryFile::kUnnamedWhereOffered, staging_);
     out_.reserve(kWriteStep + (std::size_t{64} << 10));
     if (file_->open()) writeFailed_ = true;
     headerVersion_ = dataVersion_;
@@ -884,7 +885,8 @@ int SfcWriter::close() {
   closeFile();
   // What is left is written now, through a buffer of a megabyte used over and over.
   if (file_ == nullptr) {
-    file_ = std::make_unique<AtomicFileWriter>(path_);
+    file_ =
+        std::make_unique<AtomicFileWriter>(path_, TemporaryFile::kUnnamedWhereOffered, staging_);
     out_.reserve(kWriteStep + (std::size_t{64} << 10));
     if (file_->open()) writeFailed_ = true;
     headerVersion_ = dataVersion_;

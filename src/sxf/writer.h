@@ -72,6 +72,9 @@ class SfcWriter {
   /// sheet is, a feature of a newer SXF version than the header names. Callers that write in the
   /// file's own order (tables, curves, figures, the sheet) never meet these refusals.
   [[nodiscard]] int close();
+  /// Leaves the finished file in `staging` instead of renaming it over the path at `close`, to be
+  /// committed with other files (`commitStagedFiles`); null renames it at once.
+  void stageInto(StagedFiles* staging) { staging_ = staging; }
   /// Whether parts of the file have been written.
   bool streamed() const { return file_ != nullptr; }
 
@@ -180,10 +183,11 @@ class SfcWriter {
   static constexpr std::size_t kWriteStep = std::size_t{1} << 20;
   bool stream_;
   std::unique_ptr<AtomicFileWriter> file_;  // once the file is being written
-  std::size_t streamSection_ = 0;           // sections before it are written whole
-  std::size_t buffered_ = 0;                // bytes of block text not yet written
-  std::int64_t instance_ = 0;               // the instance number of the block written last
-  int headerVersion_ = 0;                   // the SXF version the written header names
+  StagedFiles* staging_ = nullptr;
+  std::size_t streamSection_ = 0;  // sections before it are written whole
+  std::size_t buffered_ = 0;       // bytes of block text not yet written
+  std::int64_t instance_ = 0;      // the instance number of the block written last
+  int headerVersion_ = 0;          // the SXF version the written header names
   bool writeFailed_ = false;
   std::string out_;  // file text on its way to the file
 

@@ -13,6 +13,7 @@
 #include "convert/jwc2sfc/st1.h"
 #include "convert/sfc2jwc/st2.h"
 #include "jwc/reader.h"
+#include "support/faulty_commit.h"
 #include "support/temp_dir.h"
 
 namespace plovik::app {
@@ -45,6 +46,11 @@ class ConversionJobTest : public TempDirTest {
  protected:
   ConversionJobTest() { config_.setDefaults(); }
 
+  std::string contents(const fs::path& path) {
+    std::string bytes;
+    std::error_code ec;
+    return readWholeFile(path, bytes, ec) ? bytes : std::string();
+  }
   fs::path put(const std::string& name, std::string_view bytes) {
     EXPECT_FALSE(writeFileAtomically(dir_ / name, bytes));
     return dir_ / name;
@@ -55,7 +61,7 @@ class ConversionJobTest : public TempDirTest {
     const fs::path in = put("red.sfc", kRedLine);
     RecordingReporter reporter;
     FileRecord record;
-    EXPECT_TRUE(job.pipelines().sfcToJwc(in, dir_ / "red.jwc", reporter, record));
+    EXPECT_TRUE(job.pipelines().sfcToJwc(in, dir_ / "red.jwc", reporter, record, nullptr));
     EXPECT_TRUE(reporter.messages.empty());
     jwc::JwcDrawing d;
     if (jwc::readJwcFile(d, dir_ / "red.jwc", reporter) != 1 || d.readLines.size() != 1) {
@@ -180,6 +186,79 @@ TEST_F(ConversionJobTest, NotesOfAParallelRunArriveWithTheirFileInFileOrder) {
           << jobs << " " << name << ": " << text;
     }
   }
+}
+
+class OutcomeListener final : public DriverListener {
+ public:
+  void message(const WorkItem* item, std::string_view text) override {
+    if (item != nullptr) lines.push_back(item->sourceName + ": " + std::string(text));
+  }
+  void fileDone(const WorkItem& item, bool converted) override {
+    lines.push_back(item.sourceName + (converted ? " ok" : " failed"));
+  }
+  std::vector<std::string> lines;
+};
+
+// The real writers of both directions leave a folder run's outputs to the run's commit, so a
+// rename that fails there fails its file and keeps the file that was there; the file unit puts
+// its output in place itself, as it always has.
+TEST_F(ConversionJobTest, FolderRunsCommitTheOutputsOfBothWritersTogether) {
+  using Step = test::FaultyCommitCalls::Step;
+  for (const char* folder : {"in", "jwc", "sfc"}) fs::create_directories(dir_ / folder);
+  put("in/a.sfc", kRedLine);
+  put("in/b.sfc", kRedLine);
+  put("jwc/a.jwc", "old drawing");
+  put("sfc/b.sfc", "old sfc");
+  const ConversionJob job(config_);
+  const std::string ioError = std::make_error_code(std::errc::io_error).message();
+  auto run = [&](Direction direction, const char* from, const char* to, int failAt) {
+    ConversionRequest request;
+    request.direction = direction;
+    request.sourceFolder = dir_ / from;
+    request.destFolder = dir_ / to;
+    request.jobs = 2;
+    OutcomeListener listener;
+    test::FaultyCommitCalls calls(Step::kRename, failAt);
+    const std::optional<std::vector<WorkItem>> items = planConversion(request, listener);
+    EXPECT_TRUE(items.has_value());
+    const RunResult result =
+        runPlannedConversion(request, *items, job.pipelines(), listener, &calls);
+    EXPECT_EQ(result.failed, failAt < 0 ? 0u : 1u);
+    EXPECT_EQ(calls.calls(Step::kRename), 2);
+    return listener.lines;
+  };
+  EXPECT_EQ(run(Direction::kSfcToJwc, "in", "jwc", 0),
+            (std::vector<std::string>{"a.sfc: " + (dir_ / "jwc/a.jwc").string() +
+                                          ": ファイルが開けません。 (" + ioError + ")",
+                                      "a.sfc failed", "b.sfc ok"}));
+  EXPECT_EQ(contents(dir_ / "jwc/a.jwc"), "old drawing");
+  EXPECT_EQ(contents(dir_ / "jwc/b.jwc").rfind("jw_cad(c)data", 0), 0u);
+  EXPECT_EQ(run(Direction::kSfcToJwc, "in", "jwc", -1),
+            (std::vector<std::string>{"a.sfc ok", "b.sfc ok"}));
+
+  EXPECT_EQ(run(Direction::kJwcToSfc, "jwc", "sfc", 1),
+            (std::vector<std::string>{"a.jwc ok",
+                                      "b.jwc: " + (dir_ / "sfc/b.sfc").string() +
+                                          ": ファイルオープンエラー。 (" + ioError + ")",
+                                      "b.jwc failed"}));
+  EXPECT_EQ(contents(dir_ / "sfc/b.sfc"), "old sfc");
+  EXPECT_EQ(contents(dir_ / "sfc/a.sfc").rfind("ISO-10303-21;", 0), 0u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "sfc"), fs::directory_iterator()), 2);
+
+  ConversionRequest single;
+  single.direction = Direction::kJwcToSfc;
+  single.unit = Unit::kFile;
+  single.sourceFolder = dir_ / "jwc";
+  single.sourceFile = "b.jwc";
+  single.destFolder = dir_ / "sfc";
+  single.destFile = "b.sfc";
+  OutcomeListener listener;
+  test::FaultyCommitCalls calls(Step::kRename, 0);
+  const std::optional<std::vector<WorkItem>> items = planConversion(single, listener);
+  ASSERT_TRUE(items.has_value());
+  EXPECT_EQ(runPlannedConversion(single, *items, job.pipelines(), listener, &calls).failed, 0u);
+  EXPECT_EQ(calls.calls(Step::kRename), 0);
+  EXPECT_EQ(contents(dir_ / "sfc/b.sfc").rfind("ISO-10303-21;", 0), 0u);
 }
 
 TEST(ClockFromEnvironmentTest, OnlyWholeSecondsFixTheTimeStamp) {

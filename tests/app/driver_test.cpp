@@ -1,6 +1,7 @@
 #include "app/driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
+#include "support/faulty_commit.h"
 #include "support/temp_dir.h"
 
 namespace plovik::app {
@@ -55,7 +57,8 @@ class RecordingListener final : public DriverListener {
 // bytes behind a marker, refuses anything else with the reader's message. A file whose bytes end
 // in "!" first notes its name. Files whose name starts with "slow" take a while, so in a
 // parallel run later files finish first.
-bool fakeJwcToSfc(const fs::path& in, const fs::path& out, Reporter& reporter, FileRecord& record) {
+bool fakeJwcToSfc(const fs::path& in, const fs::path& out, Reporter& reporter, FileRecord& record,
+                  StagedFiles* staging) {
   std::string bytes;
   std::error_code ec;
   if (!readWholeFile(in, bytes, ec)) {
@@ -70,7 +73,7 @@ bool fakeJwcToSfc(const fs::path& in, const fs::path& out, Reporter& reporter, F
     reporter.report(msg::kNotJwcData);
     return false;
   }
-  if (writeFileAtomically(out, "SFC of " + bytes)) {
+  if (writeFileAtomically(out, "SFC of " + bytes, TemporaryFile::kUnnamedWhereOffered, staging)) {
     reporter.report(msg::kFileOpenError);
     return false;
   }
@@ -110,6 +113,16 @@ class DriverTest : public TempDirTest {
   RunResult run(const ConversionRequest& request) {
     listener_.events.clear();
     return runConversion(request, pipelines_, listener_);
+  }
+  RunResult run(const ConversionRequest& request, CommitCalls& calls) {
+    listener_.events.clear();
+    const std::optional<std::vector<WorkItem>> items = planConversion(request, listener_);
+    if (!items) return {RunStatus::kRefused, 0, 0};
+    return runPlannedConversion(request, *items, pipelines_, listener_, &calls);
+  }
+  std::size_t entries(const fs::path& folder) {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
   }
   fs::path src_, dst_;
   Pipelines pipelines_{fakeJwcToSfc, fakeJwcToSfc};
@@ -370,10 +383,10 @@ TEST_F(DriverTest, SecondSourceOfTheSameOutputIsRefused) {
   put("slow.JWC", std::string(kMagic) + "upper");
   put("slow.jwc", std::string(kMagic) + "lower");
   put("t.jwc", kMagic);
-  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r,
-                           FileRecord& record) {
+  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r, FileRecord& record,
+                           StagedFiles* staging) {
     if (in.filename() == "slow.JWC") std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return fakeJwcToSfc(in, out, r, record);
+    return fakeJwcToSfc(in, out, r, record, staging);
   };
   for (unsigned jobs : {1u, 8u}) {
     fs::remove_all(dst_);
@@ -398,7 +411,8 @@ TEST_F(DriverTest, SecondSourceOfTheSameOutputIsRefused) {
 TEST_F(DriverTest, MessageDetailsReachTheListener) {
   put("a.jwc", kMagic);
   put("b.jwc", kMagic);
-  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r, FileRecord&) {
+  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r, FileRecord&,
+                           StagedFiles*) {
     if (in.filename() == "b.jwc") r.reportWithDetail(msg::kCannotOpenFile, {out, "Disk full"});
     return in.filename() != "b.jwc";
   };
@@ -414,7 +428,8 @@ TEST_F(DriverTest, MessageDetailsReachTheListener) {
 
 TEST_F(DriverTest, AnExceptionInAPipelineReachesTheCaller) {
   for (const char* name : {"a.jwc", "b.jwc", "c.jwc"}) put(name, kMagic);
-  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path&, Reporter&, FileRecord&) -> bool {
+  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path&, Reporter&, FileRecord&,
+                           StagedFiles*) -> bool {
     if (in.filename() == "b.jwc") throw std::runtime_error("out of memory");
     return true;
   };
@@ -424,6 +439,108 @@ TEST_F(DriverTest, AnExceptionInAPipelineReachesTheCaller) {
     EXPECT_THROW(run(request), std::runtime_error);
     EXPECT_EQ(listener_.events.back(), "progress 2") << jobs;
   }
+}
+
+// A file whose output cannot be put in place when the run commits keeps the file that was there
+// and is counted as failed, with the output and the reason; the others are put in place, and no
+// temporary file is left behind.
+TEST_F(DriverTest, AFileWhoseCommitFailsIsReportedAsFailed) {
+  using Step = test::FaultyCommitCalls::Step;
+  struct Row {
+    Direction direction;
+    Step step;
+    std::string_view message;
+  };
+  const Row rows[] = {
+      {Direction::kJwcToSfc, Step::kRename, msg::kFileOpenError},
+      {Direction::kJwcToSfc, Step::kSyncFile, msg::kFileOpenError},
+      {Direction::kSfcToJwc, Step::kRename, msg::kCannotOpenFile},
+  };
+  const std::string ioError = std::make_error_code(std::errc::io_error).message();
+  for (const Row& row : rows) {
+    for (unsigned jobs : {1u, 4u}) {
+      fs::remove_all(src_);
+      fs::remove_all(dst_);
+      fs::create_directories(src_);
+      fs::create_directories(dst_);
+      const std::string in(sourceExtension(row.direction));
+      const std::string out(outputExtension(row.direction));
+      for (const char* name : {"a", "b", "c"}) put(name + in, std::string(kMagic) + name);
+      ASSERT_FALSE(writeFileAtomically(dst_ / ("b" + out), "old b"));
+      ConversionRequest request = folderRequest(row.direction);
+      request.jobs = jobs;
+      // The second file's: renames come in file order, flushes as the files are done.
+      test::FaultyCommitCalls calls(row.step == Step::kRename ? Step::kRename : Step::kNone, 1);
+      if (row.step == Step::kSyncFile) calls.failFlushOf("SFC of jw_cad(c)datab");
+      calls.watch(dst_ / ("b" + out), "old b", "SFC of jw_cad(c)datab");
+      const RunResult result = run(request, calls);
+      EXPECT_EQ(result.failed, 1u) << jobs;
+      const std::string failure =
+          msgLine("b" + in, (dst_ / ("b" + out)).string() + ": " + std::string(row.message) + " (" +
+                                ioError + ")");
+      EXPECT_NE(std::find(listener_.events.begin(), listener_.events.end(), failure),
+                listener_.events.end())
+          << failure;
+      EXPECT_NE(
+          std::find(listener_.events.begin(), listener_.events.end(), "done b" + in + " failed"),
+          listener_.events.end());
+      EXPECT_EQ(contents(dst_ / ("a" + out)), "SFC of jw_cad(c)dataa");
+      EXPECT_EQ(contents(dst_ / ("b" + out)), "old b");
+      EXPECT_EQ(contents(dst_ / ("c" + out)), "SFC of jw_cad(c)datac");
+      EXPECT_EQ(entries(dst_), 3u);
+    }
+  }
+}
+
+// A pipeline that throws ends the run at its file: the outputs before it are in place, its own
+// and those after it are not, and none of their temporary files is left.
+TEST_F(DriverTest, OutputsFromTheFileThatThrewOnAreNotPutInPlace) {
+  for (const char* name : {"a.jwc", "b.jwc", "c.jwc"}) put(name, kMagic);
+  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r, FileRecord& record,
+                           StagedFiles* staging) -> bool {
+    const bool converted = fakeJwcToSfc(in, out, r, record, staging);
+    if (in.filename() == "b.jwc") throw std::runtime_error("out of memory");
+    return converted;
+  };
+  for (unsigned jobs : {1u, 3u}) {
+    fs::remove_all(dst_);
+    fs::create_directories(dst_);
+    for (const char* name : {"b.sfc", "c.sfc"}) {
+      ASSERT_FALSE(writeFileAtomically(dst_ / name, "old"));
+    }
+    ConversionRequest request = folderRequest();
+    request.jobs = jobs;
+    test::FaultyCommitCalls calls;
+    EXPECT_THROW(run(request, calls), std::runtime_error);
+    EXPECT_EQ(contents(dst_ / "a.sfc"), "SFC of jw_cad(c)data") << jobs;
+    EXPECT_EQ(contents(dst_ / "b.sfc"), "old") << jobs;
+    EXPECT_EQ(contents(dst_ / "c.sfc"), "old") << jobs;
+    EXPECT_EQ(entries(dst_), 3u) << jobs;
+  }
+}
+
+// The files finished ahead of the commit hold a descriptor each; a folder of many more files
+// than the process may open still converts whole.
+TEST_F(DriverTest, FolderOfMoreFilesThanDescriptorsConverts) {
+  constexpr int kFiles = 150;
+  for (int i = 0; i < kFiles; ++i) put("f" + std::to_string(1000 + i) + ".jwc", kMagic);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit limit{48, 48};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(2);
+    ConversionRequest request = folderRequest();
+    request.jobs = 8;
+    test::FaultyCommitCalls calls;
+    const RunResult result = run(request, calls);
+    ::_exit(result.failed == 0 && calls.calls(test::FaultyCommitCalls::Step::kRename) == kFiles
+                ? 0
+                : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(entries(dst_), static_cast<std::size_t>(kFiles));
 }
 
 }  // namespace

@@ -153,6 +153,7 @@ class Converter {
         bytes_(options.bytes),
         file_(sink_.lines()) {
     if (options.clock) file_.setClock(options.clock);
+    file_.setStaging(options.staging);
     result_.keywordCounts.assign(sxf::allKeywords().size(), 0);
   }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "common/note.h"
 #include "common/reporter.h"
 #include "convert/jwc2sfc/settings.h"
@@ -24,6 +25,9 @@ struct SfcOutputOptions {
   /// When set, the file's bytes are handed over here instead of being written to the output
   /// path (tests, fuzzing).
   std::string* bytes = nullptr;
+  /// When set, the finished file is left here to be committed with other files
+  /// (`commitStagedFiles`) instead of being renamed over the output path at once.
+  StagedFiles* staging = nullptr;
 };
 
 enum class ConvertStatus {
