@@ -1,7 +1,8 @@
 // Time and peak memory of converting one JWC file to SFC, in a process of its own:
 // `jwc2sfc_convert_peak --generate OUT.jwc ELEMENTS [points]` writes a drawing of that many
 // elements (lines, arcs, texts and points alike, or points only), then
-// `jwc2sfc_convert_peak IN.jwc OUT.sfc` prints the sizes, the time and the peak resident size.
+// `jwc2sfc_convert_peak [--threads N] IN.jwc OUT.sfc` prints the sizes, the time and the peak
+// resident size (N threads put the elements into text; 0, the default, is one per core).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -81,8 +82,15 @@ int main(int argc, char** argv) {
     const bool pointsOnly = argc == 5 && std::string_view(argv[4]) == "points";
     return generate(argv[2], std::strtoull(argv[3], nullptr, 10), pointsOnly) ? 0 : 1;
   }
+  unsigned threads = 0;
+  if (argc == 5 && std::string_view(argv[1]) == "--threads") {
+    threads = static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10));
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s IN.jwc OUT.sfc | --generate OUT.jwc ELEMENTS [points]\n",
+    std::fprintf(stderr,
+                 "usage: %s [--threads N] IN.jwc OUT.sfc | --generate OUT.jwc ELEMENTS [points]\n",
                  argv[0]);
     return 2;
   }
@@ -92,6 +100,7 @@ int main(int argc, char** argv) {
   jwc2sfc::SfcOutputOptions options;
   options.notes = &notes;
   options.clock = [] { return sxf::SxfTimeStamp{2024, 1, 1, 0, 0, 0}; };
+  options.threads = threads;
   jwc2sfc::JwcToSfcSettings settings;
   settings.setAutomaticDefaults();
   NullReporter reporter;

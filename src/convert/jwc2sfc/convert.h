@@ -24,6 +24,12 @@ struct SfcOutputOptions {
   /// When set, the file's bytes are handed over here instead of being written to the output
   /// path (tests, fuzzing).
   std::string* bytes = nullptr;
+  /// Threads that put the elements into text at once, the calling one included; 0 means one per
+  /// core. A small drawing is written on the calling thread alone. The file is the same whatever
+  /// the number.
+  unsigned threads = 0;
+  /// Elements put into text as one piece of work; 0 means the usual size (tests use small ones).
+  std::size_t chunkElements = 0;
 };
 
 enum class ConvertStatus {
