@@ -458,8 +458,7 @@ class BatchContext {
     bool changed = false;
     const Refusal refusal = writableString(in, mayBeEmpty, out, changed);
     if (!refusal && changed) {
-      lines_.push_back(
-          BatchLine{std::string(keyword), kCodeStringChanged, msg::kSxfStringChanged, true});
+      lines_.push_back(BatchLine{keyword, {}, kCodeStringChanged, msg::kSxfStringChanged, true});
     }
     return refusal;
   }
@@ -830,8 +829,15 @@ int SfcWriter::feature(const SXFfeature& f) {
 
 // ---- Batches ----
 
-int FeatureBatch::refuse(std::string_view keyword, int code, std::string_view text) {
-  lines_.push_back(BatchLine{std::string(keyword), code, text});
+int FeatureBatch::refuse(std::string_view keyword, int code, std::string_view text, bool own) {
+  BatchLine& line = lines_.emplace_back();
+  if (own) {
+    line.ownFirst = keyword;
+  } else {
+    line.first = keyword;
+  }
+  line.code = code;
+  line.text = text;
   return -code;
 }
 
@@ -845,7 +851,7 @@ void FeatureBatch::mark(std::size_t tag) {
 int FeatureBatch::feature(const SXFfeature& f) {
   std::string_view refusedKeyword;
   const int row = keywordRowOf(f, refusedKeyword);
-  if (row < 0) return refuse(refusedKeyword, kCodeUnknownKeyword, msg::kSxfUnknownKeyword);
+  if (row < 0) return refuse(refusedKeyword, kCodeUnknownKeyword, msg::kSxfUnknownKeyword, true);
   const KeywordInfo& info = keywordInfo(row);
   const std::string_view kw = info.fileKeyword;
   if (!rules_->assembly) return refuse(kw, kCodeNoAssembly, msg::kSxfNoAssembly);
@@ -860,23 +866,32 @@ int FeatureBatch::feature(const SXFfeature& f) {
   if (dataVersionOf(info) > rules_->newestVersion)
     return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
   const std::size_t mark = text_.size();
-  text_ += static_cast<char>('0' + static_cast<int>(info.marker));
-  text_ += kw;
-  text_ += '(';
+  char head[64];
+  head[0] = static_cast<char>('0' + static_cast<int>(info.marker));
+  const std::size_t n = std::min(kw.size(), sizeof head - 2);
+  std::memcpy(head + 1, kw.data(), n);
+  head[n + 1] = '(';
+  text_.append(head, n + 2);
   BatchContext context(*rules_, lines_);
   if (const Refusal refusal = emitArguments(context, text_, info, f)) {
     text_.resize(mark);
     return refuse(kw, refusal.code, refusal.text);
   }
-  text_ += ")\n";
+  text_.append(")\n", 2);
   ++blocks_;
   version_ = std::max(version_, dataVersionOf(info));
   return 0;
 }
 
+void FeatureBatch::reserve(std::size_t bytes) {
+  text_.reserve(bytes);
+  // The file form of a short block is about a third longer.
+  (void)numbered_.room(bytes + bytes / 2);
+}
+
 void FeatureBatch::number(std::int64_t after) {
-  numbered_.resize(text_.size() + blocks_ * kFrameRoom);
-  char* p = numbered_.data();
+  char* const start = numbered_.room(text_.size() + blocks_ * kFrameRoom);
+  char* p = start;
   std::int64_t instance = after;
   std::size_t pos = 0;
   while (pos < text_.size()) {
@@ -893,7 +908,7 @@ void FeatureBatch::number(std::int64_t after) {
     p += kClose[marker].size();
     pos = end + 1;
   }
-  numbered_.resize(static_cast<std::size_t>(p - numbered_.data()));
+  numbered_.setSize(static_cast<std::size_t>(p - start));
   text_.clear();
   after_ = after;
 }
@@ -925,7 +940,8 @@ int SfcWriter::append(FeatureBatch& batch, const std::function<void(std::size_t)
     if (line.isMark) {
       if (onMark) onMark(line.tag);
     } else {
-      log_.add(line.first, line.code, line.text, {}, line.warning);
+      log_.add(line.ownFirst.empty() ? line.first : line.ownFirst, line.code, line.text, {},
+               line.warning);
     }
   }
   if (!open_.kind) {
@@ -941,7 +957,7 @@ int SfcWriter::append(FeatureBatch& batch, const std::function<void(std::size_t)
       return refuse("SXFwrite_next_feature", kCodeWrongMode, msg::kSxfWrongMode);
     }
     if (!out_.empty()) (void)writeOut();
-    if (!writeFailed_ && file_->append(batch.numbered_)) writeFailed_ = true;
+    if (!writeFailed_ && file_->append(batch.numbered_.view())) writeFailed_ = true;
     instance_ = instanceAfter(instance_, batch.blocks_);
   }
   blockCounts_[section] += batch.blocks_;

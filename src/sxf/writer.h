@@ -83,7 +83,8 @@ struct BatchRules {
 
 /// A library line a batch keeps for `SfcWriter::append`, or a caller's mark among them.
 struct BatchLine {
-  std::string first;
+  std::string_view first;  // a keyword of the tables, or `ownFirst`
+  std::string ownFirst;    // a keyword of the caller's that the line names
   int code = 0;
   std::string_view text;  // one of the fixed texts
   bool warning = false;
@@ -124,6 +125,9 @@ class FeatureBatch {
   /// A place among the batch's lines, where `SfcWriter::append` calls back with `tag`: a caller's
   /// own notes on a feature keep their place before or after the library's line on it.
   void mark(std::size_t tag);
+  /// Room for about `bytes` of features' text (and their file form), so that a batch filled
+  /// again and again keeps the memory it was given at first.
+  void reserve(std::size_t bytes);
   /// The features taken.
   std::size_t blocks() const { return blocks_; }
   /// Puts the features into their file form, numbered on from instance `after`, which must be
@@ -134,12 +138,33 @@ class FeatureBatch {
 
  private:
   friend class SfcWriter;
-  int refuse(std::string_view keyword, int code, std::string_view text);
+  // `keyword` outlives the batch unless `own`.
+  int refuse(std::string_view keyword, int code, std::string_view text, bool own = false);
   void clear();
 
+  // Bytes put in through a pointer, in memory that is not cleared first.
+  class RawText {
+   public:
+    // Room for `n` bytes from the start; what it held is gone.
+    char* room(std::size_t n) {
+      if (n > capacity_) {
+        data_ = std::make_unique_for_overwrite<char[]>(n);
+        capacity_ = n;
+      }
+      return data_.get();
+    }
+    void setSize(std::size_t n) { size_ = n; }
+    std::string_view view() const { return {data_.get(), size_}; }
+    void clear() { size_ = 0; }
+
+   private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+  };
+
   const BatchRules* rules_;
-  SectionText text_;      // the blocks as the writer keeps them
-  SectionText numbered_;  // or in their file form, numbered on from after_
+  SectionText text_;  // the blocks as the writer keeps them
+  RawText numbered_;  // or in their file form, numbered on from after_
   std::optional<std::int64_t> after_;
   std::size_t blocks_ = 0;
   int version_ = 20;  // the newest SXF version of its features

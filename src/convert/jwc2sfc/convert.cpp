@@ -54,12 +54,15 @@ constexpr double kSizeUnitMm = 0.1;  // text sizes are kept in 0.1 mm
 constexpr std::int32_t kDotMarker = 3;
 constexpr double kDotMarkerScale = 5e-15;
 
-// Elements are written in chunks of this many, several chunks at once on a drawing of at least
-// kParallelFromChunks of them; each thread may fill up to kChunksAheadPerThread chunks before
-// their turn comes.
-constexpr std::size_t kChunkElements = 2048;
-constexpr std::size_t kParallelFromChunks = 4;
-constexpr std::size_t kChunksAheadPerThread = 2;
+// A drawing of kParallelFromElements elements or more is written in chunks, several at once:
+// each thread may fill about two chunks before their turn comes, of a size that keeps about
+// kElementsAhead elements in memory at a time (their text some megabytes).
+constexpr std::size_t kParallelFromElements = 8192;
+constexpr std::size_t kElementsAhead = 16384;
+constexpr std::size_t kSmallestChunk = 256;
+constexpr std::size_t kLargestChunk = 1024;
+// About what an element's feature takes in the file; texts take more.
+constexpr std::size_t kBytesPerElement = 128;
 
 constexpr std::size_t kTitleBytes = jwc::kTitleSize;
 constexpr std::size_t kMaxNotesShown = 100;
@@ -719,25 +722,33 @@ void ElementWriter::writePoint(const JwcPoint& point) {
 void Converter::writeElements() {
   const std::size_t total = drawing_.readLines.size() + drawing_.readArcs.size() +
                             drawing_.readTexts.size() + drawing_.readPoints.size();
-  const std::size_t perChunk = chunkElements_ > 0 ? chunkElements_ : kChunkElements;
-  const std::size_t chunks = (total + perChunk - 1) / perChunk;
   std::size_t threads = threads_ > 0 ? threads_ : std::max(1u, std::thread::hardware_concurrency());
-  // A small drawing is written before threads would have started.
-  if (chunks < kParallelFromChunks) threads = 1;
+  std::size_t perChunk = chunkElements_;
+  if (perChunk == 0) {
+    perChunk = std::clamp(kElementsAhead / (2 * threads), kSmallestChunk, kLargestChunk);
+  }
+  const std::size_t chunks = (total + perChunk - 1) / perChunk;
+  // A small drawing is written before threads would have started; chunks a caller asks for are
+  // written so from four of them.
+  const bool large = chunkElements_ > 0 ? chunks >= 4 : total >= kParallelFromElements;
+  if (!large) threads = 1;
   threads = std::min(threads, chunks);
+  const std::size_t window =
+      threads > 1 ? std::min(2 * threads, std::max(threads + 2, kElementsAhead / perChunk)) : 1;
 
   sxf::BatchRules rules;
   if (file_.batchRules(rules) < 0) return;  // cannot fail: the file is open for writing
   std::vector<ElementWriter> writers(std::max<std::size_t>(threads, 1),
                                      ElementWriter(manual_, drawing_, settings_, codes_));
   std::vector<Chunk> slots;
-  const std::size_t window = threads > 1 ? kChunksAheadPerThread * threads : 1;
   slots.reserve(window);
-  for (std::size_t i = 0; i < window; ++i) slots.emplace_back(rules);
+  for (std::size_t i = 0; i < window; ++i) {
+    slots.emplace_back(rules).batch.reserve(std::min(total, perChunk) * kBytesPerElement);
+  }
 
   // A large file is written as it is put together, so each chunk's blocks can be numbered on
   // its own thread: they follow the blocks of the chunks before it.
-  if (chunks >= kParallelFromChunks && bytes_ == nullptr) file_.startWriting();
+  if (large && bytes_ == nullptr) file_.startWriting();
   std::optional<std::int64_t> last = file_.lastInstanceIfFixed();
 
   const auto fill = [&](std::size_t thread, std::size_t k, Chunk& chunk) {

@@ -28,7 +28,9 @@ struct SfcOutputOptions {
   /// core. A small drawing is written on the calling thread alone. The file is the same whatever
   /// the number.
   unsigned threads = 0;
-  /// Elements put into text as one piece of work; 0 means the usual size (tests use small ones).
+  /// Elements put into text as one piece of work, the drawing written on several threads from
+  /// four such chunks on; 0 means sizes fitted to the threads, for drawings of some thousand
+  /// elements or more (tests ask for small chunks).
   std::size_t chunkElements = 0;
 };
 
