@@ -727,7 +727,7 @@ void Converter::writeElements() {
   if (perChunk == 0) {
     perChunk = std::clamp(kElementsAhead / (2 * threads), kSmallestChunk, kLargestChunk);
   }
-  const std::size_t chunks = (total + perChunk - 1) / perChunk;
+  const std::size_t chunks = total == 0 ? 0 : (total - 1) / perChunk + 1;
   // A small drawing is written before threads would have started; chunks a caller asks for are
   // written so from four of them.
   const bool large = chunkElements_ > 0 ? chunks >= 4 : total >= kParallelFromElements;
