@@ -105,11 +105,10 @@ Conversion convertWith(const jwc::JwcDrawing& drawing, bool manual, unsigned thr
 }
 
 // The same drawing one element at a time (one chunk, the writer numbering every block itself)
-// and in chunks on 1, 2, 4 and 8 threads.
-// Returns the first.
+// and in chunks on 1, 2, 4 and 8 threads; returns the first.
 Conversion expectSameAtAnyThreads(const jwc::JwcDrawing& drawing, const fs::path& folder,
                                   bool manual = false) {
-  const Conversion alone =
+  Conversion alone =
       convertWith(drawing, manual, 1, std::numeric_limits<std::size_t>::max(), folder / "alone");
   EXPECT_TRUE(alone.result.ok());
   struct Way {
