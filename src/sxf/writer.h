@@ -1,6 +1,7 @@
 // Writing an SFC file: checks each entry as it comes, buffers the blocks per section and puts
 // them in the order strict readers want, writing each part of the file as soon as nothing can
-// come before its end any more.
+// come before its end any more. Batches of features put into text on other threads are added in
+// their turn, as if written one by one.
 #pragma once
 
 #include <array>
@@ -105,23 +106,6 @@ class FeatureBatch {
   /// 0, or the negative result of the feature's refusal, whose line the batch keeps.
   [[nodiscard]] int feature(const SXFfeature& f);
 
-  /// The rules that batches of features for the open assembly, if any, are checked against.
-  void batchRules(BatchRules& rules) const;
-  /// Adds the features of `batch` to the open assembly after those written before it, as if each
-  /// had been written now, with the batch's library lines in their place among them; `onMark` is
-  /// called for each of its marks. Leaves the batch empty, ready for the next features. Negative,
-  /// adding nothing, when the batch's rules are not those of the open assembly.
-  [[nodiscard]] int append(FeatureBatch& batch, const std::function<void(std::size_t)>& onMark);
-  /// Starts writing the file now, if it was opened to be written as it goes, and goes on writing
-  /// each batch as it comes: the header (naming the newest SXF version written so far), the parts
-  /// before the open assembly's and what the assembly holds so far. What would have to go before
-  /// is refused from then on (see `close`).
-  void startWriting();
-  /// The instance number of the block written last, when the next member of the open assembly
-  /// will follow it at once: the assembly's part of the file is being written and nothing of it
-  /// waits. It stays so while only batches are appended, each known `blocks()` long, so a caller
-  /// may number batches ahead (`FeatureBatch::number`).
-  std::optional<std::int64_t> lastInstanceIfFixed() const;
   /// A place among the batch's lines, where `SfcWriter::append` calls back with `tag`: a caller's
   /// own notes on a feature keep their place before or after the library's line on it.
   void mark(std::size_t tag);
