@@ -26,17 +26,18 @@ namespace fs = std::filesystem;
 
 TEST(ChunksInOrderTest, EachChunkPassesEveryStepOnceAndInItsOrder) {
   struct Row {
-    std::size_t count, threads, window;
+    std::size_t count, workers, window;
   };
   // clang-format off
   const Row rows[] = {
-      {0, 4, 8}, {1, 4, 8}, {9, 1, 1}, {9, 1, 4}, {2, 2, 2}, {300, 3, 4}, {2000, 8, 16},
-      {500, 8, 2}, {100, 32, 64},
+      {0, 4, 8}, {1, 4, 8}, {9, 0, 1}, {9, 0, 4}, {9, 1, 1}, {30, 1, 3}, {2, 2, 2}, {300, 3, 4},
+      {2000, 8, 16}, {500, 8, 2}, {100, 32, 64},
   };
+
   // clang-format on
   enum Step : int { kNone, kFilled, kCounted, kFinished, kTaken };
   for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << row.count << " chunks, " << row.threads << " threads, "
+    SCOPED_TRACE(::testing::Message() << row.count << " chunks, " << row.workers << " workers, "
                                       << row.window << " slots");
     std::vector<std::atomic<int>> step(row.count);
     std::vector<std::size_t> slots(row.window, 0);
@@ -47,9 +48,9 @@ TEST(ChunksInOrderTest, EachChunkPassesEveryStepOnceAndInItsOrder) {
       if (step[k].exchange(to) != from) ++wrong;
     };
     forEachChunkInOrder(
-        row.count, row.threads, slots,
+        row.count, row.workers, slots,
         [&](std::size_t thread, std::size_t k, std::size_t& slot) {
-          if (thread >= std::max<std::size_t>(row.threads, 1)) ++wrong;
+          if (thread >= std::max<std::size_t>(row.workers, 1)) ++wrong;
           slot = k;
           advance(k, kNone, kFilled);
         },

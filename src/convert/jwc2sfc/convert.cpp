@@ -722,7 +722,8 @@ void ElementWriter::writePoint(const JwcPoint& point) {
 void Converter::writeElements() {
   const std::size_t total = drawing_.readLines.size() + drawing_.readArcs.size() +
                             drawing_.readTexts.size() + drawing_.readPoints.size();
-  std::size_t threads = threads_ > 0 ? threads_ : std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads =
+      threads_ > 0 ? threads_ : std::max(1u, std::thread::hardware_concurrency());
   std::size_t perChunk = chunkElements_;
   if (perChunk == 0) {
     perChunk = std::clamp(kElementsAhead / (2 * threads), kSmallestChunk, kLargestChunk);
@@ -731,14 +732,15 @@ void Converter::writeElements() {
   // A small drawing is written before threads would have started; chunks a caller asks for are
   // written so from four of them.
   const bool large = chunkElements_ > 0 ? chunks >= 4 : total >= kParallelFromElements;
-  if (!large) threads = 1;
-  threads = std::min(threads, chunks);
+  // With threads to spare, the calling thread writes the file while the others put the elements
+  // into text: it must not have to wait for a core.
+  const std::size_t workers = large && threads > 1 ? std::min(threads - 1, chunks) : 0;
   const std::size_t window =
-      threads > 1 ? std::min(2 * threads, std::max(threads + 2, kElementsAhead / perChunk)) : 1;
+      workers > 0 ? std::min(2 * workers, std::max(workers + 2, kElementsAhead / perChunk)) : 1;
 
   sxf::BatchRules rules;
   if (file_.batchRules(rules) < 0) return;  // cannot fail: the file is open for writing
-  std::vector<ElementWriter> writers(std::max<std::size_t>(threads, 1),
+  std::vector<ElementWriter> writers(std::max<std::size_t>(workers, 1),
                                      ElementWriter(manual_, drawing_, settings_, codes_));
   std::vector<Chunk> slots;
   slots.reserve(window);
@@ -780,7 +782,7 @@ void Converter::writeElements() {
     std::fill(chunk.keywordCounts.begin(), chunk.keywordCounts.end(), 0);
     chunk.notes.clear();
   };
-  forEachChunkInOrder(chunks, threads, slots, fill, count, finish, take);
+  forEachChunkInOrder(chunks, workers, slots, fill, count, finish, take);
 }
 
 void Converter::writeSheet(const Paper& paper) {

@@ -12,18 +12,18 @@ namespace plovik::jwc2sfc {
 
 /// Runs `count` chunks of work through four steps, chunk k in `slots[k % slots.size()]`:
 ///
-///   fill(thread, k, slot)    on any of `threads` threads of its own (numbered from 0), in any
-///   order; count(k, slot)           in chunk order, once chunks 0 to k are filled (under a lock:
-///   keep it
-///                            short; it is where a chunk learns what the chunks before it hold);
-///   finish(thread, k, slot)  on any of those threads, after count(k);
-///   take(k, slot)            on the calling thread, in chunk order, after finish(k).
+/// - `fill(thread, k, slot)` on any of `workers` threads of its own (numbered from 0), in any
+///   order;
+/// - `count(k, slot)` in chunk order, once chunks 0 to k are filled, under a lock (keep it
+///   short: it is where a chunk learns what the chunks before it hold);
+/// - `finish(thread, k, slot)` on any of those threads, after count(k);
+/// - `take(k, slot)` on the calling thread, in chunk order, after finish(k).
 ///
 /// No more than `slots.size()` chunks are worked on ahead of the one to be taken next, which
-/// bounds the memory of work done early. With one thread, or when no thread can be started, the
-/// calling thread does all four steps of each chunk in turn.
+/// bounds the memory of work done early. Without workers, or when no thread can be started, the
+/// calling thread does all four steps of each chunk in turn (as thread 0).
 template <typename Slot, typename Fill, typename Count, typename Finish, typename Take>
-void forEachChunkInOrder(std::size_t count, std::size_t threads, std::vector<Slot>& slots,
+void forEachChunkInOrder(std::size_t count, std::size_t workers, std::vector<Slot>& slots,
                          Fill&& fill, Count&& countStep, Finish&& finish, Take&& take) {
   const std::size_t window = slots.size();
   const auto alone = [&] {
@@ -35,7 +35,7 @@ void forEachChunkInOrder(std::size_t count, std::size_t threads, std::vector<Slo
       take(k, slot);
     }
   };
-  if (threads <= 1 || count <= 1 || window <= 1) return alone();
+  if (workers == 0 || count <= 1 || window <= 1) return alone();
 
   // Chunks below each mark have passed that step (or, for the claims, been handed out for it).
   std::mutex mutex;
@@ -79,8 +79,8 @@ void forEachChunkInOrder(std::size_t count, std::size_t threads, std::vector<Slo
     }
   };
   std::vector<std::thread> pool;
-  pool.reserve(threads);
-  for (std::size_t t = 0; t < threads; ++t) {
+  pool.reserve(workers);
+  for (std::size_t t = 0; t < workers; ++t) {
     try {
       pool.emplace_back(work, t);
     } catch (const std::system_error&) {
