@@ -58,6 +58,8 @@ constexpr double kDotMarkerScale = 5e-15;
 // each thread may fill about two chunks before their turn comes, of a size that keeps about
 // kElementsAhead elements in memory at a time (their text some megabytes).
 constexpr std::size_t kParallelFromElements = 8192;
+// Seven threads put elements into text about as fast as one can write the file.
+constexpr std::size_t kMostWorkers = 7;
 constexpr std::size_t kElementsAhead = 16384;
 constexpr std::size_t kSmallestChunk = 256;
 constexpr std::size_t kLargestChunk = 1024;
@@ -724,17 +726,19 @@ void Converter::writeElements() {
                             drawing_.readTexts.size() + drawing_.readPoints.size();
   const std::size_t threads =
       threads_ > 0 ? threads_ : std::max(1u, std::thread::hardware_concurrency());
+  // With threads to spare, the calling thread writes the file while the others put the elements
+  // into text: it must not have to wait for a core, and more than kMostWorkers only wait for it.
+  const std::size_t mostWorkers = threads > 1 ? std::min(threads - 1, kMostWorkers) : 0;
   std::size_t perChunk = chunkElements_;
   if (perChunk == 0) {
-    perChunk = std::clamp(kElementsAhead / (2 * threads), kSmallestChunk, kLargestChunk);
+    perChunk = std::clamp(kElementsAhead / (2 * std::max<std::size_t>(mostWorkers, 1)),
+                          kSmallestChunk, kLargestChunk);
   }
   const std::size_t chunks = total == 0 ? 0 : (total - 1) / perChunk + 1;
   // A small drawing is written before threads would have started; chunks a caller asks for are
   // written so from four of them.
   const bool large = chunkElements_ > 0 ? chunks >= 4 : total >= kParallelFromElements;
-  // With threads to spare, the calling thread writes the file while the others put the elements
-  // into text: it must not have to wait for a core.
-  const std::size_t workers = large && threads > 1 ? std::min(threads - 1, chunks) : 0;
+  const std::size_t workers = large ? std::min(mostWorkers, chunks) : 0;
   const std::size_t window =
       workers > 0 ? std::min(2 * workers, std::max(workers + 2, kElementsAhead / perChunk)) : 1;
 

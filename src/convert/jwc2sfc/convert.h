@@ -24,9 +24,10 @@ struct SfcOutputOptions {
   /// When set, the file's bytes are handed over here instead of being written to the output
   /// path (tests, fuzzing).
   std::string* bytes = nullptr;
-  /// Threads the conversion uses, the calling one included, which then writes the file while the
-  /// others put the elements into text; 0 means one per core. A small drawing is written on the
-  /// calling thread alone. The file is the same whatever the number.
+  /// Threads the conversion may use, the calling one included, which then writes the file while
+  /// the others (seven at most: more would only wait for it) put the elements into text; 0 means
+  /// one per core. A small drawing is written on the calling thread alone. The file is the same
+  /// whatever the number.
   unsigned threads = 0;
   /// Elements put into text as one piece of work, the drawing written on several threads from
   /// four such chunks on; 0 means sizes fitted to the threads, for drawings of some thousand
