@@ -370,9 +370,10 @@ class Emit {
   template <typename R>
   void whole(const R&) {}
   void whole(const SXFline_rec& r) {
-    if (std::hypot(r.endX - r.startX, r.endY - r.startY) < kGeomTolerance) {
-      fail(kCodeBadValue, msg::kSxfBadValue);
-    }
+    const double dx = r.endX - r.startX, dy = r.endY - r.startY;
+    // A line that long along either axis is long enough, which spares most lines the hypot.
+    if (std::fabs(dx) >= kGeomTolerance || std::fabs(dy) >= kGeomTolerance) return;
+    if (std::hypot(dx, dy) < kGeomTolerance) fail(kCodeBadValue, msg::kSxfBadValue);
   }
   void whole(const SXFarc_rec& r) { sweep(r.startAngle, r.endAngle); }
   // A clothoid needs a drawn part.
