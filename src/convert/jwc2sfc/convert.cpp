@@ -55,7 +55,7 @@ constexpr std::int32_t kDotMarker = 3;
 constexpr double kDotMarkerScale = 5e-15;
 
 // A drawing of kParallelFromElements elements or more is written in chunks, several at once:
-// each thread may fill about two chunks before their turn comes, of a size that keeps about
+// each thread may fill one or two chunks before their turn comes, of a size that keeps about
 // kElementsAhead elements in memory at a time (their text some megabytes).
 constexpr std::size_t kParallelFromElements = 8192;
 // Seven threads put elements into text about as fast as one can write the file.
@@ -740,7 +740,7 @@ void Converter::writeElements() {
   const bool large = chunkElements_ > 0 ? chunks >= 4 : total >= kParallelFromElements;
   const std::size_t workers = large ? std::min(mostWorkers, chunks) : 0;
   const std::size_t window =
-      workers > 0 ? std::min(2 * workers, std::max(workers + 2, kElementsAhead / perChunk)) : 1;
+      workers > 0 ? std::clamp(kElementsAhead / perChunk, workers + 2, 2 * workers + 2) : 1;
 
   sxf::BatchRules rules;
   if (file_.batchRules(rules) < 0) return;  // cannot fail: the file is open for writing
