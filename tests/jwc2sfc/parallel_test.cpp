@@ -233,7 +233,7 @@ TEST_F(ParallelConvertTest, GeneratedDrawingsAreTheSameAtAnyNumberOfThreads) {
 // Past some megabytes the file is written while it is put together: the writer's own numbering
 // and that of the threads give the same file.
 TEST_F(ParallelConvertTest, LargeDrawingWrittenAsItGoesIsTheSameAtAnyNumberOfThreads) {
-  const jwc::JwcDrawing large = mixedDrawing(60'000);
+  const jwc::JwcDrawing large = mixedDrawing(70'000);  // past where threads start
   const Conversion alone =
       convertWith(large, false, 1, std::numeric_limits<std::size_t>::max(), dir_ / "alone");
   ASSERT_GT(alone.bytes.size(), std::size_t{5} << 20);

@@ -57,10 +57,10 @@ constexpr double kDotMarkerScale = 5e-15;
 // A drawing of kParallelFromElements elements or more is written in chunks, several at once:
 // each thread may fill one or two chunks before their turn comes, of a size that keeps about
 // kElementsAhead elements in memory at a time (their text some megabytes).
-constexpr std::size_t kParallelFromElements = 8192;
+constexpr std::size_t kParallelFromElements = 65536;
 // Seven threads put elements into text about as fast as one can write the file.
 constexpr std::size_t kMostWorkers = 7;
-constexpr std::size_t kElementsAhead = 16384;
+constexpr std::size_t kElementsAhead = 8192;
 constexpr std::size_t kSmallestChunk = 256;
 constexpr std::size_t kLargestChunk = 1024;
 // About what an element's feature takes in the file; texts take more.
