@@ -1,6 +1,7 @@
 // Work cut into chunks, done on several threads and taken up in chunk order on the calling one.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -37,6 +38,7 @@ void forEachChunkInOrder(std::size_t count, std::size_t workers, std::vector<Slo
   };
   if (workers == 0 || count <= 1 || window <= 1) return alone();
 
+  constexpr auto kLookAgain = std::chrono::microseconds(200);
   // Chunks below each mark have passed that step (or, for the claims, been handed out for it).
   std::mutex mutex;
   std::condition_variable workFound, chunkDone;
@@ -72,8 +74,11 @@ void forEachChunkInOrder(std::size_t count, std::size_t workers, std::vector<Slo
       } else if (finishClaimed >= count) {
         return;
       } else {
+        // Room comes as the calling thread takes chunks. It does not wake anyone for that: a
+        // wake-up costs the thread all others wait for, so a waiting thread looks again a little
+        // later instead.
         ++waiting;
-        workFound.wait(lock);
+        workFound.wait_for(lock, kLookAgain);
         --waiting;
       }
     }
@@ -101,7 +106,6 @@ void forEachChunkInOrder(std::size_t count, std::size_t workers, std::vector<Slo
       take(taken, slots[s]);
       lock.lock();
       ++taken;
-      if (waiting > 0) workFound.notify_one();
     }
     // Nothing is left to do: whoever still waits ends.
     workFound.notify_all();
