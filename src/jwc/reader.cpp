@@ -1,11 +1,14 @@
 // The JWC file reader: header text blocks, fixed tables, then the element sections and the pool.
 #include "jwc/reader.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -22,6 +25,37 @@ namespace plovik::jwc {
 namespace {
 
 constexpr std::size_t kMaxPoolDigits = 4;
+
+// The bytes of a drawing read from a file, in memory that is not cleared first. A large one is
+// mapped straight from the system: had malloc mapped it, freeing it would raise malloc's own
+// threshold for mapping to its size, and the buffers of some megabytes that a conversion takes
+// afterwards would stay in malloc's heaps, on every thread, long after they were freed.
+class ReadBuffer {
+ public:
+  explicit ReadBuffer(std::size_t size) : size_(size) {
+    if (size_ < kMappedFrom) {
+      small_ = std::make_unique_for_overwrite<char[]>(size_);
+      data_ = small_.get();
+      return;
+    }
+    void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<char*>(p);
+  }
+  ~ReadBuffer() {
+    if (!small_) ::munmap(data_, size_);
+  }
+  ReadBuffer(const ReadBuffer&) = delete;
+  ReadBuffer& operator=(const ReadBuffer&) = delete;
+
+  char* get() const { return data_; }
+
+ private:
+  static constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
+  std::size_t size_;
+  std::unique_ptr<char[]> small_;
+  char* data_ = nullptr;
+};
 
 // A header text block: text up to the first NUL, or all 200 bytes when there is none.
 std::string_view blockText(std::string_view bytes, const HeaderBlock& block) {
@@ -300,7 +334,7 @@ int readJwcFile(JwcDrawing& drawing, const std::filesystem::path& path, Reporter
     reporter.report(*refusal);
     return 0;
   }
-  const auto bytes = std::make_unique_for_overwrite<char[]>(sections.end);
+  const ReadBuffer bytes(sections.end);
   std::memcpy(bytes.get(), head.data(), head.size());
   const std::size_t rest = sections.end - head.size();
   if (const std::error_code ec = file.readAt(head.size(), bytes.get() + head.size(), rest, got)) {

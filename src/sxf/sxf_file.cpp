@@ -180,6 +180,26 @@ int SxfFile::SXFwrite_next_feature(std::string_view keyword, const SXFfeature& f
   return SXFwrite_next_feature(feature);
 }
 
+int SxfFile::batchRules(BatchRules& rules) const {
+  if (impl_->mode != kModeWrite) return -kCodeWrongMode;
+  impl_->writer->batchRules(rules);
+  return 0;
+}
+
+int SxfFile::appendBatch(FeatureBatch& batch, const std::function<void(std::size_t)>& onMark) {
+  if (impl_->mode != kModeWrite) return impl_->wrongMode("SXFwrite_next_feature");
+  return impl_->writer->append(batch, onMark);
+}
+
+void SxfFile::startWriting() {
+  if (impl_->mode == kModeWrite) impl_->writer->startWriting();
+}
+
+std::optional<std::int64_t> SxfFile::lastInstanceIfFixed() const {
+  if (impl_->mode != kModeWrite) return std::nullopt;
+  return impl_->writer->lastInstanceIfFixed();
+}
+
 int SxfFile::SXFread_table(int k, SXFlayer_rec& r, int& end) {
   return impl_->readTable(k, kTableLayer, r, end);
 }

@@ -46,6 +46,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,9 @@
 #include "sxf/summary.h"
 
 namespace plovik::sxf {
+
+struct BatchRules;
+class FeatureBatch;
 
 inline constexpr int kModeRead = 0;
 inline constexpr int kModeWrite = 1;
@@ -119,6 +123,22 @@ class SxfFile {
   [[nodiscard]] int SXFwrite_next_feature(const SXFfeature& feature);
   /// As above; negative as well when `keyword` is not the record's keyword.
   [[nodiscard]] int SXFwrite_next_feature(std::string_view keyword, const SXFfeature& feature);
+
+  /// The rules for batches of features of the open assembly (see FeatureBatch), which may then
+  /// be filled on other threads while this object is left alone or only appends; negative when
+  /// nothing is open for writing. With no assembly open, a batch refuses every feature.
+  [[nodiscard]] int batchRules(BatchRules& rules) const;
+  /// Writes the features of a batch as SXFwrite_next_feature would have written each, with its
+  /// library lines (`onMark` is called at each of its marks); the batch is left empty. Negative
+  /// when nothing is open for writing or the batch's rules belong to an assembly closed since.
+  [[nodiscard]] int appendBatch(FeatureBatch& batch,
+                                const std::function<void(std::size_t)>& onMark = {});
+  /// While writing to a path: starts writing the file, which then goes on as it is put together
+  /// (see SfcWriter::startWriting); a file too large for memory is written so anyway.
+  void startWriting();
+  /// While writing: the instance number batches appended next may be numbered on from, once it
+  /// is fixed (see SfcWriter::lastInstanceIfFixed).
+  std::optional<std::int64_t> lastInstanceIfFixed() const;
 
   // ---- Reading ----
 

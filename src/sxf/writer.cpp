@@ -2,6 +2,7 @@
 // and numbered at close.
 #include "sxf/writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -36,6 +37,12 @@ int dataVersionOf(const KeywordInfo& info) {
       return 20;
   }
 }
+
+// The comment around a block of each marker in the file, and the room the largest takes with
+// its instance number and " = ".
+constexpr std::string_view kOpen[3] = {"\r\n/*SXF\r\n#", "\r\n/*SXF3\r\n#", "\r\n/*SXF3.1\r\n#"};
+constexpr std::string_view kClose[3] = {"\r\nSXF*/\r\n", "\r\nSXF3*/\r\n", "\r\nSXF3.1*/\r\n"};
+constexpr std::size_t kFrameRoom = 14 + 20 + 3 + 14;
 
 // An angle brought into 0 … 360; values already inside (360 included) stay as they are.
 double normaliseAngle(double a) {
@@ -177,11 +184,14 @@ class EntryText : public PlainFields<EntryText<Text>> {
 // readers accept it: each kind of field refuses what it may not hold. The first refusal found
 // is the one reported; the rest of the fields are still gone through, so every string changed
 // is reported.
-template <typename Text>
+//
+// `Context` is what the codes are checked against and where changed strings are reported: the
+// writer itself, or the rules of a batch.
+template <typename Context, typename Text>
 class Emit {
  public:
-  Emit(SfcWriter& writer, Text& out, std::string_view keyword)
-      : w_(writer), text_(out), keyword_(keyword) {}
+  Emit(Context& context, Text& out, std::string_view keyword)
+      : w_(context), text_(out), keyword_(keyword) {}
 
   void flush() { text_.flush(); }
   const Refusal& refusal() const { return refusal_; }
@@ -360,9 +370,10 @@ class Emit {
   template <typename R>
   void whole(const R&) {}
   void whole(const SXFline_rec& r) {
-    if (std::hypot(r.endX - r.startX, r.endY - r.startY) < kGeomTolerance) {
-      fail(kCodeBadValue, msg::kSxfBadValue);
-    }
+    const double dx = r.endX - r.startX, dy = r.endY - r.startY;
+    // A line that long along either axis is long enough, which spares most lines the hypot.
+    if (std::fabs(dx) >= kGeomTolerance || std::fabs(dy) >= kGeomTolerance) return;
+    if (std::hypot(dx, dy) < kGeomTolerance) fail(kCodeBadValue, msg::kSxfBadValue);
   }
   void whole(const SXFarc_rec& r) { sweep(r.startAngle, r.endAngle); }
   // A clothoid needs a drawn part.
@@ -377,10 +388,85 @@ class Emit {
     }
   }
 
-  SfcWriter& w_;
+  Context& w_;
   ArgumentText<Text> text_;
   std::string_view keyword_;
   Refusal refusal_;
+};
+
+// The arguments of feature `f` of keyword `info` after "keyword(" in `out`, checked against
+// `context`; a refusal leaves `out` to be cut back.
+template <typename Context, typename Text>
+Refusal emitArguments(Context& context, Text& out, const KeywordInfo& info, const SXFfeature& f) {
+  Emit<Context, Text> e(context, out, info.fileKeyword);
+  std::visit(
+      [&](const auto& r) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(r)>, SXFraw_rec>) {
+          e.record(r, info.layout());
+        } else {
+          e.record(r);
+        }
+      },
+      f);
+  e.flush();
+  return e.refusal();
+}
+
+// The keyword row of a feature, or -1 with the keyword its refusal names.
+int keywordRowOf(const SXFfeature& f, std::string_view& refusedKeyword) {
+  const SXFraw_rec* raw = std::get_if<SXFraw_rec>(&f);
+  const int row =
+      keywordOfFeature(f.index(), raw ? std::string_view(raw->keyword) : std::string_view());
+  if (row < 0) refusedKeyword = raw ? std::string_view(raw->keyword) : "?";
+  return row;
+}
+
+// Whether a feature of `info` may be a member of a composite curve.
+bool takenInCurve(const KeywordInfo& info) {
+  return info.recordKeyword == "ARC" || info.recordKeyword == "ELLIPSE_ARC" ||
+         info.recordKeyword == "POLYLINE" || info.recordKeyword == "SPLINE" ||
+         info.recordKeyword == "CLOTHOID";
+}
+
+// `in` as it is written; `changed` when that is not `in` itself. Refused when it is longer than
+// 256 bytes, or empty where `mayBeEmpty` is false.
+Refusal writableString(std::string_view in, bool mayBeEmpty, std::string& out, bool& changed) {
+  if (in.size() > kMaxStringBytes) return {kCodeStringTooLong, msg::kSxfStringTooLong};
+  if (in.empty() && !mayBeEmpty) return {kCodeBadValue, msg::kSxfBadValue};
+  changed = makeWritable(in, out).any();
+  return {};
+}
+
+// The checks of a batch's features: its rules, and its lines for what it reports.
+class BatchContext {
+ public:
+  BatchContext(const BatchRules& rules, std::vector<BatchLine>& lines)
+      : rules_(rules), lines_(lines) {}
+
+  bool layerDeclared(int code, bool zeroAllowed) const {
+    return rules_.declared.layer(code, zeroAllowed);
+  }
+  bool colourDeclared(int code) const { return rules_.declared.colour(code); }
+  bool lineTypeDeclared(int code) const { return rules_.declared.lineType(code); }
+  bool widthDeclared(int code) const { return rules_.declared.width(code); }
+  bool fontDeclared(int code) const { return rules_.declared.font(code); }
+  bool curveUsable(int code) const { return rules_.declared.curve(code, inCurve()); }
+  bool inCurve() const { return rules_.assembly == AssemblyKind::kCurve; }
+  // A batch takes no placement, so no figure name reaches this.
+  int placementRefusal(const std::string&) const { return kCodeUnknownFigure; }
+  Refusal takeString(std::string_view keyword, std::string_view in, bool mayBeEmpty,
+                     std::string& out) {
+    bool changed = false;
+    const Refusal refusal = writableString(in, mayBeEmpty, out, changed);
+    if (!refusal && changed) {
+      lines_.push_back(BatchLine{keyword, {}, kCodeStringChanged, msg::kSxfStringChanged, true});
+    }
+    return refusal;
+  }
+
+ private:
+  const BatchRules& rules_;
+  std::vector<BatchLine>& lines_;
 };
 
 }  // namespace
@@ -406,17 +492,6 @@ void SfcWriter::warn(std::string_view keyword, int code, std::string_view text) 
 int SfcWriter::refuse(std::string_view keyword, int code, std::string_view text) {
   log_.add(keyword, code, text);
   return -code;
-}
-
-bool SfcWriter::layerDeclared(int code, bool zeroAllowed) const {
-  if (code == 0) return zeroAllowed;
-  return code > 0 && static_cast<std::size_t>(code) <= layerNames_.size();
-}
-
-bool SfcWriter::curveUsable(int code) const {
-  return code > 0 && static_cast<std::size_t>(code) <= curveMembers_.size() &&
-         curveMembers_[static_cast<std::size_t>(code) - 1] > 0 &&
-         !(inCurve() && static_cast<std::size_t>(code) == curveMembers_.size());
 }
 
 int SfcWriter::placementRefusal(const std::string& name) const {
@@ -446,6 +521,13 @@ SectionText& SfcWriter::sectionTail(std::size_t section) {
   }
   const std::size_t capacity =
       chunks.empty() ? kSmallest : std::min(kLargest, chunks.back().capacity() * 2 + 1);
+  if (!spareText_.empty() && spareText_.back().capacity() >= capacity) {
+    // A chunk written already, whose pages are mapped and need no clearing.
+    spareBytes_ -= spareText_.back().capacity();
+    chunks.push_back(std::move(spareText_.back()));
+    spareText_.pop_back();
+    return chunks.back();
+  }
   chunks.emplace_back();
   chunks.back().reserve(capacity);
   return chunks.back();
@@ -483,10 +565,10 @@ void SfcWriter::addEntry(std::string_view keyword, const R& record) {
 
 Refusal SfcWriter::takeString(std::string_view keyword, std::string_view in, bool mayBeEmpty,
                               std::string& out) {
-  if (in.size() > kMaxStringBytes) return {kCodeStringTooLong, msg::kSxfStringTooLong};
-  if (in.empty() && !mayBeEmpty) return {kCodeBadValue, msg::kSxfBadValue};
-  if (makeWritable(in, out).any()) warn(keyword, kCodeStringChanged, msg::kSxfStringChanged);
-  return {};
+  bool changed = false;
+  const Refusal refusal = writableString(in, mayBeEmpty, out, changed);
+  if (!refusal && changed) warn(keyword, kCodeStringChanged, msg::kSxfStringChanged);
+  return refusal;
 }
 
 int SfcWriter::table(const SXFlayer_rec& r) {
@@ -503,6 +585,7 @@ int SfcWriter::table(const SXFlayer_rec& r) {
   }
   if (layerNames_.size() >= kMaxLayers) return refuse(kw, kCodeTooMany, msg::kSxfTooMany);
   layerNames_.push_back(name);
+  declared_.layers = layerNames_.size();
   addEntry(kw, SXFlayer_rec{name, r.layerFlag});
   return static_cast<int>(layerNames_.size());
 }
@@ -512,9 +595,9 @@ int SfcWriter::table(const SXFpre_colour_rec& r) {
   if (writtenAlready(kTableSection)) return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
   const int code = preColourCode(r.name);
   if (code == 0) return refuse(kw, kCodeUnknownName, msg::kSxfUnknownName);
-  if (colours_[static_cast<std::size_t>(code)])
+  if (declared_.colours[static_cast<std::size_t>(code)])
     return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
-  colours_[static_cast<std::size_t>(code)] = true;
+  declared_.colours[static_cast<std::size_t>(code)] = true;
   addEntry(kw, r);  // a predefined name is writable as it is
   return code;
 }
@@ -529,7 +612,7 @@ int SfcWriter::table(const SXFuser_colour_rec& r) {
     return refuse(kw, kCodeTooMany, msg::kSxfTooMany);
   }
   const int code = kFirstUserColour + userColourCount_++;
-  colours_[static_cast<std::size_t>(code)] = true;
+  declared_.colours[static_cast<std::size_t>(code)] = true;
   addEntry(kw, r);
   return code;
 }
@@ -539,9 +622,9 @@ int SfcWriter::table(const SXFpre_linetype_rec& r) {
   if (writtenAlready(kTableSection)) return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
   const int code = preLineTypeCode(r.name);
   if (code == 0) return refuse(kw, kCodeUnknownName, msg::kSxfUnknownName);
-  if (lineTypes_[static_cast<std::size_t>(code)])
+  if (declared_.lineTypes[static_cast<std::size_t>(code)])
     return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
-  lineTypes_[static_cast<std::size_t>(code)] = true;
+  declared_.lineTypes[static_cast<std::size_t>(code)] = true;
   addEntry(kw, r);  // a predefined name is writable as it is
   return code;
 }
@@ -570,7 +653,7 @@ int SfcWriter::table(const SXFuser_linetype_rec& r) {
   }
   userLineTypeNames_.push_back(name);
   const int code = kFirstUserLineType + static_cast<int>(userLineTypeNames_.size()) - 1;
-  lineTypes_[static_cast<std::size_t>(code)] = true;
+  declared_.lineTypes[static_cast<std::size_t>(code)] = true;
   addEntry(kw, SXFuser_linetype_rec{name, r.segmentCount, r.pitch});
   return code;
 }
@@ -584,7 +667,7 @@ int SfcWriter::table(const SXFwidth_rec& r) {
   int code = preWidthCode(r.width);
   double written = r.width;
   if (code != 0) {
-    if (widths_[static_cast<std::size_t>(code)])
+    if (declared_.widths[static_cast<std::size_t>(code)])
       return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
     written = kPreWidths[static_cast<std::size_t>(code) - 1];
   } else {
@@ -598,7 +681,7 @@ int SfcWriter::table(const SXFwidth_rec& r) {
     userWidths_.push_back(r.width);
     code = kFirstUserWidth + static_cast<int>(userWidths_.size()) - 1;
   }
-  widths_[static_cast<std::size_t>(code)] = true;
+  declared_.widths[static_cast<std::size_t>(code)] = true;
   addEntry(kw, SXFwidth_rec{written});
   return code;
 }
@@ -614,17 +697,18 @@ int SfcWriter::table(const SXFfont_rec& r) {
   for (const std::string& n : fontNames_) {
     if (n == name) return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
   }
-  if (fontCount_ >= kMaxFonts) return refuse(kw, kCodeTooMany, msg::kSxfTooMany);
+  if (declared_.fonts >= kMaxFonts) return refuse(kw, kCodeTooMany, msg::kSxfTooMany);
   fontNames_.push_back(name);
-  ++fontCount_;
+  ++declared_.fonts;
   addEntry(kw, SXFfont_rec{name});
-  return fontCount_;
+  return declared_.fonts;
 }
 
 // ---- Assemblies ----
 
 void SfcWriter::openAssembly(AssemblyKind kind, std::string block) {
   closeAssembly();
+  ++openings_;
   open_.kind = kind;
   open_.block = std::move(block);
 }
@@ -632,7 +716,7 @@ void SfcWriter::openAssembly(AssemblyKind kind, std::string block) {
 void SfcWriter::closeAssembly() {
   if (!open_.kind) return;
   addBlock(sectionOf(*open_.kind), '0', open_.block);
-  if (inCurve()) curveMembers_[static_cast<std::size_t>(open_.curveIndex)] = open_.members;
+  if (inCurve()) declared_.curveMembers[static_cast<std::size_t>(open_.curveIndex)] = open_.members;
   open_ = Pending();
 }
 
@@ -694,62 +778,32 @@ int SfcWriter::curve(const SXFcurve_rec& r) {
   }
   if (r.displayFlag != 0 && r.displayFlag != 1) return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
   openAssembly(AssemblyKind::kCurve, entryText(kw, r));
-  open_.curveIndex = static_cast<int>(curveMembers_.size());
-  curveMembers_.push_back(0);
+  open_.curveIndex = static_cast<int>(declared_.curveMembers.size());
+  declared_.curveMembers.push_back(0);
   // Every curve is written before the first figure, so its ordinal is its assembly code.
-  return static_cast<int>(curveMembers_.size());
+  return static_cast<int>(declared_.curveMembers.size());
 }
 
 // ---- Features ----
 
-int SfcWriter::keywordRow(const SXFfeature& f) {
-  const SXFraw_rec* raw = std::get_if<SXFraw_rec>(&f);
-  const int row =
-      keywordOfFeature(f.index(), raw ? std::string_view(raw->keyword) : std::string_view());
-  if (row >= 0) return row;
-  return refuse(raw ? std::string_view(raw->keyword) : "?", kCodeUnknownKeyword,
-                msg::kSxfUnknownKeyword);
-}
-
 int SfcWriter::refuseOutOfPlace(const KeywordInfo& info) {
   const std::string_view kw = info.fileKeyword;
   if (!open_.kind) return refuse(kw, kCodeNoAssembly, msg::kSxfNoAssembly);
-  if (inCurve()) {
-    const bool allowed = info.recordKeyword == "ARC" || info.recordKeyword == "ELLIPSE_ARC" ||
-                         info.recordKeyword == "POLYLINE" || info.recordKeyword == "SPLINE" ||
-                         info.recordKeyword == "CLOTHOID";
-    if (!allowed) return refuse(kw, kCodeNotInCurve, msg::kSxfNotInCurve);
-  }
+  if (inCurve() && !takenInCurve(info)) return refuse(kw, kCodeNotInCurve, msg::kSxfNotInCurve);
   return 0;
-}
-
-template <typename Text>
-Refusal SfcWriter::emitArguments(Text& out, const KeywordInfo& info, const SXFfeature& f) {
-  Emit e(*this, out, info.fileKeyword);
-  std::visit(
-      [&](const auto& r) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(r)>, SXFraw_rec>) {
-          e.record(r, info.layout());
-        } else {
-          e.record(r);
-        }
-      },
-      f);
-  e.flush();
-  return e.refusal();
 }
 
 void SfcWriter::noteWritten(const SXFfeature& f, const KeywordInfo& info, std::size_t section) {
   ++blockCounts_[section];
   if (const auto* placement = std::get_if<SXFsfig_locate_rec>(&f)) ++placements_[placement->name];
-  if (info.marker == Marker::kSxf3 && dataVersion_ < 30) dataVersion_ = 30;
-  if (info.marker == Marker::kSxf31) dataVersion_ = 31;
+  dataVersion_ = std::max(dataVersion_, dataVersionOf(info));
   ++open_.members;
 }
 
 int SfcWriter::feature(const SXFfeature& f) {
-  const int row = keywordRow(f);
-  if (row < 0) return row;
+  std::string_view refusedKeyword;
+  const int row = keywordRowOf(f, refusedKeyword);
+  if (row < 0) return refuse(refusedKeyword, kCodeUnknownKeyword, msg::kSxfUnknownKeyword);
   const KeywordInfo& info = keywordInfo(row);
   if (const int refused = refuseOutOfPlace(info); refused < 0) return refused;
   // The header written already names the SXF version of the file.
@@ -763,7 +817,7 @@ int SfcWriter::feature(const SXFfeature& f) {
   out += static_cast<char>('0' + static_cast<int>(info.marker));
   out += info.fileKeyword;
   out += '(';
-  if (const Refusal refusal = emitArguments(out, info, f)) {
+  if (const Refusal refusal = emitArguments(*this, out, info, f)) {
     out.resize(mark);
     return refuse(info.fileKeyword, refusal.code, refusal.text);
   }
@@ -772,6 +826,189 @@ int SfcWriter::feature(const SXFfeature& f) {
   buffered_ += out.size() - mark;
   if (buffered_ >= kStreamThreshold) streamUpTo(section);
   return 0;
+}
+
+// ---- Batches ----
+
+int FeatureBatch::refuse(std::string_view keyword, int code, std::string_view text, bool own) {
+  BatchLine& line = lines_.emplace_back();
+  if (own) {
+    line.ownFirst = keyword;
+  } else {
+    line.first = keyword;
+  }
+  line.code = code;
+  line.text = text;
+  return -code;
+}
+
+void FeatureBatch::mark(std::size_t tag) {
+  BatchLine line;
+  line.isMark = true;
+  line.tag = tag;
+  lines_.push_back(std::move(line));
+}
+
+int FeatureBatch::feature(const SXFfeature& f) {
+  std::string_view refusedKeyword;
+  const int row = keywordRowOf(f, refusedKeyword);
+  if (row < 0) return refuse(refusedKeyword, kCodeUnknownKeyword, msg::kSxfUnknownKeyword, true);
+  const KeywordInfo& info = keywordInfo(row);
+  const std::string_view kw = info.fileKeyword;
+  if (!rules_->assembly) return refuse(kw, kCodeNoAssembly, msg::kSxfNoAssembly);
+  // Whether a figure may be placed depends on the placements written before, which a batch
+  // filled beside others cannot know.
+  if (std::holds_alternative<SXFsfig_locate_rec>(f)) {
+    return refuse(kw, kCodeWrongMode, msg::kSxfWrongMode);
+  }
+  if (rules_->assembly == AssemblyKind::kCurve && !takenInCurve(info)) {
+    return refuse(kw, kCodeNotInCurve, msg::kSxfNotInCurve);
+  }
+  if (dataVersionOf(info) > rules_->newestVersion)
+    return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
+  const std::size_t mark = text_.size();
+  char head[64];
+  head[0] = static_cast<char>('0' + static_cast<int>(info.marker));
+  const std::size_t n = std::min(kw.size(), sizeof head - 2);
+  std::memcpy(head + 1, kw.data(), n);
+  head[n + 1] = '(';
+  text_.append(head, n + 2);
+  BatchContext context(*rules_, lines_);
+  if (const Refusal refusal = emitArguments(context, text_, info, f)) {
+    text_.resize(mark);
+    return refuse(kw, refusal.code, refusal.text);
+  }
+  text_.append(")\n", 2);
+  ++blocks_;
+  version_ = std::max(version_, dataVersionOf(info));
+  return 0;
+}
+
+void FeatureBatch::reserve(std::size_t bytes) {
+  text_.reserve(bytes);
+  // The file form of a short block is about a third longer.
+  (void)numbered_.room(bytes + bytes / 2);
+}
+
+void FeatureBatch::number(std::int64_t after) {
+  char* const start = numbered_.room(text_.size() + blocks_ * kFrameRoom);
+  char* p = start;
+  std::int64_t instance = after;
+  std::size_t pos = 0;
+  while (pos < text_.size()) {
+    const std::size_t end = text_.find('\n', pos);
+    const auto marker = static_cast<std::size_t>(text_[pos] - '0');
+    instance = instanceAfter(instance, 1);
+    std::memcpy(p, kOpen[marker].data(), kOpen[marker].size());
+    p = writeInt(p + kOpen[marker].size(), 0, instance);
+    std::memcpy(p, " = ", 3);
+    p += 3;
+    std::memcpy(p, text_.data() + pos + 1, end - pos - 1);
+    p += end - pos - 1;
+    std::memcpy(p, kClose[marker].data(), kClose[marker].size());
+    p += kClose[marker].size();
+    pos = end + 1;
+  }
+  numbered_.setSize(static_cast<std::size_t>(p - start));
+  text_.clear();
+  after_ = after;
+}
+
+void FeatureBatch::clear() {
+  text_.clear();
+  numbered_.clear();
+  after_.reset();
+  blocks_ = 0;
+  version_ = 20;
+  lines_.clear();
+}
+
+void SfcWriter::batchRules(BatchRules& rules) const {
+  rules.declared = declared_;
+  rules.assembly = open_.kind;
+  rules.opening = openings_;
+  // Once the header is written, its version is the newest a feature may have; before, a batch
+  // keeps to the features the file holds, so that the header it gets is the one it would.
+  rules.newestVersion = file_ != nullptr ? headerVersion_ : dataVersion_;
+}
+
+int SfcWriter::append(FeatureBatch& batch, const std::function<void(std::size_t)>& onMark) {
+  if (batch.rules_->opening != openings_ || batch.rules_->assembly != open_.kind) {
+    batch.clear();
+    return refuse("SXFwrite_next_feature", kCodeWrongMode, msg::kSxfWrongMode);
+  }
+  for (const BatchLine& line : batch.lines_) {
+    if (line.isMark) {
+      if (onMark) onMark(line.tag);
+    } else {
+      log_.add(line.ownFirst.empty() ? line.first : line.ownFirst, line.code, line.text, {},
+               line.warning);
+    }
+  }
+  if (!open_.kind) {
+    batch.clear();  // every feature was refused
+    return 0;
+  }
+  const std::size_t section = sectionOf(*open_.kind);
+  if (batch.after_) {
+    // Numbered by its caller as they follow the block written last; anything else would put
+    // wrong numbers into the file.
+    if (!writeFailed_ && lastInstanceIfFixed() != batch.after_) {
+      batch.clear();
+      return refuse("SXFwrite_next_feature", kCodeWrongMode, msg::kSxfWrongMode);
+    }
+    if (!out_.empty()) (void)writeOut();
+    if (!writeFailed_ && file_->append(batch.numbered_.view())) writeFailed_ = true;
+    instance_ = instanceAfter(instance_, batch.blocks_);
+  }
+  blockCounts_[section] += batch.blocks_;
+  open_.members += batch.blocks_;
+  dataVersion_ = std::max(dataVersion_, batch.version_);
+  const std::size_t bytes = batch.text_.size();
+  if (bytes > 0) {
+    // The batch's text becomes a chunk of the section as it is; the batch fills a spare one next.
+    std::deque<SectionText>& chunks = sections_[section];
+    if (!chunks.empty() && chunks.back().empty()) {
+      keepSpare(std::move(chunks.back()));
+      chunks.pop_back();
+    }
+    chunks.push_back(std::move(batch.text_));
+    batch.text_ = SectionText();
+    if (!spareText_.empty()) {
+      spareBytes_ -= spareText_.back().capacity();
+      batch.text_ = std::move(spareText_.back());
+      spareText_.pop_back();
+    }
+  }
+  batch.clear();
+  buffered_ += bytes;
+  // Once this part of the file is being written, a batch is written at once, so that the next
+  // can be numbered ahead (see lastInstanceIfFixed).
+  const bool streaming = file_ != nullptr && streamSection_ == section;
+  if (bytes > 0 && (streaming || buffered_ >= kStreamThreshold)) streamUpTo(section);
+  return 0;
+}
+
+void SfcWriter::startWriting() {
+  if (open_.kind) streamUpTo(sectionOf(*open_.kind));
+}
+
+std::optional<std::int64_t> SfcWriter::lastInstanceIfFixed() const {
+  if (file_ == nullptr || !open_.kind || writeFailed_) return std::nullopt;
+  const std::size_t section = sectionOf(*open_.kind);
+  if (streamSection_ != section) return std::nullopt;
+  for (const SectionText& chunk : sections_[section]) {
+    if (!chunk.empty()) return std::nullopt;
+  }
+  return instance_;
+}
+
+void SfcWriter::keepSpare(SectionText&& text) {
+  // As much as the writer buffers before it writes, so batches refilled in turn need no more.
+  if (spareBytes_ + text.capacity() > kStreamThreshold) return;
+  text.clear();
+  spareBytes_ += text.capacity();
+  spareText_.push_back(std::move(text));
 }
 
 // ---- Output ----
@@ -794,10 +1031,6 @@ void SfcWriter::emitHeader(std::string& out) const {
 template <typename Flush>
 bool SfcWriter::emitSection(std::size_t section, std::string& out, std::size_t step,
                             Flush&& flush) {
-  static constexpr std::string_view kOpen[3] = {"\r\n/*SXF\r\n#", "\r\n/*SXF3\r\n#",
-                                                "\r\n/*SXF3.1\r\n#"};
-  static constexpr std::string_view kClose[3] = {"\r\nSXF*/\r\n", "\r\nSXF3*/\r\n",
-                                                 "\r\nSXF3.1*/\r\n"};
   std::deque<SectionText>& chunks = sections_[section];
   // Counted in a local for the loop, and kept when the section is done or a flush fails.
   std::int64_t instance = instance_;
@@ -808,7 +1041,7 @@ bool SfcWriter::emitSection(std::size_t section, std::string& out, std::size_t s
     while (pos < s.size()) {
       const std::size_t end = s.find('\n', pos);
       const auto marker = static_cast<std::size_t>(s[pos] - '0');
-      instance += 10;
+      instance = instanceAfter(instance, 1);
       // "\r\n/*SXF3.1\r\n#123450 = " put together first, then appended with the body.
       char head[kNumberRoom + 16];
       std::memcpy(head, kOpen[marker].data(), kOpen[marker].size());
@@ -828,7 +1061,8 @@ bool SfcWriter::emitSection(std::size_t section, std::string& out, std::size_t s
       s.clear();
       break;
     }
-    chunks.pop_front();  // written: its memory goes back at once
+    keepSpare(std::move(chunks.front()));  // written: kept for a batch, or given back at once
+    chunks.pop_front();
   }
   keepCount();
   return true;

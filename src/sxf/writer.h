@@ -1,12 +1,15 @@
 // Writing an SFC file: checks each entry as it comes, buffers the blocks per section and puts
 // them in the order strict readers want, writing each part of the file as soon as nothing can
-// come before its end any more.
+// come before its end any more. Batches of features put into text on other threads are added in
+// their turn, as if written one by one.
 #pragma once
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +34,125 @@ struct [[nodiscard]] Refusal {
   int code = 0;
   std::string_view text;
   explicit operator bool() const { return code != 0; }
+};
+
+/// The instance number of the last of `blocks` blocks written after the one numbered `after`.
+inline std::int64_t instanceAfter(std::int64_t after, std::size_t blocks) {
+  return after + 10 * static_cast<std::int64_t>(blocks);
+}
+
+/// The codes a feature may refer to: the table entries declared and the composite curves written.
+struct DeclaredCodes {
+  std::size_t layers = 0;
+  std::bitset<257> colours;
+  std::bitset<33> lineTypes;
+  std::bitset<17> widths;
+  int fonts = 0;
+  std::vector<std::size_t> curveMembers;  // members of each composite curve, by code − 1
+
+  bool layer(int code, bool zeroAllowed) const {
+    if (code == 0) return zeroAllowed;
+    return code > 0 && static_cast<std::size_t>(code) <= layers;
+  }
+  bool colour(int code) const {
+    return code > 0 && code <= 256 && colours[static_cast<std::size_t>(code)];
+  }
+  bool lineType(int code) const {
+    return code > 0 && code <= 32 && lineTypes[static_cast<std::size_t>(code)];
+  }
+  bool width(int code) const {
+    return code > 0 && code <= 16 && widths[static_cast<std::size_t>(code)];
+  }
+  bool font(int code) const { return code > 0 && code <= fonts; }
+  /// A curve with members; while `inCurve`, not the open one (the last).
+  bool curve(int code, bool inCurve) const {
+    return code > 0 && static_cast<std::size_t>(code) <= curveMembers.size() &&
+           curveMembers[static_cast<std::size_t>(code) - 1] > 0 &&
+           !(inCurve && static_cast<std::size_t>(code) == curveMembers.size());
+  }
+};
+
+/// What the features of a batch are checked against: the codes declared and the assembly open
+/// when the rules were taken from the writer. Read only, so any number of batches on any threads
+/// may share one.
+struct BatchRules {
+  DeclaredCodes declared;
+  std::optional<AssemblyKind> assembly;  // none: every feature is refused as outside one
+  std::uint64_t opening = 0;             // which opening of an assembly the batches belong to
+  int newestVersion = 20;                // the newest SXF version a batch takes: 20, 30 or 31
+};
+
+/// A library line a batch keeps for `SfcWriter::append`, or a caller's mark among them.
+struct BatchLine {
+  std::string_view first;  // a keyword of the tables, or `ownFirst`
+  std::string ownFirst;    // a keyword of the caller's that the line names
+  int code = 0;
+  std::string_view text;  // one of the fixed texts
+  bool warning = false;
+  bool isMark = false;
+  std::size_t tag = 0;
+};
+
+/// Features of the open assembly put into text apart from the writer, on a thread of its own if
+/// need be, so that several batches can be filled at once; `SfcWriter::append` then adds each in
+/// turn, with its library lines, and the file is the same as if its features had been written one
+/// by one. A batch judges each feature by its rules as the writer would, but takes no placement
+/// of a figure and no feature of a newer SXF version than `BatchRules::newestVersion`: both are
+/// refused (kCodeWrongMode, kCodeTooLate).
+class FeatureBatch {
+ public:
+  explicit FeatureBatch(const BatchRules& rules) : rules_(&rules) {}
+
+  /// 0, or the negative result of the feature's refusal, whose line the batch keeps.
+  [[nodiscard]] int feature(const SXFfeature& f);
+
+  /// A place among the batch's lines, where `SfcWriter::append` calls back with `tag`: a caller's
+  /// own notes on a feature keep their place before or after the library's line on it.
+  void mark(std::size_t tag);
+  /// Room for about `bytes` of features' text (and their file form), so that a batch filled
+  /// again and again keeps the memory it was given at first.
+  void reserve(std::size_t bytes);
+  /// The features taken.
+  std::size_t blocks() const { return blocks_; }
+  /// Puts the features into their file form, numbered on from instance `after`, which must be
+  /// the number of the block written last when the batch is appended
+  /// (`SfcWriter::lastInstanceIfFixed`); that spares the writer the work. No features may be
+  /// added after.
+  void number(std::int64_t after);
+
+ private:
+  friend class SfcWriter;
+  // `keyword` outlives the batch unless `own`.
+  int refuse(std::string_view keyword, int code, std::string_view text, bool own = false);
+  void clear();
+
+  // Bytes put in through a pointer, in memory that is not cleared first.
+  class RawText {
+   public:
+    // Room for `n` bytes from the start; what it held is gone.
+    char* room(std::size_t n) {
+      if (n > capacity_) {
+        data_ = std::make_unique_for_overwrite<char[]>(n);
+        capacity_ = n;
+      }
+      return data_.get();
+    }
+    void setSize(std::size_t n) { size_ = n; }
+    std::string_view view() const { return {data_.get(), size_}; }
+    void clear() { size_ = 0; }
+
+   private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+  };
+
+  const BatchRules* rules_;
+  SectionText text_;  // the blocks as the writer keeps them
+  RawText numbered_;  // or in their file form, numbered on from after_
+  std::optional<std::int64_t> after_;
+  std::size_t blocks_ = 0;
+  int version_ = 20;  // the newest SXF version of its features
+  std::vector<BatchLine> lines_;
 };
 
 class SfcWriter {
@@ -58,6 +180,24 @@ class SfcWriter {
 
   [[nodiscard]] int feature(const SXFfeature& f);
 
+  /// The rules that batches of features for the open assembly, if any, are checked against.
+  void batchRules(BatchRules& rules) const;
+  /// Adds the features of `batch` to the open assembly after those written before it, as if each
+  /// had been written now, with the batch's library lines in their place among them; `onMark` is
+  /// called for each of its marks. Leaves the batch empty, ready for the next features. Negative,
+  /// adding nothing, when the batch's rules are not those of the open assembly.
+  [[nodiscard]] int append(FeatureBatch& batch, const std::function<void(std::size_t)>& onMark);
+  /// Starts writing the file now, if it was opened to be written as it goes, and goes on writing
+  /// each batch as it comes: the header (naming the newest SXF version written so far), the parts
+  /// before the open assembly's and what the assembly holds so far. What would have to go before
+  /// is refused from then on (see `close`).
+  void startWriting();
+  /// The instance number of the block written last, when the next member of the open assembly
+  /// will follow it at once: the assembly's part of the file is being written and nothing of it
+  /// waits. It stays so while only batches are appended, each known `blocks()` long, so a caller
+  /// may number batches ahead (`FeatureBatch::number`).
+  std::optional<std::int64_t> lastInstanceIfFixed() const;
+
   /// The whole file as it will be written (closes the open assembly); only while nothing has been
   /// written to the file (`streamed`).
   std::string finish();
@@ -79,18 +219,14 @@ class SfcWriter {
   bool streamed() const { return file_ != nullptr; }
 
   // Checks used while emitting (public for the emitter helper in writer.cpp).
-  bool layerDeclared(int code, bool zeroAllowed) const;
-  bool colourDeclared(int code) const {
-    return code > 0 && code <= 256 && colours_[static_cast<std::size_t>(code)];
+  bool layerDeclared(int code, bool zeroAllowed) const {
+    return declared_.layer(code, zeroAllowed);
   }
-  bool lineTypeDeclared(int code) const {
-    return code > 0 && code <= 32 && lineTypes_[static_cast<std::size_t>(code)];
-  }
-  bool widthDeclared(int code) const {
-    return code > 0 && code <= 16 && widths_[static_cast<std::size_t>(code)];
-  }
-  bool fontDeclared(int code) const { return code > 0 && code <= fontCount_; }
-  bool curveUsable(int code) const;
+  bool colourDeclared(int code) const { return declared_.colour(code); }
+  bool lineTypeDeclared(int code) const { return declared_.lineType(code); }
+  bool widthDeclared(int code) const { return declared_.width(code); }
+  bool fontDeclared(int code) const { return declared_.font(code); }
+  bool curveUsable(int code) const { return declared_.curve(code, inCurve()); }
   /// 0 when figure `name` may be placed in the open assembly, else the refusal's code: it is not
   /// defined (or is the open figure itself), or it is no drawing part and is placed already.
   [[nodiscard]] int placementRefusal(const std::string& name) const;
@@ -160,14 +296,9 @@ class SfcWriter {
     return file_ != nullptr && section < streamSection_;
   }
   void closeAssembly();
-  // The keyword row of a feature, or the negative result of refusing one of no known keyword.
-  [[nodiscard]] int keywordRow(const SXFfeature& f);
   // 0 when a feature of `info` may go into the open assembly, else the negative result of its
   // refusal.
   [[nodiscard]] int refuseOutOfPlace(const KeywordInfo& info);
-  // The feature's arguments after "keyword(" in `out`; a refusal leaves `out` to be cut back.
-  template <typename Text>
-  Refusal emitArguments(Text& out, const KeywordInfo& info, const SXFfeature& f);
   void noteWritten(const SXFfeature& f, const KeywordInfo& info, std::size_t section);
 
   MessageLog& log_;
@@ -190,20 +321,21 @@ class SfcWriter {
   int headerVersion_ = 0;          // the SXF version the written header names
   bool writeFailed_ = false;
   std::string out_;  // file text on its way to the file
+  // Chunks of section text written already, kept for batches to fill again.
+  std::vector<SectionText> spareText_;
+  std::size_t spareBytes_ = 0;
+  void keepSpare(SectionText&& text);
 
   std::vector<std::string> layerNames_;
-  std::bitset<257> colours_;
-  std::bitset<33> lineTypes_;
-  std::bitset<17> widths_;
+  DeclaredCodes declared_;
   std::vector<double> userWidths_;
   std::vector<std::string> userLineTypeNames_;
   int userColourCount_ = 0;
   std::vector<std::string> fontNames_;
-  int fontCount_ = 0;
 
   Pending open_;
+  std::uint64_t openings_ = 0;  // assemblies opened so far
   bool sheetWritten_ = false;
-  std::vector<std::size_t> curveMembers_;  // members of each composite curve, by code − 1
   std::map<std::string, int, std::less<>> figures_;     // name → kind
   std::map<std::string, int, std::less<>> placements_;  // name → times placed
   int dataVersion_ = 20;                                // 20, 30 or 31: the newest feature written

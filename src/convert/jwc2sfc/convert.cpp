@@ -1,14 +1,18 @@
 // JWC to SFC: scale, tables, the composite figure "sfig" with one feature per element, the sheet.
 #include "convert/jwc2sfc/convert.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <variant>
+#include <vector>
 
 #include "common/atomic_file.h"
 #include "common/geometry.h"
@@ -16,8 +20,10 @@
 #include "common/number_text.h"
 #include "common/own_strings.h"
 #include "common/sjis.h"
+#include "convert/jwc2sfc/ordered_chunks.h"
 #include "sxf/keywords.h"
 #include "sxf/writable.h"
+#include "sxf/writer.h"
 
 namespace plovik::jwc2sfc {
 
@@ -47,6 +53,18 @@ constexpr double kSizeUnitMm = 0.1;  // text sizes are kept in 0.1 mm
 // Invisible dot: the smallest marker scale SFC readers accept.
 constexpr std::int32_t kDotMarker = 3;
 constexpr double kDotMarkerScale = 5e-15;
+
+// A drawing of kParallelFromElements elements or more is written in chunks, several at once:
+// each thread may fill one or two chunks before their turn comes, of a size that keeps about
+// kElementsAhead elements in memory at a time (their text some megabytes).
+constexpr std::size_t kParallelFromElements = 65536;
+// Seven threads put elements into text about as fast as one can write the file.
+constexpr std::size_t kMostWorkers = 7;
+constexpr std::size_t kElementsAhead = 8192;
+constexpr std::size_t kSmallestChunk = 256;
+constexpr std::size_t kLargestChunk = 1024;
+// About what an element's feature takes in the file; texts take more.
+constexpr std::size_t kBytesPerElement = 128;
 
 constexpr std::size_t kTitleBytes = jwc::kTitleSize;
 constexpr std::size_t kMaxNotesShown = 100;
@@ -138,6 +156,108 @@ std::array<std::string, jwc::kLayerCount> layerNamesFor(
   return names;
 }
 
+// The table codes and the scale every element is written with, fixed once the tables are.
+struct Codes {
+  double scale = 1.0;
+  std::array<std::int32_t, jwc::kLayerCount> layerIds{};
+  std::array<std::int32_t, 16> colourIds{};
+  std::array<std::int32_t, kJwcLineTypeCount> lineTypeIds{};
+  std::int32_t continuousId = 0;
+  std::array<std::int32_t, kJwcPenCount> widthIds{};
+};
+
+// A note on an element, kept with its chunk until the chunk's turn comes.
+struct PendingNote {
+  NoteKind kind = NoteKind::kLeftOut;
+  std::string_view keyword;
+  std::size_t number = 0;
+  std::string_view reason;
+  double xMm = 0, yMm = 0;
+};
+
+// The features of a run of elements and what the conversion has to say about them.
+struct Chunk {
+  explicit Chunk(const sxf::BatchRules& rules) : batch(rules) {
+    keywordCounts.assign(sxf::allKeywords().size(), 0);
+  }
+  sxf::FeatureBatch batch;
+  std::size_t features = 0;
+  std::size_t skipped = 0;
+  std::vector<std::size_t> keywordCounts;
+  std::vector<PendingNote> notes;     // each at its mark in the batch
+  std::optional<std::int64_t> after;  // the instance number its blocks follow, when known
+};
+
+// Puts elements into a chunk as features. Everything it reads is left alone while it works, so
+// one per thread can work at once.
+class ElementWriter {
+ public:
+  ElementWriter(bool manual, const JwcDrawing& drawing, const JwcToSfcSettings& settings,
+                const Codes& codes)
+      : manual_(manual), drawing_(drawing), settings_(settings), codes_(codes) {}
+
+  // The elements [from, to) of the file's order of features: every line, arc, text and point,
+  // kind by kind, each list from its head.
+  void writeRange(std::size_t from, std::size_t to, Chunk& chunk);
+
+ private:
+  void writeLine(const JwcLine& line);
+  void writeArc(const JwcArc& arc, std::size_t number);
+  void writeFlatEllipse(const JwcArc& arc, std::size_t number, std::string_view keyword,
+                        const sxf::SXFattr& attr, double rx, bool full);
+  void writeText(const JwcText& text, std::size_t number);
+  void writePoint(const JwcPoint& point);
+
+  void write(const sxf::SXFfeature& feature) {
+    if (chunk_->batch.feature(feature) < 0) {
+      ++chunk_->skipped;
+      return;
+    }
+    ++chunk_->features;
+    const int keyword = sxf::keywordOfFeature(feature.index(), {});
+    if (keyword >= 0) ++chunk_->keywordCounts[static_cast<std::size_t>(keyword)];
+  }
+  void note(NoteKind kind, std::string_view keyword, std::size_t number, std::string_view text,
+            double xMm, double yMm) {
+    chunk_->batch.mark(chunk_->notes.size());
+    chunk_->notes.push_back(PendingNote{kind, keyword, number, text, xMm, yMm});
+  }
+
+  sxf::SXFattr attributes(std::uint8_t layer, std::uint8_t pen, std::uint8_t lineType) const {
+    sxf::SXFattr a;
+    a.layer = codes_.layerIds[layer];
+    a.colour = penColourId(pen);
+    a.lineType = lineTypeId(lineType);
+    a.lineWidth = codes_.widthIds[penSlot(pen)];
+    return a;
+  }
+  std::int32_t colourId(int code) const {
+    return codes_.colourIds[static_cast<std::size_t>(code - 1)];
+  }
+  std::int32_t penColourId(int pen) const { return colourId(settings_.penColourCode(pen)); }
+  std::int32_t lineTypeId(int lineType) const {
+    if (lineType >= 1 && lineType <= kJwcLineTypeCount) {
+      return codes_.lineTypeIds[static_cast<std::size_t>(lineType - 1)];
+    }
+    return codes_.continuousId;
+  }
+
+  const bool manual_;
+  const JwcDrawing& drawing_;
+  const JwcToSfcSettings& settings_;
+  const Codes& codes_;
+  Chunk* chunk_ = nullptr;
+
+  // One record of each kind, reused for every element.
+  sxf::SXFfeature line_{std::in_place_type<sxf::SXFline_rec>};
+  sxf::SXFfeature circle_{std::in_place_type<sxf::SXFcircle_rec>};
+  sxf::SXFfeature arc_{std::in_place_type<sxf::SXFarc_rec>};
+  sxf::SXFfeature ellipse_{std::in_place_type<sxf::SXFellipse_rec>};
+  sxf::SXFfeature ellipseArc_{std::in_place_type<sxf::SXFellipse_arc_rec>};
+  sxf::SXFfeature text_{std::in_place_type<sxf::SXFtext_rec>};
+  sxf::SXFfeature marker_{std::in_place_type<sxf::SXFmarker_rec>};
+};
+
 class Converter {
  public:
   Converter(bool manual, const JwcDrawing& drawing, const JwcToSfcSettings& settings,
@@ -151,6 +271,8 @@ class Converter {
         ownSink_(std::cout),
         sink_(options.notes != nullptr ? *options.notes : ownSink_),
         bytes_(options.bytes),
+        threads_(options.threads),
+        chunkElements_(options.chunkElements),
         file_(sink_.lines()) {
     if (options.clock) file_.setClock(options.clock);
     file_.setStaging(options.staging);
@@ -164,12 +286,7 @@ class Converter {
   void writeColours();
   void writeLineTypes();
   void writeWidths();
-  void writeLine(const JwcLine& line);
-  void writeArc(const JwcArc& arc, std::size_t number);
-  void writeFlatEllipse(const JwcArc& arc, std::size_t number, std::string_view keyword,
-                        const sxf::SXFattr& attr, double rx, bool full);
-  void writeText(const JwcText& text, std::size_t number);
-  void writePoint(const JwcPoint& point);
+  void writeElements();
   void writeSheet(const Paper& paper);
 
   bool writeFeature(const sxf::SXFfeature& feature) {
@@ -178,20 +295,12 @@ class Converter {
     if (keyword >= 0) ++result_.keywordCounts[static_cast<std::size_t>(keyword)];
     return true;
   }
-  void write(const sxf::SXFfeature& feature) {
-    if (writeFeature(feature)) {
-      ++result_.features;
-    } else {
-      ++result_.skipped;
-    }
-  }
   // A refused font, figure, placement or sheet is counted with the elements left out, as a
   // refused feature is; the library has put its line on the notes stream already.
   void countIfRefused(int result) {
     if (result < 0) ++result_.skipped;
   }
-  void note(NoteKind kind, std::string_view keyword, std::size_t number, std::string_view text,
-            double xMm, double yMm);
+  void note(const PendingNote& pending);
   void drainMessages() {
     std::string first, second;
     int code = 0;
@@ -207,23 +316,6 @@ class Converter {
                                {outputPath_, reason ? reason.message() : std::string()});
   }
 
-  sxf::SXFattr attributes(std::uint8_t layer, std::uint8_t pen, std::uint8_t lineType) const {
-    sxf::SXFattr a;
-    a.layer = layerIds_[layer];
-    a.colour = penColourId(pen);
-    a.lineType = lineTypeId(lineType);
-    a.lineWidth = widthIds_[penSlot(pen)];
-    return a;
-  }
-  std::int32_t colourId(int code) const { return colourIds_[static_cast<std::size_t>(code - 1)]; }
-  std::int32_t penColourId(int pen) const { return colourId(settings_.penColourCode(pen)); }
-  std::int32_t lineTypeId(int lineType) const {
-    if (lineType >= 1 && lineType <= kJwcLineTypeCount) {
-      return lineTypeIds_[static_cast<std::size_t>(lineType - 1)];
-    }
-    return continuousId_;
-  }
-
   const bool manual_;
   const JwcDrawing& drawing_;
   const JwcToSfcSettings& settings_;
@@ -232,42 +324,29 @@ class Converter {
   TextNoteSink ownSink_;
   NoteSink& sink_;
   std::string* bytes_;  // the file's bytes go here instead of to the output path, when set
+  unsigned threads_;
+  std::size_t chunkElements_;
   sxf::SxfFile file_;
 
-  double scale_ = 1.0;
+  Codes codes_;
   std::array<bool, jwc::kLayerCount> usedLayers_{};
-  std::array<std::int32_t, jwc::kLayerCount> layerIds_{};
-  std::array<std::int32_t, 16> colourIds_{};
-  std::array<std::int32_t, kJwcLineTypeCount> lineTypeIds_{};
   std::array<std::int32_t, kJwcMappedLineTypeCount> lineTypeCodes_{};
-  std::int32_t continuousId_ = 0;
-  std::array<std::int32_t, kJwcPenCount> widthIds_{};
   std::array<int, kJwcPenCount> widthIndexes_{};
-
-  // One record of each kind, reused for every element.
-  sxf::SXFfeature line_{std::in_place_type<sxf::SXFline_rec>};
-  sxf::SXFfeature circle_{std::in_place_type<sxf::SXFcircle_rec>};
-  sxf::SXFfeature arc_{std::in_place_type<sxf::SXFarc_rec>};
-  sxf::SXFfeature ellipse_{std::in_place_type<sxf::SXFellipse_rec>};
-  sxf::SXFfeature ellipseArc_{std::in_place_type<sxf::SXFellipse_arc_rec>};
-  sxf::SXFfeature text_{std::in_place_type<sxf::SXFtext_rec>};
-  sxf::SXFfeature marker_{std::in_place_type<sxf::SXFmarker_rec>};
 
   ConvertResult result_;
 };
 
 // The element's position is where it lies on the paper, in millimetres.
-void Converter::note(NoteKind kind, std::string_view keyword, std::size_t number,
-                     std::string_view text, double xMm, double yMm) {
+void Converter::note(const PendingNote& pending) {
   ++result_.notes;
   if (result_.notes > kMaxNotesShown + 1) return;
   const bool shown = result_.notes <= kMaxNotesShown;
   Note n;
-  n.kind = shown ? kind : NoteKind::kMore;
-  n.keyword = keyword;
-  n.number = static_cast<long long>(number);
-  n.position = NotePosition{xMm, yMm};
-  n.reason = shown ? text : msg::kJwcNoteMore;
+  n.kind = shown ? pending.kind : NoteKind::kMore;
+  n.keyword = pending.keyword;
+  n.number = static_cast<long long>(pending.number);
+  n.position = NotePosition{pending.xMm, pending.yMm};
+  n.reason = shown ? pending.reason : msg::kJwcNoteMore;
   sink_.add(std::move(n));
 }
 
@@ -280,7 +359,7 @@ ConvertResult Converter::run() {
     result_.status = ConvertStatus::kDamaged;
     return result_;
   }
-  scale_ = paper.longSideMm / unitsPerLongSide;
+  codes_.scale = paper.longSideMm / unitsPerLongSide;
 
   // Bytes wanted in memory: the writer must not stream a large file to the output path.
   const int opened = bytes_ != nullptr
@@ -303,16 +382,7 @@ ConvertResult Converter::run() {
 
   countIfRefused(file_.SXFwrite_assembly_name(
       sxf::AssemblyKind::kFigure, sxf::SXFsfig_rec{std::string(kFigureName), kDrawingPartKind}));
-  // Each list is walked from its head, the last element of the file; elements are numbered in
-  // file order in the notes.
-  const auto& lines = drawing_.readLines;
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) writeLine(*it);
-  const auto& arcs = drawing_.readArcs;
-  for (std::size_t n = arcs.size(); n > 0; --n) writeArc(arcs[n - 1], n);
-  const auto& texts = drawing_.readTexts;
-  for (std::size_t n = texts.size(); n > 0; --n) writeText(texts[n - 1], n);
-  const auto& points = drawing_.readPoints;
-  for (auto it = points.rbegin(); it != points.rend(); ++it) writePoint(*it);
+  writeElements();
 
   writeSheet(paper);
   // A refused placement is counted with the elements left out, as a refused feature is.
@@ -345,7 +415,7 @@ void Converter::writeLayers() {
   for (std::size_t i = 0; i < jwc::kLayerCount; ++i) {
     if (!usedLayers_[i]) continue;
     record.name = names[i];
-    layerIds_[i] = file_.SXFwrite_table(sxf::kTableLayer, record);
+    codes_.layerIds[i] = file_.SXFwrite_table(sxf::kTableLayer, record);
   }
 }
 
@@ -353,7 +423,7 @@ void Converter::writeColours() {
   sxf::SXFpre_colour_rec record;
   for (std::size_t i = 0; i < kSxfColourNames.size(); ++i) {
     record.name = kSxfColourNames[i];
-    colourIds_[i] = file_.SXFwrite_table(sxf::kTablePreColour, record);
+    codes_.colourIds[i] = file_.SXFwrite_table(sxf::kTablePreColour, record);
   }
 }
 
@@ -364,27 +434,28 @@ void Converter::writeLineTypes() {
   for (int t = 1; t <= kJwcMappedLineTypeCount; ++t) {
     const auto i = static_cast<std::size_t>(t - 1);
     lineTypeCodes_[i] = settings_.lineTypeIndex(t) + 1;
-    lineTypeIds_[i] = earlierEntryId(lineTypeCodes_, lineTypeIds_, i);
-    if (lineTypeIds_[i] >= 0) continue;
+    codes_.lineTypeIds[i] = earlierEntryId(lineTypeCodes_, codes_.lineTypeIds, i);
+    if (codes_.lineTypeIds[i] >= 0) continue;
     record.name = settings_.lineTypeName(t);
-    lineTypeIds_[i] = file_.SXFwrite_table(sxf::kTablePreLineType, record);
+    codes_.lineTypeIds[i] = file_.SXFwrite_table(sxf::kTablePreLineType, record);
   }
   sxf::SXFuser_linetype_rec auxiliary;
   auxiliary.name = sjis::kAuxiliaryLineName;
   auxiliary.segmentCount = static_cast<int>(kAuxiliaryLineTypePitchesMm.size());
   auxiliary.pitch[0] = kAuxiliaryLineTypePitchesMm[0];
   auxiliary.pitch[1] = kAuxiliaryLineTypePitchesMm[1];
-  lineTypeIds_[kJwcMappedLineTypeCount] = file_.SXFwrite_table(sxf::kTableUserLineType, auxiliary);
+  codes_.lineTypeIds[kJwcMappedLineTypeCount] =
+      file_.SXFwrite_table(sxf::kTableUserLineType, auxiliary);
   // Elements of a line type the tables do not know are drawn continuous, which must then be
   // declared.
-  continuousId_ = 0;
+  codes_.continuousId = 0;
   for (std::size_t i = 0; i < lineTypeCodes_.size(); ++i) {
-    if (lineTypeCodes_[i] == 1 && lineTypeIds_[i] > 0) {
-      continuousId_ = lineTypeIds_[i];
+    if (lineTypeCodes_[i] == 1 && codes_.lineTypeIds[i] > 0) {
+      codes_.continuousId = codes_.lineTypeIds[i];
       break;
     }
   }
-  if (continuousId_ <= 0) {
+  if (codes_.continuousId <= 0) {
     const auto unknown = [](const auto& list) {
       for (const auto& element : list) {
         if (element.lineType < 1 || element.lineType > kJwcLineTypeCount) return true;
@@ -392,8 +463,8 @@ void Converter::writeLineTypes() {
       return false;
     };
     if (unknown(drawing_.readLines) || unknown(drawing_.readArcs)) {
-      continuousId_ = file_.SXFwrite_table(sxf::kTablePreLineType,
-                                           sxf::SXFpre_linetype_rec{std::string(kContinuousName)});
+      codes_.continuousId = file_.SXFwrite_table(
+          sxf::kTablePreLineType, sxf::SXFpre_linetype_rec{std::string(kContinuousName)});
     }
   }
 }
@@ -404,29 +475,55 @@ void Converter::writeWidths() {
   for (int pen = 1; pen <= kJwcPenCount; ++pen) {
     const auto i = static_cast<std::size_t>(pen - 1);
     widthIndexes_[i] = settings_.penWidthIndex(pen);
-    widthIds_[i] = earlierEntryId(widthIndexes_, widthIds_, i);
-    if (widthIds_[i] >= 0) continue;
+    codes_.widthIds[i] = earlierEntryId(widthIndexes_, codes_.widthIds, i);
+    if (codes_.widthIds[i] >= 0) continue;
     record.width = settings_.penWidthMm(pen);
-    widthIds_[i] = file_.SXFwrite_table(sxf::kTableWidth, record);
+    codes_.widthIds[i] = file_.SXFwrite_table(sxf::kTableWidth, record);
   }
 }
 
-void Converter::writeLine(const JwcLine& line) {
+void ElementWriter::writeRange(std::size_t from, std::size_t to, Chunk& chunk) {
+  chunk_ = &chunk;
+  // Each list is walked from its head, the last element of the file; elements are numbered in
+  // file order in the notes.
+  const auto& lines = drawing_.readLines;
+  const auto& arcs = drawing_.readArcs;
+  const auto& texts = drawing_.readTexts;
+  const auto& points = drawing_.readPoints;
+  std::size_t g = from;
+  for (; g < to && g < lines.size(); ++g) writeLine(lines[lines.size() - 1 - g]);
+  std::size_t first = lines.size();
+  for (; g < to && g - first < arcs.size(); ++g) {
+    const std::size_t n = arcs.size() - (g - first);
+    writeArc(arcs[n - 1], n);
+  }
+  first += arcs.size();
+  for (; g < to && g - first < texts.size(); ++g) {
+    const std::size_t n = texts.size() - (g - first);
+    writeText(texts[n - 1], n);
+  }
+  first += texts.size();
+  for (; g < to && g - first < points.size(); ++g)
+    writePoint(points[points.size() - 1 - (g - first)]);
+  chunk_ = nullptr;
+}
+
+void ElementWriter::writeLine(const JwcLine& line) {
   auto& r = std::get<sxf::SXFline_rec>(line_);
-  r.startX = line.x1 * scale_;
-  r.startY = line.y1 * scale_;
-  r.endX = line.x2 * scale_;
-  r.endY = line.y2 * scale_;
+  r.startX = line.x1 * codes_.scale;
+  r.startY = line.y1 * codes_.scale;
+  r.endX = line.x2 * codes_.scale;
+  r.endY = line.y2 * codes_.scale;
   if (std::fabs(r.startX - r.endX) <= kGeomTolerance &&
       std::fabs(r.startY - r.endY) <= kGeomTolerance) {
-    ++result_.skipped;
+    ++chunk_->skipped;
     return;
   }
   static_cast<sxf::SXFattr&>(r) = attributes(line.layer, line.pen, line.lineType);
   write(line_);
 }
 
-void Converter::writeArc(const JwcArc& arc, std::size_t number) {
+void ElementWriter::writeArc(const JwcArc& arc, std::size_t number) {
   constexpr std::uint32_t kFull = jwc::kFullTurnUnits;
   const sxf::SXFattr attr = attributes(arc.layer, arc.pen, arc.lineType);
   const bool circular = arc.flatness == jwc::kCircleFlatness;
@@ -442,11 +539,11 @@ void Converter::writeArc(const JwcArc& arc, std::size_t number) {
   }
   const std::string_view keyword =
       circular ? (full ? "CIRCLE" : "ARC") : (full ? "ELLIPSE" : "ELLIPSE_ARC");
-  const double cx = arc.cx * scale_;
-  const double cy = arc.cy * scale_;
-  const double radius = arc.radius * scale_;
+  const double cx = arc.cx * codes_.scale;
+  const double cy = arc.cy * codes_.scale;
+  const double radius = arc.radius * codes_.scale;
   if (!(radius >= kMinPositive) || !std::isfinite(radius)) {
-    ++result_.skipped;
+    ++chunk_->skipped;
     note(NoteKind::kLeftOut, keyword, number, msg::kJwcNoteNoRadius, cx, cy);
     return;
   }
@@ -454,7 +551,7 @@ void Converter::writeArc(const JwcArc& arc, std::size_t number) {
   // has no visible extent or runs nearly a full turn.
   if (!full && std::fabs(degrees(s) - degrees(e)) < kGeomTolerance) {
     if (s < e) {
-      ++result_.skipped;
+      ++chunk_->skipped;
       note(NoteKind::kLeftOut, keyword, number, msg::kJwcNoteNoExtent, cx, cy);
       return;
     }
@@ -482,7 +579,7 @@ void Converter::writeArc(const JwcArc& arc, std::size_t number) {
     write(arc_);
     return;
   }
-  const double ry = arc.radius * (arc.flatness * kFlatnessUnit) * scale_;
+  const double ry = arc.radius * (arc.flatness * kFlatnessUnit) * codes_.scale;
   if (!(ry >= kMinPositive)) {
     writeFlatEllipse(arc, number, keyword, attr, radius, full);
     return;
@@ -512,8 +609,9 @@ void Converter::writeArc(const JwcArc& arc, std::size_t number) {
 }
 
 // An ellipse without height draws as the part of its major axis that its sweep covers.
-void Converter::writeFlatEllipse(const JwcArc& arc, std::size_t number, std::string_view keyword,
-                                 const sxf::SXFattr& attr, double rx, bool full) {
+void ElementWriter::writeFlatEllipse(const JwcArc& arc, std::size_t number,
+                                     std::string_view keyword, const sxf::SXFattr& attr, double rx,
+                                     bool full) {
   constexpr std::uint32_t kHalf = jwc::kFullTurnUnits / 2;
   const std::uint32_t s = jwc::normalizedAngleUnits(arc.startAngle);
   const std::uint32_t e = jwc::normalizedAngleUnits(arc.endAngle);
@@ -526,7 +624,7 @@ void Converter::writeFlatEllipse(const JwcArc& arc, std::size_t number, std::str
   }
   const double tilt = degrees(jwc::normalizedAngleUnits(arc.tiltAngle)) * kDegToRad;
   const double ux = std::cos(tilt) * rx, uy = std::sin(tilt) * rx;
-  const double cx = arc.cx * scale_, cy = arc.cy * scale_;
+  const double cx = arc.cx * codes_.scale, cy = arc.cy * codes_.scale;
   auto& r = std::get<sxf::SXFline_rec>(line_);
   r.startX = cx + lo * ux;
   r.startY = cy + lo * uy;
@@ -534,7 +632,7 @@ void Converter::writeFlatEllipse(const JwcArc& arc, std::size_t number, std::str
   r.endY = cy + hi * uy;
   if (std::fabs(r.startX - r.endX) <= kGeomTolerance &&
       std::fabs(r.startY - r.endY) <= kGeomTolerance) {
-    ++result_.skipped;
+    ++chunk_->skipped;
     note(NoteKind::kLeftOut, keyword, number, msg::kJwcNoteNoExtent, cx, cy);
     return;
   }
@@ -543,12 +641,12 @@ void Converter::writeFlatEllipse(const JwcArc& arc, std::size_t number, std::str
   write(line_);
 }
 
-void Converter::writeText(const JwcText& text, std::size_t number) {
+void ElementWriter::writeText(const JwcText& text, std::size_t number) {
   auto& r = std::get<sxf::SXFtext_rec>(text_);
   // Line ends are left to the library, which repairs them and says so.
   const sxf::WritableChanges writable =
       sxf::makeWritable(drawing_.poolText(text), r.text, sxf::LineEnds::kKeep);
-  const double x = text.x1 * scale_, y = text.y1 * scale_;
+  const double x = text.x1 * codes_.scale, y = text.y1 * codes_.scale;
   if (writable.spaced) note(NoteKind::kChanged, "TEXT", number, msg::kJwcNoteTextSpaced, x, y);
   if (writable.cut) note(NoteKind::kChanged, "TEXT", number, msg::kJwcNoteTextCut, x, y);
 
@@ -566,11 +664,11 @@ void Converter::writeText(const JwcText& text, std::size_t number) {
       colour = colourId(JwcToSfcSettings::colourCode(mk->colour));
     }
   }
-  r.layer = layerIds_[text.layer];
+  r.layer = codes_.layerIds[text.layer];
   r.colour = colour;
   r.font = 1;
-  r.textX = text.x1 * scale_;
-  r.textY = text.y1 * scale_;
+  r.textX = text.x1 * codes_.scale;
+  r.textY = text.y1 * codes_.scale;
   r.slant = 0.0;
   r.spacing = s * kSizeUnitMm;
   double angle =
@@ -598,34 +696,102 @@ void Converter::writeText(const JwcText& text, std::size_t number) {
   }
   r.angle = angle;
   if (r.height == 0.0 || r.width == 0.0) {
-    ++result_.skipped;  // nothing to see
+    ++chunk_->skipped;  // nothing to see
     return;
   }
   if (!(r.height >= kMinPositive) || !(r.width >= kMinPositive)) {
-    ++result_.skipped;
+    ++chunk_->skipped;
     note(NoteKind::kLeftOut, "TEXT", number, msg::kJwcNoteTextNoExtent, x, y);
     return;
   }
   if (!(r.spacing >= 0.0)) {
-    ++result_.skipped;
+    ++chunk_->skipped;
     note(NoteKind::kLeftOut, "TEXT", number, msg::kJwcNoteTextSpacing, x, y);
     return;
   }
   write(text_);
 }
 
-void Converter::writePoint(const JwcPoint& point) {
+void ElementWriter::writePoint(const JwcPoint& point) {
   auto& r = std::get<sxf::SXFmarker_rec>(marker_);
-  r.layer = layerIds_[point.layer];
+  r.layer = codes_.layerIds[point.layer];
   r.colour = (point.flags & jwc::kDimensionPointFlag) != 0
                  ? colourId(settings_.dimPointColourCode())
                  : penColourId(point.pen);
-  r.x = point.x * scale_;
-  r.y = point.y * scale_;
+  r.x = point.x * codes_.scale;
+  r.y = point.y * codes_.scale;
   r.markerCode = kDotMarker;
   r.angle = 0.0;
   r.scale = kDotMarkerScale;
   write(marker_);
+}
+
+void Converter::writeElements() {
+  const std::size_t total = drawing_.readLines.size() + drawing_.readArcs.size() +
+                            drawing_.readTexts.size() + drawing_.readPoints.size();
+  const std::size_t threads =
+      threads_ > 0 ? threads_ : std::max(1u, std::thread::hardware_concurrency());
+  // With threads to spare, the calling thread writes the file while the others put the elements
+  // into text: it must not have to wait for a core, and more than kMostWorkers only wait for it.
+  const std::size_t mostWorkers = threads > 1 ? std::min(threads - 1, kMostWorkers) : 0;
+  std::size_t perChunk = chunkElements_;
+  if (perChunk == 0) {
+    perChunk = std::clamp(kElementsAhead / (2 * std::max<std::size_t>(mostWorkers, 1)),
+                          kSmallestChunk, kLargestChunk);
+  }
+  const std::size_t chunks = total == 0 ? 0 : (total - 1) / perChunk + 1;
+  // A small drawing is written before threads would have started; chunks a caller asks for are
+  // written so from four of them.
+  const bool large = chunkElements_ > 0 ? chunks >= 4 : total >= kParallelFromElements;
+  const std::size_t workers = large ? std::min(mostWorkers, chunks) : 0;
+  const std::size_t window =
+      workers > 0 ? std::clamp(kElementsAhead / perChunk, workers + 2, 2 * workers + 2) : 1;
+
+  sxf::BatchRules rules;
+  if (file_.batchRules(rules) < 0) return;  // cannot fail: the file is open for writing
+  std::vector<ElementWriter> writers(std::max<std::size_t>(workers, 1),
+                                     ElementWriter(manual_, drawing_, settings_, codes_));
+  std::vector<Chunk> slots;
+  slots.reserve(window);
+  for (std::size_t i = 0; i < window; ++i) {
+    slots.emplace_back(rules).batch.reserve(std::min(total, perChunk) * kBytesPerElement);
+  }
+
+  // A large file is written as it is put together, so each chunk's blocks can be numbered on
+  // its own thread: they follow the blocks of the chunks before it.
+  if (large && bytes_ == nullptr) file_.startWriting();
+  std::optional<std::int64_t> last = file_.lastInstanceIfFixed();
+
+  const auto fill = [&](std::size_t thread, std::size_t k, Chunk& chunk) {
+    writers[thread].writeRange(k * perChunk, std::min(total, (k + 1) * perChunk), chunk);
+  };
+  const auto count = [&](std::size_t, Chunk& chunk) {
+    chunk.after = last;
+    if (last) last = sxf::instanceAfter(*last, chunk.batch.blocks());
+  };
+  const auto finish = [&](std::size_t, std::size_t, Chunk& chunk) {
+    if (chunk.after) chunk.batch.number(*chunk.after);
+  };
+  const auto take = [&](std::size_t, Chunk& chunk) {
+    // The library's lines and the conversion's notes come out as if written one by one.
+    const int appended =
+        file_.appendBatch(chunk.batch, [&](std::size_t tag) { note(chunk.notes[tag]); });
+    if (appended < 0) {
+      chunk.skipped += chunk.features;
+      chunk.features = 0;
+    } else {
+      for (std::size_t i = 0; i < chunk.keywordCounts.size(); ++i) {
+        result_.keywordCounts[i] += chunk.keywordCounts[i];
+      }
+    }
+    result_.features += chunk.features;
+    result_.skipped += chunk.skipped;
+    chunk.features = 0;
+    chunk.skipped = 0;
+    std::fill(chunk.keywordCounts.begin(), chunk.keywordCounts.end(), 0);
+    chunk.notes.clear();
+  };
+  forEachChunkInOrder(chunks, workers, slots, fill, count, finish, take);
 }
 
 void Converter::writeSheet(const Paper& paper) {

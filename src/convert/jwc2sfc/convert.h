@@ -28,6 +28,15 @@ struct SfcOutputOptions {
   /// When set, the finished file is left here to be committed with other files
   /// (`commitStagedFiles`) instead of being renamed over the output path at once.
   StagedFiles* staging = nullptr;
+  /// Threads the conversion may use, the calling one included, which then writes the file while
+  /// the others (seven at most: more would only wait for it) put the elements into text; 0 means
+  /// one per core. A small drawing is written on the calling thread alone. The file is the same
+  /// whatever the number.
+  unsigned threads = 0;
+  /// Elements put into text as one piece of work, the drawing written on several threads from
+  /// four such chunks on; 0 means sizes fitted to the threads, for drawings of some thousand
+  /// elements or more (tests ask for small chunks).
+  std::size_t chunkElements = 0;
 };
 
 enum class ConvertStatus {
