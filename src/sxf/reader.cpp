@@ -21,10 +21,11 @@ T& slot(SXFfeature& f) {
 // A feature without a record: each argument's text, strings marked.
 void buildRaw(const SfcIndex& index, const KeywordInfo& k, const IndexedFeature& f, SXFraw_rec& r) {
   const std::string_view layout = k.layout();
+  const IndexChunk& chunk = index.chunk(f.chunk);
   r.keyword.assign(k.recordKeyword);
   r.args.resize(layout.size());
   for (std::size_t a = 0; a < layout.size(); ++a) {
-    r.args[a].text.assign(index.text(index.strings()[f.stringStart + a]));
+    r.args[a].text.assign(chunk.text(chunk.strings()[f.stringStart + a]));
     r.args[a].isString = layout[a] == 'S';
   }
 }
@@ -40,7 +41,7 @@ void build(const SfcIndex& index, const IndexedFeature& f, SXFfeature& out) {
       r.colour.fill(0), r.lineType.fill(0), r.lineWidth.fill(0);
       r.startX.fill(0), r.startY.fill(0), r.spacing.fill(0), r.angle.fill(0);
     }
-    index.readRecord(f.valueStart, f.stringStart, r);
+    index.readRecord(f.chunk, f.valueStart, f.stringStart, r);
   }
 }
 
@@ -96,7 +97,7 @@ int SfcReader::nextAssembly(AssemblyKind kind, const void*& record, int& endFlag
       if (a.synthetic) {
         sheet_ = SXFsheet_rec{"", 3, 1, 420, 297};
       } else {
-        index_.readRecord(a.valueStart, a.stringStart, sheet_);
+        index_.readRecord(a.chunk, a.valueStart, a.stringStart, sheet_);
         int longSide = 0, shortSide = 0;
         // Standard papers have standard sizes whatever the file says.
         if (standardSheetSize(sheet_.paperType, longSide, shortSide)) {
@@ -107,11 +108,11 @@ int SfcReader::nextAssembly(AssemblyKind kind, const void*& record, int& endFlag
       record = &sheet_;
       break;
     case AssemblyKind::kFigure:
-      index_.readRecord(a.valueStart, a.stringStart, figure_);
+      index_.readRecord(a.chunk, a.valueStart, a.stringStart, figure_);
       record = &figure_;
       break;
     case AssemblyKind::kCurve:
-      index_.readRecord(a.valueStart, a.stringStart, curve_);
+      index_.readRecord(a.chunk, a.valueStart, a.stringStart, curve_);
       record = &curve_;
       break;
   }

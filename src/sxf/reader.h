@@ -14,11 +14,13 @@ class SfcReader {
  public:
   explicit SfcReader(MessageLog& log) : index_(log) {}
 
-  [[nodiscard]] bool load(std::string bytes, std::string_view name) {
-    return index_.build(std::move(bytes), name);
+  [[nodiscard]] bool load(std::string bytes, std::string_view name,
+                          const SfcReadOptions& options = {}) {
+    return index_.build(std::move(bytes), name, options);
   }
-  [[nodiscard]] bool load(FileBytes bytes, std::string_view name) {
-    return index_.build(std::move(bytes), name);
+  [[nodiscard]] bool load(FileBytes bytes, std::string_view name,
+                          const SfcReadOptions& options = {}) {
+    return index_.build(std::move(bytes), name, options);
   }
   const SfcIndex& index() const { return index_; }
 
@@ -29,7 +31,7 @@ class SfcReader {
   /// (the file may spell it otherwise).
   template <typename R>
   void fill(const IndexedTableEntry& e, R& r) const {
-    index_.readRecord(e.valueStart, e.stringStart, r);
+    index_.readRecord(e.chunk, e.valueStart, e.stringStart, r);
   }
   void fill(const IndexedTableEntry& e, SXFpre_colour_rec& r) const;
   void fill(const IndexedTableEntry& e, SXFpre_linetype_rec& r) const;

@@ -28,6 +28,7 @@ struct SxfFile::Impl {
   explicit Impl(std::ostream* sink) : log(sink) {}
   MessageLog log;
   SxfClock clock = localNow;
+  SfcReadOptions readOptions;
   std::string translator = "PLOVIK";
   int mode = -1;  // -1 closed
   std::unique_ptr<SfcWriter> writer;
@@ -37,7 +38,7 @@ struct SxfFile::Impl {
   template <typename Bytes>
   int openReader(Bytes bytes, std::string_view name) {
     reader = std::make_unique<SfcReader>(log);
-    if (!reader->load(std::move(bytes), name)) {
+    if (!reader->load(std::move(bytes), name, readOptions)) {
       reader.reset();
       return -kCodeNotSfc;
     }
@@ -86,6 +87,9 @@ SxfFile::~SxfFile() = default;
 
 void SxfFile::setClock(SxfClock clock) {
   impl_->clock = std::move(clock);
+}
+void SxfFile::setReadOptions(const SfcReadOptions& options) {
+  impl_->readOptions = options;
 }
 void SxfFile::setTranslator(std::string_view translatorName) {
   impl_->translator = translatorName;

@@ -51,6 +51,7 @@
 
 #include "common/geometry.h"
 #include "sxf/header.h"
+#include "sxf/read_options.h"
 #include "sxf/records.h"
 #include "sxf/summary.h"
 
@@ -74,6 +75,8 @@ class SxfFile {
 
   /// Replaces the local-time clock of the header (tests: a fixed time).
   void setClock(SxfClock clock);
+  /// How the files opened for reading from now on are read: on how many threads, in what pieces.
+  void setReadOptions(const SfcReadOptions& options);
   /// Replaces the originating-system name written into the header ("PLOVIK").
   void setTranslator(std::string_view translatorName);
 
