@@ -50,9 +50,9 @@ BlockPlace placeOf(std::string_view text, std::string_view bytes, const std::str
 
 // Room for what a stretch of this size can hold, so the arrays seldom grow (untouched capacity
 // costs address space, not memory).
-void reserveFor(std::size_t bytes, IndexChunk& out, LargeVector<IndexedFeature>& features) {
+void reserveFor(std::size_t bytes, IndexChunk& out) {
   out.values().reserve(bytes / 8);
-  features.reserve(bytes / 64);
+  out.features().reserve(bytes / 64);
   out.strings().reserve(bytes / 256);
 }
 
@@ -61,6 +61,7 @@ void reserveFor(std::size_t bytes, IndexChunk& out, LargeVector<IndexedFeature>&
 void IndexChunk::release() {
   LargeVector<double>().swap(values_);
   LargeVector<StringSpan>().swap(strings_);
+  LargeVector<IndexedFeature>().swap(features_);
   std::string().swap(joined_);
 }
 
@@ -68,7 +69,7 @@ ChunkIndexer::ChunkIndexer(IndexChunk& out, std::uint16_t chunk) : out_(out), ch
 
 std::size_t ChunkIndexer::run(std::size_t start, std::size_t end, char lineEnd) {
   const std::string_view bytes = out_.bytes().substr(0, end);
-  reserveFor(end - std::min(start, end), out_, features);
+  reserveFor(end - std::min(start, end), out_);
   InstanceParser parser(out_.values(), out_.strings());
   parser_ = &parser;
   const std::size_t dataEnd = scanBlocks(bytes, start, lineEnd, out_.joined(),
@@ -145,12 +146,12 @@ void ChunkIndexer::onBlock(const ScannedBlock& block) {
           e.keyword = static_cast<std::uint8_t>(p.keyword);
           e.valueStart = p.valueStart;
           e.stringStart = p.stringStart;
-          e.features = static_cast<std::uint32_t>(features.size());
+          e.features = static_cast<std::uint32_t>(out_.features().size());
           e.instance = p.instance;
           e.offset = where;
           events.push_back(e);
         } else {
-          features.push_back(
+          out_.features().push_back(
               {p.valueStart, p.stringStart, chunk_, static_cast<std::uint8_t>(p.keyword)});
         }
         break;
@@ -173,7 +174,7 @@ void ChunkIndexer::onBlock(const ScannedBlock& block) {
           ChunkEvent e;
           e.kind = ChunkEvent::Kind::kBadAssembly;
           e.keyword = static_cast<std::uint8_t>(p.keyword);
-          e.features = static_cast<std::uint32_t>(features.size());
+          e.features = static_cast<std::uint32_t>(out_.features().size());
           e.offset = where;
           events.push_back(e);
         }

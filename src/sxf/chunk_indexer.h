@@ -36,6 +36,9 @@ class IndexChunk {
   const LargeVector<double>& values() const { return values_; }
   LargeVector<double>& values() { return values_; }
   const LargeVector<StringSpan>& strings() const { return strings_; }
+  /// The features of this stretch, in file order.
+  const LargeVector<IndexedFeature>& features() const { return features_; }
+  LargeVector<IndexedFeature>& features() { return features_; }
 
   /// The file's bytes, which spans of source 0 point into.
   void setBytes(std::string_view bytes) { bytes_ = bytes; }
@@ -50,6 +53,7 @@ class IndexChunk {
   std::string joined_;
   LargeVector<double> values_;
   LargeVector<StringSpan> strings_;
+  LargeVector<IndexedFeature> features_;
 };
 
 /// An error line as the stretch met it.
@@ -98,7 +102,6 @@ class ChunkIndexer {
   /// file's end); returns the offset past "ENDSEC;", or npos when the stretch has none.
   std::size_t run(std::size_t start, std::size_t end, char lineEnd);
 
-  LargeVector<IndexedFeature> features;
   std::vector<ChunkEvent> events;
   std::vector<ChunkMessage> messages;
   /// Lines left out of `messages`: they come after so many that none of them is kept or shown.

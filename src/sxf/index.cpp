@@ -70,6 +70,16 @@ void SfcIndex::error(std::string_view keyword, int code, std::string_view text, 
   log_.add(keyword, code, text, whereText(instance, offset));
 }
 
+const IndexedFeature& SfcIndex::feature(std::uint32_t i, std::size_t& chunkHint) const {
+  std::size_t c = chunkHint;
+  if (c + 1 >= featureBase_.size() || i < featureBase_[c] || i >= featureBase_[c + 1]) {
+    c = static_cast<std::size_t>(std::upper_bound(featureBase_.begin(), featureBase_.end(), i) -
+                                 featureBase_.begin() - 1);
+  }
+  chunkHint = c;
+  return chunks_[c].features()[i - featureBase_[c]];
+}
+
 bool SfcIndex::build(std::string bytes, std::string_view name, const SfcReadOptions& options) {
   ownedText_ = std::move(bytes);
   bytes_ = ownedText_;
@@ -148,17 +158,14 @@ bool SfcIndex::buildFromBytes(std::string_view name, const SfcReadOptions& optio
     parts[k].reset();
     chunks_[k].release();
   }
-  std::size_t featureCount = 0;
-  for (std::size_t k = 0; k < used; ++k) featureCount += parts[k]->features.size();
-  features_.reserve(featureCount);
   // The file's list of unknown keywords as it stood before each chunk, for the chunks that met
   // more names than they could list.
   std::vector<std::size_t> namesBefore(used, 0);
   for (std::size_t k = 0; k < used; ++k) {
     namesBefore[k] = summary_.unknownKeywordNames.size();
-    join(*parts[k], static_cast<std::uint16_t>(k), static_cast<std::uint32_t>(features_.size()));
-    features_.insert(features_.end(), parts[k]->features.begin(), parts[k]->features.end());
-    LargeVector<IndexedFeature>().swap(parts[k]->features);
+    join(*parts[k], static_cast<std::uint16_t>(k), featureBase_.back());
+    featureBase_.push_back(featureBase_.back() +
+                           static_cast<std::uint32_t>(chunks_[k].features().size()));
   }
   auto& names = summary_.unknownKeywordNames;
   for (std::size_t k = 0; k < used; ++k) {
@@ -400,7 +407,7 @@ void SfcIndex::dropMembers(std::uint32_t featureCount) {
 }
 
 void SfcIndex::finish() {
-  const auto end = static_cast<std::uint32_t>(features_.size());
+  const std::uint32_t end = featureCount();
   if (sheetIndex_ >= 0) {
     if (memberStart_ < end) {
       IndexedAssembly& sheet = assemblies_[static_cast<std::size_t>(sheetIndex_)];
@@ -440,27 +447,30 @@ void SfcIndex::resolveCurveIds() {
     bounded[i] = k.role == KeywordRole::kFeature && k.layout().find('C') != std::string_view::npos;
   }
   bool warnedFallback = false, warnedBad = false;
-  for (const IndexedFeature& f : features_) {
-    if (!bounded[f.keyword]) continue;
-    const KeywordInfo& k = info(f.keyword);
-    LargeVector<double>& values = chunks_[f.chunk].values();
-    const std::size_t outer = outerCurveValue(values, k.layout(), f.valueStart);
-    const auto islands = static_cast<std::size_t>(values[outer + 1]);
-    for (std::size_t i = 0; i < islands + 1; ++i) {
-      double& id = values[i == 0 ? outer : outer + 1 + i];
-      const double code = id;
-      if (code >= 1 && code <= assemblyCount_ && isCurve[static_cast<std::size_t>(code)]) continue;
-      if (code >= 1 && code <= static_cast<double>(curveCodes.size())) {
-        // Writers that count composite curves among themselves only.
-        id = curveCodes[static_cast<std::size_t>(code) - 1];
-        if (!warnedFallback)
-          log_.add(k.fileKeyword, kCodeCurveOnlyId, msg::kSxfCurveOnlyId, {}, true);
-        warnedFallback = true;
-        ++summary_.warnings;
-      } else {
-        if (!warnedBad) log_.add(k.fileKeyword, kCodeBadCurveId, msg::kSxfBadCurveId, {}, true);
-        warnedBad = true;
-        ++summary_.warnings;
+  for (std::size_t c = 0; c + 1 < featureBase_.size(); ++c) {
+    for (const IndexedFeature& f : chunks_[c].features()) {
+      if (!bounded[f.keyword]) continue;
+      const KeywordInfo& k = info(f.keyword);
+      LargeVector<double>& values = chunks_[f.chunk].values();
+      const std::size_t outer = outerCurveValue(values, k.layout(), f.valueStart);
+      const auto islands = static_cast<std::size_t>(values[outer + 1]);
+      for (std::size_t i = 0; i < islands + 1; ++i) {
+        double& id = values[i == 0 ? outer : outer + 1 + i];
+        const double code = id;
+        if (code >= 1 && code <= assemblyCount_ && isCurve[static_cast<std::size_t>(code)])
+          continue;
+        if (code >= 1 && code <= static_cast<double>(curveCodes.size())) {
+          // Writers that count composite curves among themselves only.
+          id = curveCodes[static_cast<std::size_t>(code) - 1];
+          if (!warnedFallback)
+            log_.add(k.fileKeyword, kCodeCurveOnlyId, msg::kSxfCurveOnlyId, {}, true);
+          warnedFallback = true;
+          ++summary_.warnings;
+        } else {
+          if (!warnedBad) log_.add(k.fileKeyword, kCodeBadCurveId, msg::kSxfBadCurveId, {}, true);
+          warnedBad = true;
+          ++summary_.warnings;
+        }
       }
     }
   }

@@ -60,7 +60,11 @@ class SfcIndex {
 
   const IndexChunk& chunk(std::uint16_t c) const { return chunks_[c]; }
   std::size_t chunkCount() const { return chunks_.size(); }
-  const LargeVector<IndexedFeature>& features() const { return features_; }
+  /// Features are numbered over the whole file, chunk after chunk.
+  std::uint32_t featureCount() const { return featureBase_.back(); }
+  /// Feature `i`; `chunkHint` is the chunk the last one asked for came from, and is set to this
+  /// one's, so that a walk in order finds each without a search.
+  const IndexedFeature& feature(std::uint32_t i, std::size_t& chunkHint) const;
   const std::vector<IndexedTableEntry>& table(int kind) const {
     return tables_[static_cast<std::size_t>(kind)];
   }
@@ -110,7 +114,7 @@ class SfcIndex {
   FileBytes ownedFile_;
   std::string_view bytes_;
   std::vector<IndexChunk> chunks_;
-  LargeVector<IndexedFeature> features_;
+  std::vector<std::uint32_t> featureBase_{0};  // number of each chunk's first feature, then all
   std::array<std::vector<IndexedTableEntry>, 8> tables_;
   std::vector<IndexedAssembly> assemblies_;
   std::unordered_set<std::string_view> figureNames_;

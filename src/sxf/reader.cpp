@@ -135,7 +135,7 @@ int SfcReader::nextFeature(std::string_view& keyword, const SXFfeature*& feature
     return 0;
   }
   endFlag = 0;
-  const IndexedFeature& f = index_.features()[featurePos_++];
+  const IndexedFeature& f = index_.feature(featurePos_++, featureChunk_);
   buildFeature(f, feature_);
   keyword = allKeywords()[f.keyword].recordKeyword;
   feature = &feature_;

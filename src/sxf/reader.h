@@ -54,6 +54,7 @@ class SfcReader {
   std::array<std::size_t, 4> assemblyCursor_ = {};
   const IndexedAssembly* current_ = nullptr;
   std::uint32_t featurePos_ = 0;
+  std::size_t featureChunk_ = 0;
   bool inExtra_ = false;
   SXFsheet_rec sheet_;
   SXFsfig_rec figure_;

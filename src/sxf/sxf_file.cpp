@@ -6,6 +6,7 @@
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
+#include "common/parallel.h"
 #include "sxf/keywords.h"
 #include "sxf/message_log.h"
 #include "sxf/reader.h"
@@ -119,7 +120,7 @@ int SxfFile::SXFopen_part21(const std::filesystem::path& path, int mode, double,
   if (mode != kModeRead) return m.wrongMode("SXFopen_part21");
   FileBytes bytes;
   std::error_code ec;
-  if (!readWholeFile(path, bytes, ec)) {
+  if (!readWholeFile(path, bytes, ec, threadCount(m.readOptions.threads))) {
     m.log.add("SXFopen_part21", kCodeCannotOpen, msg::kSxfCannotOpen, path.string());
     return -kCodeCannotOpen;
   }
