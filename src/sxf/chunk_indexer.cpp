@@ -63,6 +63,7 @@ void IndexChunk::release() {
   LargeVector<StringSpan>().swap(strings_);
   LargeVector<IndexedFeature>().swap(features_);
   std::string().swap(joined_);
+  std::string().swap(copied_);
 }
 
 ChunkIndexer::ChunkIndexer(IndexChunk& out, std::uint16_t chunk) : out_(out), chunk_(chunk) {}
@@ -107,6 +108,19 @@ void ChunkIndexer::lenient(std::uint32_t quirk, std::string_view keyword, std::s
   events.push_back(e);
   messages.push_back({std::string(keyword), kCodeLenientBase + lowestBit(quirk), msg::kSxfLenient,
                       whereText(0, offset), true});
+}
+
+void ChunkIndexer::copyStrings(std::uint32_t from) {
+  LargeVector<StringSpan>& strings = out_.strings();
+  std::string& copied = out_.copied();
+  for (std::size_t i = from; i < strings.size(); ++i) {
+    StringSpan& s = strings[i];
+    if (s.source != 0) continue;
+    const std::string_view text = out_.text(s);
+    s.source = IndexChunk::kCopied;
+    s.offset = static_cast<std::uint32_t>(copied.size());
+    copied.append(text);
+  }
 }
 
 void ChunkIndexer::countUnknown(std::string_view keyword) {
@@ -154,6 +168,7 @@ void ChunkIndexer::onBlock(const ScannedBlock& block) {
           out_.features().push_back(
               {p.valueStart, p.stringStart, chunk_, static_cast<std::uint8_t>(p.keyword)});
         }
+        copyStrings(p.stringStart);
         break;
       }
       case ParseStatus::kUnknownKeyword:

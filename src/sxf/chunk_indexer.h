@@ -25,12 +25,18 @@ struct IndexedFeature {
   std::uint8_t keyword = 0;  // index into allKeywords()
 };
 
-/// The values and string spans the instances of one stretch of the file left, and the joined
-/// texts of its blocks written over several lines.
+/// The values and string spans the instances of one stretch of the file left, the joined texts
+/// of its blocks written over several lines, and a copy of the strings the file held, so the
+/// file's bytes can be given back once it is read.
 class IndexChunk {
  public:
+  /// Spans of source 2 lie in the copy.
+  static constexpr std::uint8_t kCopied = 2;
+
   std::string_view text(const StringSpan& s) const {
-    const std::string_view buffer = s.source == 0 ? bytes_ : std::string_view(joined_);
+    const std::string_view buffer = s.source == 0   ? bytes_
+                                    : s.source == 1 ? std::string_view(joined_)
+                                                    : std::string_view(copied_);
     return buffer.substr(s.offset, s.length);
   }
   const LargeVector<double>& values() const { return values_; }
@@ -40,10 +46,11 @@ class IndexChunk {
   const LargeVector<IndexedFeature>& features() const { return features_; }
   LargeVector<IndexedFeature>& features() { return features_; }
 
-  /// The file's bytes, which spans of source 0 point into.
+  /// The file's bytes, which spans of source 0 point into while it is read.
   void setBytes(std::string_view bytes) { bytes_ = bytes; }
   std::string_view bytes() const { return bytes_; }
   std::string& joined() { return joined_; }
+  std::string& copied() { return copied_; }
   LargeVector<StringSpan>& strings() { return strings_; }
   /// Gives the arrays' memory back.
   void release();
@@ -51,6 +58,7 @@ class IndexChunk {
  private:
   std::string_view bytes_;
   std::string joined_;
+  std::string copied_;
   LargeVector<double> values_;
   LargeVector<StringSpan> strings_;
   LargeVector<IndexedFeature> features_;
@@ -119,6 +127,8 @@ class ChunkIndexer {
   void message(std::string_view first, int code, std::string_view text, std::string detail,
                bool warning);
   void countUnknown(std::string_view keyword);
+  // Copies the strings from `from` on that lie in the file.
+  void copyStrings(std::uint32_t from);
 
   IndexChunk& out_;
   std::uint16_t chunk_;

@@ -196,6 +196,11 @@ bool SfcIndex::buildFromBytes(std::string_view name, const SfcReadOptions& optio
     log_.add("SXFopen_part21", kCodeTruncated, msg::kSxfTruncated, name);
   }
   finish();
+  // Every string the index holds is in its chunks now: the file's bytes go back.
+  bytes_ = {};
+  for (IndexChunk& c : chunks_) c.setBytes({});
+  std::string().swap(ownedText_);
+  ownedFile_ = FileBytes();
   return true;
 }
 

@@ -46,7 +46,8 @@ class SfcIndex {
   SfcIndex(const SfcIndex&) = delete;
   SfcIndex& operator=(const SfcIndex&) = delete;
 
-  /// Parses `bytes` (kept) once. False when it is not an SFC file; messages say why.
+  /// Parses `bytes` once, keeping a copy of the strings they hold and giving them back. False when
+  /// it is not an SFC file; messages say why.
   [[nodiscard]] bool build(std::string bytes, std::string_view name,
                            const SfcReadOptions& options = {});
   [[nodiscard]] bool build(FileBytes bytes, std::string_view name,

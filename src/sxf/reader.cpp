@@ -1,6 +1,7 @@
 // Records from the index: each built into one reused slot per kind when it is asked for.
 #include "sxf/reader.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "sxf/keywords.h"
@@ -141,6 +142,22 @@ int SfcReader::nextFeature(std::string_view& keyword, const SXFfeature*& feature
   feature = &feature_;
   featureOut_ = feature;
   return 1;
+}
+
+SfcReader::MemberRange SfcReader::takeMembers() {
+  MemberRange r;
+  if (current_ == nullptr) return r;
+  if (!inExtra_) {
+    r.begin = featurePos_;
+    r.end = std::max(featurePos_, current_->end);
+    r.extraBegin = current_->extraBegin;
+  } else {
+    r.extraBegin = featurePos_;
+  }
+  r.extraEnd = std::max(r.extraBegin, current_->extraEnd);
+  inExtra_ = true;
+  featurePos_ = r.extraEnd;
+  return r;
 }
 
 bool SfcReader::releaseFeature(const SXFfeature* feature) {

@@ -42,6 +42,13 @@ class SfcReader {
   [[nodiscard]] int nextFeature(std::string_view& keyword, const SXFfeature*& feature,
                                 int& endFlag);
 
+  /// The members nextFeature would still hand out, as feature numbers of the index: [begin, end)
+  /// then [extraBegin, extraEnd). Taken: nextFeature then reports the end of the assembly.
+  struct MemberRange {
+    std::uint32_t begin = 0, end = 0, extraBegin = 0, extraEnd = 0;
+  };
+  MemberRange takeMembers();
+
   [[nodiscard]] bool releaseFeature(const SXFfeature* feature);
   [[nodiscard]] bool releaseAssembly(const void* record);
 

@@ -222,6 +222,26 @@ int SxfFile::SXFread_next_feature(std::string_view& keyword, const SXFfeature*& 
   return impl_->reader->nextFeature(keyword, feature, endFlag);
 }
 
+SxfMembers SxfFile::takeMembers() {
+  SxfMembers members;
+  if (impl_->mode != kModeRead) return members;
+  const SfcReader::MemberRange r = impl_->reader->takeMembers();
+  members.reader_ = impl_->reader.get();
+  members.begin_ = r.begin;
+  members.end_ = r.end;
+  members.extraBegin_ = r.extraBegin;
+  members.extraEnd_ = r.extraEnd;
+  return members;
+}
+
+std::string_view SxfMembers::read(std::size_t i, SXFfeature& record, std::size_t& hint) const {
+  const std::size_t main = end_ - begin_;
+  const auto n = static_cast<std::uint32_t>(i < main ? begin_ + i : extraBegin_ + (i - main));
+  const IndexedFeature& f = reader_->index().feature(n, hint);
+  reader_->buildFeature(f, record);
+  return allKeywords()[f.keyword].recordKeyword;
+}
+
 int SxfFile::SXFdelete_feature(std::string_view, const SXFfeature* feature) {
   if (impl_->mode != kModeRead || !impl_->reader->releaseFeature(feature)) {
     return impl_->wrongMode("SXFdelete_feature");

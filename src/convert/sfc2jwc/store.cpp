@@ -1,6 +1,7 @@
 // The imported element store: appending, ranges and release.
 #include "convert/sfc2jwc/store.h"
 
+#include <cassert>
 #include <limits>
 
 namespace plovik::sfc2jwc {
@@ -93,6 +94,50 @@ void ImportedElementStore::addCurve(std::int32_t id, std::uint8_t pen, std::uint
                                     std::uint8_t width, std::uint8_t visible, ElementRange lines,
                                     ElementRange arcs, ElementRange clothoids) {
   curves_.push_back(ImportedCurve{id, pen, lineType, width, visible, lines, arcs, clothoids});
+}
+
+namespace {
+
+// The records of `from` after those of `to`, each passed through `rebase`.
+template <typename T, typename Rebase>
+void appendList(std::vector<T>& to, const std::vector<T>& from, Rebase rebase) {
+  const std::size_t at = to.size();
+  to.insert(to.end(), from.begin(), from.end());
+  for (std::size_t i = at; i < to.size(); ++i) rebase(to[i]);
+}
+
+template <typename T>
+void appendList(std::vector<T>& to, const std::vector<T>& from) {
+  to.insert(to.end(), from.begin(), from.end());
+}
+
+}  // namespace
+
+void ImportedElementStore::append(const ImportedElementStore& part) {
+  assert(part.definitions_.empty() && part.curves_.empty());
+  // A file's strings and ids are fewer than 2^32 bytes and items whatever part holds them, so
+  // the pools' positions stay 32-bit as the parts' do.
+  const auto bytesBase = static_cast<std::uint32_t>(bytes_.size());
+  const auto idsBase = static_cast<std::uint32_t>(islandIds_.size());
+  auto ids = [idsBase](auto& r) { r.islandIds.offset += idsBase; };
+  appendList(lines_, part.lines_);
+  appendList(arcs_, part.arcs_);
+  appendList(clothoids_, part.clothoids_);
+  appendList(texts_, part.texts_, [bytesBase](ImportedText& t) { t.text.offset += bytesBase; });
+  appendList(markers_, part.markers_);
+  appendList(terminators_, part.terminators_);
+  appendList(hatchings_, part.hatchings_, ids);
+  appendList(externalHatches_, part.externalHatches_, ids);
+  appendList(solidFills_, part.solidFills_, ids);
+  appendList(tileFills_, part.tileFills_, [bytesBase, idsBase](ImportedTileFill& f) {
+    f.name.offset += bytesBase;
+    f.islandIds.offset += idsBase;
+  });
+  appendList(placements_, part.placements_,
+             [bytesBase](FigurePlacement& p) { p.name.offset += bytesBase; });
+  bytes_.append(part.bytes_);
+  islandIds_.insert(islandIds_.end(), part.islandIds_.begin(), part.islandIds_.end());
+  for (const NotDrawnFeatures& n : part.notDrawn_) noteNotDrawn(n.keyword, n.drawable, n.count);
 }
 
 void ImportedElementStore::noteNotDrawn(std::string_view keyword, bool drawable,

@@ -228,6 +228,11 @@ class ImportedElementStore {
                 std::uint8_t visible, ElementRange lines, ElementRange arcs,
                 ElementRange clothoids = {});
 
+  /// Appends the records of `part`, a store that holds records of features only (no definitions,
+  /// curves or sheet), as if they had been added here in their order: their strings and island
+  /// ids move to this store's pools, its features that drew nothing are counted here.
+  void append(const ImportedElementStore& part);
+
   /// Counts `count` features of `keyword` that draw nothing; the list keeps the order in which the
   /// keywords first came.
   void noteNotDrawn(std::string_view keyword, bool drawable, std::size_t count = 1);
