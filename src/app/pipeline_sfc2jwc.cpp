@@ -88,6 +88,7 @@ bool readSfc(sfc2jwc::SfcReadMode mode, jwc::JwcDrawing& drawing,
              const std::filesystem::path& sfcPath, Reporter& reporter, NoteSink& notes,
              FileCounts* counts, sfc2jwc::SfcReadReport* read) {
   sxf::SxfFile file(notes.lines());
+  file.setReadOptions({mode.threads, 0});
   if (file.SXFopen_part21(sfcPath, sxf::kModeRead) < 0) {
     reporter.report(msg::kFileOpenError);
     return false;
@@ -142,10 +143,10 @@ void releaseSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& 
 bool assembleSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store,
                         const std::filesystem::path& sfcPath, sfc2jwc::SfcToJwcSettings& settings,
                         bool manual, sfc2jwc::TextStyleTable& styles, Reporter& reporter,
-                        NoteSink& notes, FileCounts* counts) {
+                        NoteSink& notes, FileCounts* counts, unsigned threads) {
   drawing.resetDrawing();
   store.clear();
-  const sfc2jwc::SfcReadMode mode{manual, false};
+  const sfc2jwc::SfcReadMode mode{manual, false, threads};
   sfc2jwc::SfcReadReport read;
   if (!readSfc(mode, drawing, settings, store, sfcPath, reporter, notes, counts, &read)) {
     releaseSfcDrawing(drawing, store);
@@ -166,9 +167,9 @@ bool convertSfcFileToJwc(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore
                          const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
                          sfc2jwc::SfcToJwcSettings& settings, bool manual,
                          sfc2jwc::TextStyleTable& styles, Reporter& reporter, NoteSink& notes,
-                         FileCounts* counts) {
+                         FileCounts* counts, unsigned threads) {
   if (!assembleSfcDrawing(drawing, store, sfcPath, settings, manual, styles, reporter, notes,
-                          counts)) {
+                          counts, threads)) {
     return false;
   }
   const bool written = jwc::writeJwcFile(drawing, jwcPath, reporter) == 1;
@@ -180,14 +181,14 @@ bool convertSfcFileToJwc(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore
 bool convertSfcFileToJwc(const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
                          const sfc2jwc::SfcToJwcSettings& settings, bool manual,
                          const sfc2jwc::TextStyleTable& styles, Reporter& reporter, NoteSink& notes,
-                         FileCounts* counts) {
+                         FileCounts* counts, unsigned threads) {
   jwc::JwcDrawing drawing;
   sfc2jwc::ImportedElementStore store;
   sfc2jwc::SfcToJwcSettings ownSettings = settings;
   sfc2jwc::TextStyleTable ownStyles;
   if (manual) ownStyles = styles;
   return convertSfcFileToJwc(drawing, store, sfcPath, jwcPath, ownSettings, manual, ownStyles,
-                             reporter, notes, counts);
+                             reporter, notes, counts, threads);
 }
 
 std::optional<jwc::JwcDrawing> sfcFileAsJwcDrawing(const std::filesystem::path& sfcPath,
@@ -214,10 +215,11 @@ void clearSfcAnalysis(sfc2jwc::SfcToJwcSettings& settings, sfc2jwc::TextStyleTab
 
 bool analyseSfcFile(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store,
                     const std::filesystem::path& sfcPath, sfc2jwc::SfcToJwcSettings& settings,
-                    sfc2jwc::TextStyleTable& styles, Reporter& reporter, NoteSink& notes) {
+                    sfc2jwc::TextStyleTable& styles, Reporter& reporter, NoteSink& notes,
+                    unsigned threads) {
   drawing.resetDrawing();
   store.clear();
-  const sfc2jwc::SfcReadMode mode{true, true};
+  const sfc2jwc::SfcReadMode mode{true, true, threads};
   const bool read =
       readSfc(mode, drawing, settings, store, sfcPath, reporter, notes, nullptr, nullptr);
   if (read) {
@@ -245,16 +247,19 @@ bool convertSfcFileToJwcWithSettingsFile(const std::filesystem::path& sfcPath,
                                          const std::filesystem::path& jwcPath,
                                          const sfc2jwc::SfcToJwcSettings& loaded,
                                          const sfc2jwc::ColourRowPens& loadedRows,
-                                         Reporter& reporter, NoteSink& notes, FileCounts* counts) {
+                                         Reporter& reporter, NoteSink& notes, FileCounts* counts,
+                                         unsigned threads) {
   jwc::JwcDrawing drawing;
   sfc2jwc::ImportedElementStore store;
   sfc2jwc::SfcToJwcSettings analysed = loaded;
   sfc2jwc::TextStyleTable styles;
   clearSfcAnalysis(analysed, styles);
-  if (!analyseSfcFile(drawing, store, sfcPath, analysed, styles, reporter, notes)) return false;
+  if (!analyseSfcFile(drawing, store, sfcPath, analysed, styles, reporter, notes, threads)) {
+    return false;
+  }
   sfc2jwc::SfcToJwcSettings settings = confirmLoadedTables(analysed, loaded, loadedRows);
   return convertSfcFileToJwc(drawing, store, sfcPath, jwcPath, settings, true, styles, reporter,
-                             notes, counts);
+                             notes, counts, threads);
 }
 
 }  // namespace plovik::app

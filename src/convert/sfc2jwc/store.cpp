@@ -1,6 +1,7 @@
 // The imported element store: appending, ranges and release.
 #include "convert/sfc2jwc/store.h"
 
+#include <algorithm>
 #include <cassert>
 #include <limits>
 
@@ -138,6 +139,38 @@ void ImportedElementStore::append(const ImportedElementStore& part) {
   bytes_.append(part.bytes_);
   islandIds_.insert(islandIds_.end(), part.islandIds_.begin(), part.islandIds_.end());
   for (const NotDrawnFeatures& n : part.notDrawn_) noteNotDrawn(n.keyword, n.drawable, n.count);
+}
+
+StoreSizes ImportedElementStore::sizes() const {
+  StoreSizes s;
+  for (std::size_t i = 0; i < kStoreListCount; ++i) s.counts[i] = head(static_cast<StoreList>(i));
+  s.counts[kStoreListCount] = bytes_.size();
+  s.counts[kStoreListCount + 1] = islandIds_.size();
+  return s;
+}
+
+void ImportedElementStore::reserveAtRate(const StoreSizes& before, double factor) {
+  const StoreSizes now = sizes();
+  auto room = [&](auto& list, std::size_t i) {
+    const std::size_t grown = now.counts[i] - std::min(before.counts[i], now.counts[i]);
+    const auto want = now.counts[i] + static_cast<std::size_t>(static_cast<double>(grown) * factor);
+    if (want > list.capacity()) list.reserve(want);
+  };
+  room(lines_, static_cast<std::size_t>(StoreList::kLines));
+  room(arcs_, static_cast<std::size_t>(StoreList::kArcs));
+  room(texts_, static_cast<std::size_t>(StoreList::kTexts));
+  room(markers_, static_cast<std::size_t>(StoreList::kMarkers));
+  room(terminators_, static_cast<std::size_t>(StoreList::kTerminators));
+  room(hatchings_, static_cast<std::size_t>(StoreList::kHatchings));
+  room(externalHatches_, static_cast<std::size_t>(StoreList::kExternalHatches));
+  room(solidFills_, static_cast<std::size_t>(StoreList::kSolidFills));
+  room(tileFills_, static_cast<std::size_t>(StoreList::kTileFills));
+  room(placements_, static_cast<std::size_t>(StoreList::kPlacements));
+  room(definitions_, static_cast<std::size_t>(StoreList::kDefinitions));
+  room(curves_, static_cast<std::size_t>(StoreList::kCurves));
+  room(clothoids_, static_cast<std::size_t>(StoreList::kClothoids));
+  room(bytes_, kStoreListCount);
+  room(islandIds_, kStoreListCount + 1);
 }
 
 void ImportedElementStore::noteNotDrawn(std::string_view keyword, bool drawable,

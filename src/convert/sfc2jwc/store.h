@@ -196,6 +196,11 @@ struct StoreMark {
   std::array<std::uint32_t, kStoreListCount> heads{};
 };
 
+/// How much every list and pool holds at one moment, to make room from.
+struct StoreSizes {
+  std::array<std::size_t, kStoreListCount + 2> counts{};  // the lists, then the two pools
+};
+
 /// The sheet is stored as a definition of this one-byte name, placed once, last.
 inline constexpr std::string_view kSheetName = "\xFE";
 
@@ -232,6 +237,11 @@ class ImportedElementStore {
   /// curves or sheet), as if they had been added here in their order: their strings and island
   /// ids move to this store's pools, its features that drew nothing are counted here.
   void append(const ImportedElementStore& part);
+
+  StoreSizes sizes() const;
+  /// Room in every list and pool for `factor` times what it took on since `before` (records that
+  /// are still to come at the same rate), so that they need not grow by doubling.
+  void reserveAtRate(const StoreSizes& before, double factor);
 
   /// Counts `count` features of `keyword` that draw nothing; the list keeps the order in which the
   /// keywords first came.
