@@ -320,7 +320,6 @@ void readFeaturesInParts(const sxf::SxfMembers& members, FeatureStorer& storer,
   const std::size_t parts = (n + partSize - 1) / partSize;
   std::vector<ImportedElementStore> stores(std::min(wave, parts));
   std::vector<std::size_t> nul(stores.size());
-  const StoreSizes before = store.sizes();
   for (std::size_t first = 0; first < parts; first += wave) {
     const std::size_t count = std::min(wave, parts - first);
     parallelFor(count, threads, [&](std::size_t k) {
@@ -335,15 +334,14 @@ void readFeaturesInParts(const sxf::SxfMembers& members, FeatureStorer& storer,
       }
       nul[k] = partStorer.textsWithNul();
     });
+    // These parts tell how much room they and the rest take.
+    StoreSizes read;
+    for (std::size_t k = 0; k < count; ++k) read += stores[k].sizes();
+    store.reserveMore(
+        read.scaled(1.02 * static_cast<double>(parts - first) / static_cast<double>(count)));
     for (std::size_t k = 0; k < count; ++k) {
       store.append(stores[k]);
       storer.addTextsWithNul(nul[k]);
-    }
-    // The parts read so far tell how much room the rest takes.
-    const std::size_t done = first + count;
-    if (done < parts) {
-      store.reserveAtRate(before,
-                          1.02 * static_cast<double>(parts - done) / static_cast<double>(done));
     }
   }
 }

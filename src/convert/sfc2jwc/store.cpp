@@ -1,7 +1,6 @@
 // The imported element store: appending, ranges and release.
 #include "convert/sfc2jwc/store.h"
 
-#include <algorithm>
 #include <cassert>
 #include <limits>
 
@@ -11,13 +10,13 @@ namespace {
 constexpr std::size_t kMaxNameBytes = 256;
 
 template <typename T>
-std::uint32_t sizeOf(const std::vector<T>& list) {
+std::uint32_t sizeOf(const RecordList<T>& list) {
   return static_cast<std::uint32_t>(list.size());
 }
 
-template <typename T>
-void releaseVector(std::vector<T>& list) {
-  std::vector<T>().swap(list);
+template <typename T, typename A>
+void releaseVector(std::vector<T, A>& list) {
+  std::vector<T, A>().swap(list);
 }
 
 }  // namespace
@@ -101,14 +100,14 @@ namespace {
 
 // The records of `from` after those of `to`, each passed through `rebase`.
 template <typename T, typename Rebase>
-void appendList(std::vector<T>& to, const std::vector<T>& from, Rebase rebase) {
+void appendList(RecordList<T>& to, const RecordList<T>& from, Rebase rebase) {
   const std::size_t at = to.size();
   to.insert(to.end(), from.begin(), from.end());
   for (std::size_t i = at; i < to.size(); ++i) rebase(to[i]);
 }
 
 template <typename T>
-void appendList(std::vector<T>& to, const std::vector<T>& from) {
+void appendList(RecordList<T>& to, const RecordList<T>& from) {
   to.insert(to.end(), from.begin(), from.end());
 }
 
@@ -149,11 +148,10 @@ StoreSizes ImportedElementStore::sizes() const {
   return s;
 }
 
-void ImportedElementStore::reserveAtRate(const StoreSizes& before, double factor) {
+void ImportedElementStore::reserveMore(const StoreSizes& more) {
   const StoreSizes now = sizes();
   auto room = [&](auto& list, std::size_t i) {
-    const std::size_t grown = now.counts[i] - std::min(before.counts[i], now.counts[i]);
-    const auto want = now.counts[i] + static_cast<std::size_t>(static_cast<double>(grown) * factor);
+    const std::size_t want = now.counts[i] + more.counts[i];
     if (want > list.capacity()) list.reserve(want);
   };
   room(lines_, static_cast<std::size_t>(StoreList::kLines));
