@@ -19,9 +19,9 @@
 namespace plovik::app {
 namespace {
 
-template <typename T>
-void freeList(std::vector<T>& list) {
-  std::vector<T>().swap(list);
+template <typename T, typename A>
+void freeList(std::vector<T, A>& list) {
+  std::vector<T, A>().swap(list);
 }
 
 // What the reading changed or left out: on the reporter what a user who reads only the messages

@@ -76,8 +76,8 @@ class BlockWriter {
   std::string item_;
 };
 
-template <typename Record, typename Encode>
-char* writeSection(char* p, const std::vector<Record>& list, std::size_t recordSize,
+template <typename Record, typename Allocator, typename Encode>
+char* writeSection(char* p, const std::vector<Record, Allocator>& list, std::size_t recordSize,
                    Encode encode) {
   // From the back: the back of a list is its head, and the file holds lists from the head.
   for (auto it = list.rbegin(); it != list.rend(); ++it, p += recordSize) encode(*it, p);

@@ -192,8 +192,8 @@ JwcDrawing richDrawing() {
   return d;
 }
 
-template <typename T>
-std::vector<T> reversed(const std::vector<T>& v) {
+template <typename T, typename A>
+std::vector<T> reversed(const std::vector<T, A>& v) {
   return std::vector<T>(v.rbegin(), v.rend());
 }
 
