@@ -8,6 +8,7 @@
 
 #include "app/element_counts.h"
 #include "common/messages.h"
+#include "common/parallel.h"
 #include "convert/sfc2jwc/assembly.h"
 #include "convert/sfc2jwc/expand.h"
 #include "convert/sfc2jwc/manual_tables.h"
@@ -172,7 +173,7 @@ bool convertSfcFileToJwc(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore
                           counts, threads)) {
     return false;
   }
-  const bool written = jwc::writeJwcFile(drawing, jwcPath, reporter) == 1;
+  const bool written = jwc::writeJwcFile(drawing, jwcPath, reporter, threadCount(threads)) == 1;
   if (counts && written) counts->written = kindCounts(countWriteElements(drawing));
   releaseSfcDrawing(drawing, store);
   return written;
