@@ -63,13 +63,14 @@ Note notDrawnNote(const sfc2jwc::NotDrawnFeatures& features) {
 
 // Expands with the bounds of the file's size, so whatever it holds its conversion ends in time.
 void expand(const sfc2jwc::ImportedElementStore& store, const std::filesystem::path& sfcPath,
-            jwc::JwcDrawing& drawing, NoteSink& notes,
+            jwc::JwcDrawing& drawing, NoteSink& notes, unsigned threads,
             NotDrawnNotes notDrawn = NotDrawnNotes::kWrite) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(sfcPath, ec);
   const sfc2jwc::ExpansionLimits limits = sfc2jwc::limitsForInput(ec ? 0 : size);
   std::vector<sfc2jwc::FillNote> fillNotes;
-  const std::size_t skipped = sfc2jwc::expandDrawing(store, drawing, limits, &fillNotes);
+  const std::size_t skipped =
+      sfc2jwc::expandDrawing(store, drawing, limits, &fillNotes, threadCount(threads));
   if (skipped > 0) {
     Note note;
     note.kind = NoteKind::kLeftOut;
@@ -154,13 +155,13 @@ bool assembleSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore&
     return false;
   }
   tellOfReading(read, reporter, notes);
-  expand(store, sfcPath, drawing, notes);
+  expand(store, sfcPath, drawing, notes, threads);
   // The store is not needed past the expansion; giving it back first keeps the peak down.
   store.release();
   if (!manual) {
     sfc2jwc::collectTextStyles(styles, drawing, false, false, settings.otherColourPen);
   }
-  sfc2jwc::assembleDrawing(drawing, styles, settings, manual);
+  sfc2jwc::assembleDrawing(drawing, styles, settings, manual, threadCount(threads));
   return true;
 }
 
@@ -224,7 +225,7 @@ bool analyseSfcFile(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& sto
   const bool read =
       readSfc(mode, drawing, settings, store, sfcPath, reporter, notes, nullptr, nullptr);
   if (read) {
-    expand(store, sfcPath, drawing, notes, NotDrawnNotes::kLeaveOut);
+    expand(store, sfcPath, drawing, notes, threads, NotDrawnNotes::kLeaveOut);
     sfc2jwc::collectTextStyles(styles, drawing, true, true, settings.otherColourPen);
   }
   releaseSfcDrawing(drawing, store);

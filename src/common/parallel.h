@@ -63,4 +63,19 @@ void parallelFor(std::size_t count, unsigned threads, Task&& task) {
   if (error) std::rethrow_exception(error);
 }
 
+/// Calls `task(begin, end)` for consecutive ranges that together cover [0, count), one a thread,
+/// none shorter than `grain` but the last, on up to `threads` threads: a loop over elements
+/// that do not depend on each other.
+template <typename Task>
+void parallelRanges(std::size_t count, unsigned threads, std::size_t grain, Task&& task) {
+  if (count == 0) return;
+  const std::size_t parts = std::min<std::size_t>(
+      std::max(1u, threads), (count + grain - 1) / std::max<std::size_t>(grain, 1));
+  const std::size_t step = (count + parts - 1) / parts;
+  parallelFor(parts, threads, [&](std::size_t k) {
+    const std::size_t begin = k * step;
+    if (begin < count) task(begin, std::min(count, begin + step));
+  });
+}
+
 }  // namespace plovik

@@ -196,14 +196,11 @@ class PieceWriter {
     if (!buffer_.empty()) out_(std::string_view(buffer_));
     buffer_.clear();
   }
-  // Calls `fill(i, at)` for records [first, last) on the threads, record i at `at(i)`.
+  // Calls `fill(i)` for records [first, last) on the threads.
   template <typename Fill>
   void spread(std::size_t first, std::size_t last, Fill fill) const {
-    const std::size_t parts = std::min<std::size_t>(threads_, (last - first) / 4096 + 1);
-    const std::size_t step = (last - first + parts - 1) / parts;
-    parallelFor(parts, threads_, [&](std::size_t k) {
-      const std::size_t from = first + k * step;
-      for (std::size_t i = from; i < std::min(last, from + step); ++i) fill(i);
+    parallelRanges(last - first, threads_, 4096, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = first + begin; i < first + end; ++i) fill(i);
     });
   }
   // Record i of the section is element n - 1 - i of the list.

@@ -2,10 +2,12 @@
 #include "convert/sfc2jwc/expand.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/parallel.h"
 #include "convert/sfc2jwc/emitters.h"
 #include "convert/sfc2jwc/fills.h"
 #include "convert/sfc2jwc/frame.h"
@@ -14,13 +16,24 @@
 namespace plovik::sfc2jwc {
 namespace {
 
+// Runs of this many lines, arcs or texts of one definition on are emitted on several threads.
+constexpr std::size_t kParallelElements = std::size_t{1} << 15;
+
+// Appends the records of `from` to `to`, moving them.
+template <typename List>
+void appendMoved(List& to, List& from) {
+  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+  from.clear();
+}
+
 class Expander {
  public:
   Expander(const ImportedElementStore& store, jwc::JwcDrawing& out, const ExpansionLimits& limits,
-           std::vector<FillNote>* fillNotes)
+           std::vector<FillNote>* fillNotes, unsigned threads)
       : store_(store),
         out_(out),
         limits_(limits),
+        threads_(threads),
         onPath_(store.definitions().size(), false),
         meter_(out),
         fills_(store, out, meter_, limits.maxElements, limits.maxFillWork),
@@ -99,16 +112,23 @@ class Expander {
                 r.terminators.size() + r.hatchings.size() + r.externalHatches.size() +
                 r.solidFills.size() + r.tileFills.size() + r.placements.size() + r.clothoids.size();
     const FrameMapper map(frame);
-    for (const ImportedLine& l : membersOf(store_.lines(), r.lines)) {
-      emitLine(out_, map, l.x1, l.y1, l.x2, l.y2, l.lineType, l.pen, l.layer);
-    }
-    for (const ImportedArc& a : membersOf(store_.arcs(), r.arcs)) emitArc(out_, map, a);
+    emitAll(membersOf(store_.lines(), r.lines),
+            [&map](jwc::JwcDrawing& out, const ImportedLine& l) {
+              emitLine(out, map, l.x1, l.y1, l.x2, l.y2, l.lineType, l.pen, l.layer);
+              return std::size_t{0};
+            });
+    emitAll(membersOf(store_.arcs(), r.arcs), [&map](jwc::JwcDrawing& out, const ImportedArc& a) {
+      emitArc(out, map, a);
+      return std::size_t{0};
+    });
     drawClothoids(r.clothoids, frame);
-    for (const ImportedText& t : membersOf(store_.texts(), r.texts)) {
-      const std::string_view text = store_.textOf(t);
-      emitText(out_, map, t, text);
-      meter_.addText(text.size());
-    }
+    const std::size_t textBytes = emitAll(membersOf(store_.texts(), r.texts),
+                                          [&](jwc::JwcDrawing& out, const ImportedText& t) {
+                                            const std::string_view text = store_.textOf(t);
+                                            emitText(out, map, t, text);
+                                            return text.size();
+                                          });
+    meter_.addText(textBytes);
     for (const ImportedMarker& m : membersOf(store_.markers(), r.markers)) {
       emitMarker(out_, frame, m);
     }
@@ -117,6 +137,37 @@ class Expander {
     for (const FigurePlacement& p : membersOf(store_.placements(), r.placements)) {
       expandPlacement(p, frame, depth + 1);
     }
+  }
+
+  // Calls `emit(out, member)` for every member in order, which appends its records to the write
+  // lists of `out` and returns a number to be summed. A long run is cut into a part a thread,
+  // each emitted into write lists of its own and appended in order: what one thread would give.
+  template <typename T, typename Emit>
+  std::size_t emitAll(NewestFirst<T> members, Emit emit) {
+    std::size_t sum = 0;
+    const std::size_t n = members.size();
+    if (threads_ <= 1 || n < kParallelElements) {
+      for (const T& m : members) sum += emit(out_, m);
+      return sum;
+    }
+    if (parts_.size() < threads_) parts_.resize(threads_);
+    std::vector<std::size_t> sums(threads_, 0);
+    const std::size_t step = (n + threads_ - 1) / threads_;
+    parallelFor(threads_, threads_, [&](std::size_t k) {
+      jwc::JwcDrawing& part = parts_[k];
+      const auto first = members.begin() + static_cast<std::ptrdiff_t>(std::min(n, k * step));
+      const auto last = members.begin() + static_cast<std::ptrdiff_t>(std::min(n, (k + 1) * step));
+      for (auto it = first; it != last; ++it) sums[k] += emit(part, *it);
+    });
+    for (std::size_t k = 0; k < threads_; ++k) {
+      jwc::JwcDrawing& part = parts_[k];
+      appendMoved(out_.writeLines, part.writeLines);
+      appendMoved(out_.writeArcs, part.writeArcs);
+      appendMoved(out_.writeTexts, part.writeTexts);
+      appendMoved(out_.writePoints, part.writePoints);
+      sum += sums[k];
+    }
+    return sum;
   }
 
   void drawClothoids(ElementRange range, const PlacementFrame& frame) {
@@ -148,6 +199,8 @@ class Expander {
   const ImportedElementStore& store_;
   jwc::JwcDrawing& out_;
   const ExpansionLimits& limits_;
+  unsigned threads_;
+  std::vector<jwc::JwcDrawing> parts_;  // write lists of the threads, kept from run to run
   std::vector<std::uint32_t> byName_;
   // For each placement, its name's run [first, last) of `byName_`.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> named_;
@@ -193,8 +246,9 @@ ExpansionLimits limitsForInput(std::uintmax_t inputBytes) {
 }
 
 std::size_t expandDrawing(const ImportedElementStore& store, jwc::JwcDrawing& out,
-                          const ExpansionLimits& limits, std::vector<FillNote>* fillNotes) {
-  return Expander(store, out, limits, fillNotes).run();
+                          const ExpansionLimits& limits, std::vector<FillNote>* fillNotes,
+                          unsigned threads) {
+  return Expander(store, out, limits, fillNotes, std::max(1u, threads)).run();
 }
 
 }  // namespace plovik::sfc2jwc
