@@ -2,7 +2,6 @@
 #include "convert/sfc2jwc/expand.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,13 +17,7 @@ namespace {
 
 // Runs of this many lines, arcs or texts of one definition on are emitted on several threads.
 constexpr std::size_t kParallelElements = std::size_t{1} << 15;
-
-// Appends the records of `from` to `to`, moving them.
-template <typename List>
-void appendMoved(List& to, List& from) {
-  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-  from.clear();
-}
+constexpr std::size_t kGrain = kParallelElements / 4;
 
 class Expander {
  public:
@@ -112,23 +105,15 @@ class Expander {
                 r.terminators.size() + r.hatchings.size() + r.externalHatches.size() +
                 r.solidFills.size() + r.tileFills.size() + r.placements.size() + r.clothoids.size();
     const FrameMapper map(frame);
-    emitAll(membersOf(store_.lines(), r.lines),
-            [&map](jwc::JwcDrawing& out, const ImportedLine& l) {
-              emitLine(out, map, l.x1, l.y1, l.x2, l.y2, l.lineType, l.pen, l.layer);
-              return std::size_t{0};
-            });
-    emitAll(membersOf(store_.arcs(), r.arcs), [&map](jwc::JwcDrawing& out, const ImportedArc& a) {
-      emitArc(out, map, a);
-      return std::size_t{0};
-    });
+    emitLines(membersOf(store_.lines(), r.lines), map);
+    emitAll(membersOf(store_.arcs(), r.arcs), out_.writeArcs,
+            [&map](const ImportedArc& a, jwc::JwcArc& record) { record = arcRecord(map, a); });
     drawClothoids(r.clothoids, frame);
-    const std::size_t textBytes = emitAll(membersOf(store_.texts(), r.texts),
-                                          [&](jwc::JwcDrawing& out, const ImportedText& t) {
-                                            const std::string_view text = store_.textOf(t);
-                                            emitText(out, map, t, text);
-                                            return text.size();
-                                          });
-    meter_.addText(textBytes);
+    const auto texts = membersOf(store_.texts(), r.texts);
+    emitAll(texts, out_.writeTexts, [&](const ImportedText& t, jwc::JwcTextNode& node) {
+      textNode(map, t, store_.textOf(t), node);
+    });
+    for (const ImportedText& t : texts) meter_.addText(store_.textOf(t).size());
     for (const ImportedMarker& m : membersOf(store_.markers(), r.markers)) {
       emitMarker(out_, frame, m);
     }
@@ -139,35 +124,57 @@ class Expander {
     }
   }
 
-  // Calls `emit(out, member)` for every member in order, which appends its records to the write
-  // lists of `out` and returns a number to be summed. A long run is cut into a part a thread,
-  // each emitted into write lists of its own and appended in order: what one thread would give.
-  template <typename T, typename Emit>
-  std::size_t emitAll(NewestFirst<T> members, Emit emit) {
-    std::size_t sum = 0;
+  // Appends one record to `list` for every member, in order, made by `fill(member, record)` from
+  // a default record: a long run on several threads, each filling a range of the records.
+  template <typename T, typename List, typename Fill>
+  void emitAll(NewestFirst<T> members, List& list, Fill fill) {
+    const std::size_t n = members.size();
+    const std::size_t at = list.size();
+    list.resize(at + n);
+    const unsigned threads = n < kParallelElements ? 1 : threads_;
+    parallelRanges(n, threads, kGrain, [&](std::size_t begin, std::size_t end) {
+      auto member = members.begin() + static_cast<std::ptrdiff_t>(begin);
+      for (std::size_t i = begin; i < end; ++i, ++member) fill(*member, list[at + i]);
+    });
+  }
+
+  // The lines that are drawn, in order: a long run counted range by range first, so that each
+  // range knows where its lines go.
+  void emitLines(NewestFirst<ImportedLine> members, const FrameMapper& map) {
     const std::size_t n = members.size();
     if (threads_ <= 1 || n < kParallelElements) {
-      for (const T& m : members) sum += emit(out_, m);
-      return sum;
+      for (const ImportedLine& l : members) {
+        emitLine(out_, map, l.x1, l.y1, l.x2, l.y2, l.lineType, l.pen, l.layer);
+      }
+      return;
     }
-    if (parts_.size() < threads_) parts_.resize(threads_);
-    std::vector<std::size_t> sums(threads_, 0);
-    const std::size_t step = (n + threads_ - 1) / threads_;
-    parallelFor(threads_, threads_, [&](std::size_t k) {
-      jwc::JwcDrawing& part = parts_[k];
-      const auto first = members.begin() + static_cast<std::ptrdiff_t>(std::min(n, k * step));
-      const auto last = members.begin() + static_cast<std::ptrdiff_t>(std::min(n, (k + 1) * step));
-      for (auto it = first; it != last; ++it) sums[k] += emit(part, *it);
+    const std::size_t ranges = std::min<std::size_t>(threads_, (n + kGrain - 1) / kGrain);
+    const std::size_t step = (n + ranges - 1) / ranges;
+    std::vector<std::size_t> drawn(ranges + 1, 0);
+    auto eachRange = [&](auto visit) {
+      parallelFor(ranges, threads_, [&](std::size_t k) {
+        visit(k, members.begin() + static_cast<std::ptrdiff_t>(std::min(n, k * step)),
+              members.begin() + static_cast<std::ptrdiff_t>(std::min(n, (k + 1) * step)));
+      });
+    };
+    eachRange([&](std::size_t range, auto first, auto last) {
+      for (auto it = first; it != last; ++it) {
+        if (lineDrawn(it->x1, it->y1, it->x2, it->y2)) ++drawn[range + 1];
+      }
     });
-    for (std::size_t k = 0; k < threads_; ++k) {
-      jwc::JwcDrawing& part = parts_[k];
-      appendMoved(out_.writeLines, part.writeLines);
-      appendMoved(out_.writeArcs, part.writeArcs);
-      appendMoved(out_.writeTexts, part.writeTexts);
-      appendMoved(out_.writePoints, part.writePoints);
-      sum += sums[k];
-    }
-    return sum;
+    for (std::size_t k = 1; k < drawn.size(); ++k) drawn[k] += drawn[k - 1];
+    auto& lines = out_.writeLines;
+    const std::size_t at = lines.size();
+    lines.resize(at + drawn.back());
+    eachRange([&](std::size_t range, auto first, auto last) {
+      std::size_t to = at + drawn[range];
+      for (auto it = first; it != last; ++it) {
+        const ImportedLine& l = *it;
+        if (lineDrawn(l.x1, l.y1, l.x2, l.y2)) {
+          lines[to++] = lineRecord(map, l.x1, l.y1, l.x2, l.y2, l.lineType, l.pen, l.layer);
+        }
+      }
+    });
   }
 
   void drawClothoids(ElementRange range, const PlacementFrame& frame) {
@@ -200,7 +207,6 @@ class Expander {
   jwc::JwcDrawing& out_;
   const ExpansionLimits& limits_;
   unsigned threads_;
-  std::vector<jwc::JwcDrawing> parts_;  // write lists of the threads, kept from run to run
   std::vector<std::uint32_t> byName_;
   // For each placement, its name's run [first, last) of `byName_`.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> named_;
