@@ -109,11 +109,12 @@ std::vector<std::size_t> SfcIndex::chunkStarts(std::size_t dataStart, char lineE
   std::vector<std::size_t> found(targets + 1, std::string_view::npos);
   found[0] = dataStart;
   // Each chunk begins at the first block line of its stretch; a stretch without one joins the
-  // chunk before.
-  parallelFor(targets, threads, [&](std::size_t k) {
+  // chunk before. A few lines are looked at for each (no more than the file in all), too little
+  // to be worth starting threads for.
+  for (std::size_t k = 0; k < targets; ++k) {
     const std::size_t from = dataStart + (k + 1) * chunkBytes;
     found[k + 1] = blockLineFrom(bytes_, from, from + chunkBytes, lineEnd);
-  });
+  }
   std::vector<std::size_t> starts;
   for (const std::size_t at : found) {
     if (at != std::string_view::npos && (starts.empty() || at > starts.back()))
