@@ -244,13 +244,13 @@ void SfcIndex::join(const ChunkIndexer& chunk, std::uint16_t id, std::uint32_t f
     summary_.keywordCounts[k] += c.keywordCounts[k];
   }
   auto& names = summary_.unknownKeywordNames;
-  for (const auto& [keyword, count] : chunk.unknownNames) {
-    auto it =
-        std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == keyword; });
+  for (const auto& name : chunk.unknownNames) {
+    auto it = std::find_if(names.begin(), names.end(),
+                           [&](const auto& n) { return n.first == name.first; });
     if (it != names.end()) {
-      it->second += count;
+      it->second += name.second;
     } else if (names.size() < SfcReadSummary::kMaxUnknownNames) {
-      names.emplace_back(keyword, count);
+      names.push_back(name);
     }
   }
 }

@@ -126,11 +126,15 @@ fs::path writeLargeDrawing(const fs::path& path) {
     b.add(withHead(sxf::SXFarc_rec{{}, 200, 150, 50, 0, i * step, (i + 1) * step}, b.layer1));
   }
   b.figure("part");
-  for (int i = 0; i < kMembers; ++i)
-    addMixed(b, i, (i % 100) * 4.0, (i / 100) * 3.0, curve, island);
+  for (int i = 0; i < kMembers; ++i) {
+    const int row = i / 100;
+    addMixed(b, i, (i % 100) * 4.0, row * 3.0, curve, island);
+  }
   b.sheet("sheet", 3, 1);
-  for (int i = 0; i < kMembers; ++i)
-    addMixed(b, i + 7, (i % 150) * 2.5, (i / 150) * 2.0, curve, island);
+  for (int i = 0; i < kMembers; ++i) {
+    const int row = i / 150;
+    addMixed(b, i + 7, (i % 150) * 2.5, row * 2.0, curve, island);
+  }
   for (int k = 0; k < 3; ++k) {
     b.add(sxf::SXFsfig_locate_rec{b.layer2, "part", 10.0 + 100 * k, 20, 15.0 * k, 0.1, 0.1});
   }
