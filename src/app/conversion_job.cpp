@@ -57,20 +57,21 @@ Pipelines ConversionJob::pipelines() const {
   if (settings_.sfcToJwcTables) {
     sfc2jwc::SfcToJwcSettings loaded = settings_.sfcToJwcTables->tables;
     loaded.otherColourPen = settings_.otherColourPen;
-    pipelines.sfcToJwc = [loaded, rows = settings_.sfcToJwcTables->colourRows](
-                             const fs::path& in, const fs::path& out, Reporter& reporter,
-                             FileRecord& record) {
+    pipelines.sfcToJwc = [loaded, rows = settings_.sfcToJwcTables->colourRows,
+                          threads = settings_.fileThreads](const fs::path& in, const fs::path& out,
+                                                           Reporter& reporter, FileRecord& record) {
       return convertSfcFileToJwcWithSettingsFile(in, out, loaded, rows, reporter, record.notes,
-                                                 &record.counts);
+                                                 &record.counts, threads);
     };
   } else {
     sfc2jwc::SfcToJwcSettings automatic;
     automatic.otherColourPen = settings_.otherColourPen;
-    pipelines.sfcToJwc = [automatic](const fs::path& in, const fs::path& out, Reporter& reporter,
-                                     FileRecord& record) {
+    pipelines.sfcToJwc = [automatic, threads = settings_.fileThreads](
+                             const fs::path& in, const fs::path& out, Reporter& reporter,
+                             FileRecord& record) {
       const sfc2jwc::TextStyleTable noStyles;
       return convertSfcFileToJwc(in, out, automatic, false, noStyles, reporter, record.notes,
-                                 &record.counts);
+                                 &record.counts, threads);
     };
   }
   return pipelines;
