@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <variant>
 
@@ -309,21 +311,27 @@ void storeMember(std::string_view keyword, const sxf::SXFfeature& feature, Featu
   }
 }
 
-// The members in parts, each into a store of its own on one of the threads, appended in order a
-// few parts a thread at a time: no more than those are held twice, and their stores' memory
-// serves the next ones.
+// The members in parts, each into a store of its own on one of the threads, a few parts a thread
+// at a time (a wave), appended in order while the next wave is read: no more than two waves are
+// held twice, and their stores' memory serves the waves after them.
 void readFeaturesInParts(const sxf::SxfMembers& members, FeatureStorer& storer,
                          ImportedElementStore& store, unsigned threads) {
   const std::size_t n = members.size();
   const std::size_t wave = std::size_t{2} * threads;
   const std::size_t partSize = std::max(kPartMembers, n / (wave * 4));
   const std::size_t parts = (n + partSize - 1) / partSize;
-  std::vector<ImportedElementStore> stores(std::min(wave, parts));
-  std::vector<std::size_t> nul(stores.size());
-  for (std::size_t first = 0; first < parts; first += wave) {
-    const std::size_t count = std::min(wave, parts - first);
-    parallelFor(count, threads, [&](std::size_t k) {
-      ImportedElementStore& part = stores[k];
+  struct Wave {
+    std::vector<ImportedElementStore> stores;
+    std::vector<std::size_t> nul;
+  };
+  std::array<Wave, 2> waves;
+  for (Wave& w : waves) {
+    w.stores.resize(std::min(wave, parts));
+    w.nul.resize(w.stores.size());
+  }
+  auto read = [&](std::size_t first, Wave& w) {
+    parallelFor(std::min(wave, parts - first), threads, [&](std::size_t k) {
+      ImportedElementStore& part = w.stores[k];
       part.clear();
       FeatureStorer partStorer(storer.mapper(), part, storer.inCurve());
       sxf::SXFfeature record;
@@ -332,17 +340,38 @@ void readFeaturesInParts(const sxf::SxfMembers& members, FeatureStorer& storer,
       for (std::size_t i = begin; i < std::min(n, begin + partSize); ++i) {
         storeMember(members.read(i, record, hint), record, partStorer, part);
       }
-      nul[k] = partStorer.textsWithNul();
+      w.nul[k] = partStorer.textsWithNul();
     });
-    // These parts tell how much room they and the rest take.
-    StoreSizes read;
-    for (std::size_t k = 0; k < count; ++k) read += stores[k].sizes();
-    store.reserveMore(
-        read.scaled(1.02 * static_cast<double>(parts - first) / static_cast<double>(count)));
-    for (std::size_t k = 0; k < count; ++k) {
-      store.append(stores[k]);
-      storer.addTextsWithNul(nul[k]);
+  };
+  read(0, waves[0]);
+  for (std::size_t first = 0; first < parts; first += wave) {
+    Wave& w = waves[(first / wave) % 2];
+    const std::size_t count = std::min(wave, parts - first);
+    std::exception_ptr error;
+    {
+      std::jthread next;
+      if (first + wave < parts) {
+        next = std::jthread([&, first] {
+          try {
+            read(first + wave, waves[(first / wave + 1) % 2]);
+          } catch (...) {
+            error = std::current_exception();
+          }
+        });
+      }
+      if (first == 0) {
+        // The first parts tell how much room all of them take.
+        StoreSizes sizes;
+        for (std::size_t k = 0; k < count; ++k) sizes += w.stores[k].sizes();
+        store.reserveMore(
+            sizes.scaled(1.02 * static_cast<double>(parts) / static_cast<double>(count)));
+      }
+      for (std::size_t k = 0; k < count; ++k) {
+        store.append(w.stores[k]);
+        storer.addTextsWithNul(w.nul[k]);
+      }
     }
+    if (error) std::rethrow_exception(error);
   }
 }
 
