@@ -41,12 +41,19 @@ void BM_ConvertSfcFileToJwc(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_ConvertSfcFileToJwc)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConvertSfcFileToJwc)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
-// Drawings of 10^4, 10^5 and 10^6 elements, every part of them grown alike: a drawing ten times
-// larger should take about ten times as long (items per second staying level), on every core.
+// Drawings of 10^4, 10^5 and 10^6 elements, every part of them grown alike, on one thread
+// (second argument 1) and on one per core (0): a drawing ten times larger should take no more
+// than about ten times as long, elements per second staying level or rising.
 void BM_ConvertDrawingOfElements(benchmark::State& state) {
   const auto elements = static_cast<std::size_t>(state.range(0));
+  const auto threads = static_cast<unsigned>(state.range(1));
   const fs::path in =
       fs::temp_directory_path() / ("plovik_bench_elements_" + std::to_string(elements) + ".sfc");
   const fs::path out = fs::temp_directory_path() / "plovik_bench_elements.jwc";
@@ -61,7 +68,7 @@ void BM_ConvertDrawingOfElements(benchmark::State& state) {
     plovik::NoteLog notes;
     plovik::app::FileCounts counts;
     const bool ok =
-        plovik::app::convertSfcFileToJwc(in, out, {}, false, {}, reporter, notes, &counts);
+        plovik::app::convertSfcFileToJwc(in, out, {}, false, {}, reporter, notes, &counts, threads);
     if (!ok) state.SkipWithError("conversion failed");
     written = 0;
     for (const plovik::app::KindCount& k : counts.written) written += k.count;
@@ -70,9 +77,8 @@ void BM_ConvertDrawingOfElements(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * written));
 }
 BENCHMARK(BM_ConvertDrawingOfElements)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->ArgsProduct({{10000, 100000, 1000000}, {1, 0}})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

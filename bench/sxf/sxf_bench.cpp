@@ -55,7 +55,12 @@ void BM_ReadAndIndexSfc(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * benchFile().size()));
 }
-BENCHMARK(BM_ReadAndIndexSfc)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadAndIndexSfc)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Open and every record handed out, as the SFC to JWC conversion asks for them.
 void BM_ReadEveryRecord(benchmark::State& state) {
