@@ -200,7 +200,9 @@ class PieceWriter {
   template <typename Fill>
   void spread(std::size_t first, std::size_t last, Fill fill) const {
     parallelRanges(last - first, threads_, 4096, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t i = first + begin; i < first + end; ++i) fill(i);
+      // A copy of its own, whose values stay in registers past the writes through char*.
+      Fill local = fill;
+      for (std::size_t i = first + begin; i < first + end; ++i) local(i);
     });
   }
   // Record i of the section is element n - 1 - i of the list.
@@ -217,8 +219,10 @@ class PieceWriter {
       }
       const std::size_t last = std::min(n, first + std::min(room, perPiece));
       char* const base = take((last - first) * recordSize);
-      spread(first, last,
-             [&](std::size_t i) { encode(list[n - 1 - i], i, base + (i - first) * recordSize); });
+      const auto* const records = list.data();
+      spread(first, last, [records, n, first, base, recordSize, encode](std::size_t i) {
+        encode(records[n - 1 - i], i, base + (i - first) * recordSize);
+      });
       first = last;
     }
   }

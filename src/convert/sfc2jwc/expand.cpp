@@ -106,14 +106,27 @@ class Expander {
                 r.solidFills.size() + r.tileFills.size() + r.placements.size() + r.clothoids.size();
     const FrameMapper map(frame);
     emitLines(membersOf(store_.lines(), r.lines), map);
-    emitAll(membersOf(store_.arcs(), r.arcs), out_.writeArcs,
-            [&map](const ImportedArc& a, jwc::JwcArc& record) { record = arcRecord(map, a); });
+    const auto arcs = membersOf(store_.arcs(), r.arcs);
+    if (inParts(arcs.size())) {
+      emitAll(arcs, out_.writeArcs,
+              [&map](const ImportedArc& a, jwc::JwcArc& record) { record = arcRecord(map, a); });
+    } else {
+      for (const ImportedArc& a : arcs) emitArc(out_, map, a);
+    }
     drawClothoids(r.clothoids, frame);
     const auto texts = membersOf(store_.texts(), r.texts);
-    emitAll(texts, out_.writeTexts, [&](const ImportedText& t, jwc::JwcTextNode& node) {
-      textNode(map, t, store_.textOf(t), node);
-    });
-    for (const ImportedText& t : texts) meter_.addText(store_.textOf(t).size());
+    if (inParts(texts.size())) {
+      emitAll(texts, out_.writeTexts, [&](const ImportedText& t, jwc::JwcTextNode& node) {
+        textNode(map, t, store_.textOf(t), node);
+      });
+      for (const ImportedText& t : texts) meter_.addText(store_.textOf(t).size());
+    } else {
+      for (const ImportedText& t : texts) {
+        const std::string_view text = store_.textOf(t);
+        emitText(out_, map, t, text);
+        meter_.addText(text.size());
+      }
+    }
     for (const ImportedMarker& m : membersOf(store_.markers(), r.markers)) {
       emitMarker(out_, frame, m);
     }
@@ -124,15 +137,17 @@ class Expander {
     }
   }
 
+  // Whether a run of `n` elements is emitted in parts on several threads.
+  bool inParts(std::size_t n) const { return threads_ > 1 && n >= kParallelElements; }
+
   // Appends one record to `list` for every member, in order, made by `fill(member, record)` from
-  // a default record: a long run on several threads, each filling a range of the records.
+  // a default record, on the threads, each filling a range of the records.
   template <typename T, typename List, typename Fill>
   void emitAll(NewestFirst<T> members, List& list, Fill fill) {
     const std::size_t n = members.size();
     const std::size_t at = list.size();
     list.resize(at + n);
-    const unsigned threads = n < kParallelElements ? 1 : threads_;
-    parallelRanges(n, threads, kGrain, [&](std::size_t begin, std::size_t end) {
+    parallelRanges(n, threads_, kGrain, [&](std::size_t begin, std::size_t end) {
       auto member = members.begin() + static_cast<std::ptrdiff_t>(begin);
       for (std::size_t i = begin; i < end; ++i, ++member) fill(*member, list[at + i]);
     });
@@ -142,7 +157,7 @@ class Expander {
   // range knows where its lines go.
   void emitLines(NewestFirst<ImportedLine> members, const FrameMapper& map) {
     const std::size_t n = members.size();
-    if (threads_ <= 1 || n < kParallelElements) {
+    if (!inParts(n)) {
       for (const ImportedLine& l : members) {
         emitLine(out_, map, l.x1, l.y1, l.x2, l.y2, l.lineType, l.pen, l.layer);
       }
