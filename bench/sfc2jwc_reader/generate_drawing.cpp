@@ -10,7 +10,10 @@
 
 namespace plovik::bench {
 
-bool generateLargeDrawing(const std::filesystem::path& path, std::size_t targetBytes) {
+namespace {
+
+// `blocks` sheet features after `sheetPlacements` placements of the nested figures.
+bool generateDrawing(const std::filesystem::path& path, std::size_t blocks, int sheetPlacements) {
   using namespace plovik::sxf;
   std::ostream discard(nullptr);
   SxfFile file(discard);
@@ -53,7 +56,7 @@ bool generateLargeDrawing(const std::filesystem::path& path, std::size_t targetB
 
   // Ten symbols of 20 lines, 4 arcs and a text; 40 assemblies placing four symbols each; the
   // sheet places the assemblies 2000 times: 8000 symbol placements under three levels of frames.
-  constexpr int kSymbols = 10, kAssemblies = 40, kSheetPlacements = 2000;
+  constexpr int kSymbols = 10, kAssemblies = 40;
   for (int s = 0; s < kSymbols; ++s) {
     put(file.SXFwrite_assembly_name(AssemblyKind::kFigure,
                                     SXFsfig_rec{"sym" + std::to_string(s), 4}));
@@ -84,7 +87,7 @@ bool generateLargeDrawing(const std::filesystem::path& path, std::size_t targetB
   }
   put(file.SXFwrite_assembly_name(AssemblyKind::kSheet,
                                   SXFsheet_rec{"\x95\x94\x95\xaa\x90\x7d", 0, 1, 0, 0}));
-  for (int p = 0; p < kSheetPlacements; ++p) {
+  for (int p = 0; p < sheetPlacements; ++p) {
     put(file.SXFwrite_next_feature(SXFsfig_locate_rec{2, "asm" + std::to_string(p % kAssemblies),
                                                       next() * 1100, next() * 800, next() * 360,
                                                       0.5, 0.5}));
@@ -92,7 +95,6 @@ bool generateLargeDrawing(const std::filesystem::path& path, std::size_t targetB
 
   SXFpolyline_rec poly;
   poly.xs.resize(10), poly.ys.resize(10), poly.pointCount = 10;
-  const std::size_t blocks = targetBytes / 150 + 1;  // about 150 bytes a block
   for (std::size_t i = 0; i < blocks; ++i) {
     const std::size_t kind = i % 10;
     const double x = next() * 1100.0, y = next() * 800.0;
@@ -123,6 +125,18 @@ bool generateLargeDrawing(const std::filesystem::path& path, std::size_t targetB
   }
   const bool closed = file.SXFclose_part21() >= 0;
   return ok && closed;
+}
+
+}  // namespace
+
+bool generateLargeDrawing(const std::filesystem::path& path, std::size_t targetBytes) {
+  return generateDrawing(path, targetBytes / 150 + 1, 2000);  // about 150 bytes a block
+}
+
+bool generateDrawingOfElements(const std::filesystem::path& path, std::size_t elements) {
+  // A placement gives a hundred elements, so a fifth of them come from placements; ten sheet
+  // features give eighteen (a polyline nine lines), so the other four fifths from 4/9 as many.
+  return generateDrawing(path, elements * 4 / 9, static_cast<int>(elements / 500));
 }
 
 bool generateClothoidDrawing(const std::filesystem::path& path, std::size_t count) {

@@ -42,19 +42,25 @@ void BM_WriteSfc(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSfc)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Open = one read call of the file and one parse into the index.
+// Open = the file read and parsed into the index, on one thread (argument 1) or one per core (0).
 void BM_ReadAndIndexSfc(benchmark::State& state) {
   const auto path = benchPath();
   std::ostream discard(nullptr);
   for (auto _ : state) {
     SxfFile file(discard);
+    file.setReadOptions({static_cast<unsigned>(state.range(0)), 0});
     if (file.SXFopen_part21(path, kModeRead) < 0) state.SkipWithError("open failed");
     benchmark::DoNotOptimize(file.summary().blocks);
     if (file.SXFclose_part21() < 0) state.SkipWithError("close failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * benchFile().size()));
 }
-BENCHMARK(BM_ReadAndIndexSfc)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadAndIndexSfc)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Open and every record handed out, as the SFC to JWC conversion asks for them.
 void BM_ReadEveryRecord(benchmark::State& state) {

@@ -22,9 +22,9 @@ using namespace plovik::jwc;
 
 // The read lists become write lists: read lists are newest first, write lists too.
 void readListsToWriteLists(JwcDrawing& d) {
-  d.writeLines = d.readLines;
-  d.writeArcs = d.readArcs;
-  d.writePoints = d.readPoints;
+  d.writeLines.assign(d.readLines.begin(), d.readLines.end());
+  d.writeArcs.assign(d.readArcs.begin(), d.readArcs.end());
+  d.writePoints.assign(d.readPoints.begin(), d.readPoints.end());
   d.writeTexts.clear();
   for (const JwcText& t : d.readTexts) {
     JwcTextNode node;

@@ -47,32 +47,35 @@ SettingsReadStatus ConversionJob::useSt2File(const fs::path& path) {
 Pipelines ConversionJob::pipelines() const {
   Pipelines pipelines;
   pipelines.jwcToSfc = [settings = settings_.jwcToSfc, manual = settings_.manualJwcToSfc,
-                        clock = settings_.clock](const fs::path& in, const fs::path& out,
-                                                 Reporter& reporter, FileRecord& record,
-                                                 StagedFiles* staging) {
+                        clock = settings_.clock, threads = settings_.fileThreads](
+                           const fs::path& in, const fs::path& out, Reporter& reporter,
+                           FileRecord& record, StagedFiles* staging) {
     jwc2sfc::SfcOutputOptions options;
     options.notes = &record.notes;
     options.clock = clock;
     options.staging = staging;
+    options.threads = threads;
     return convertJwcFileToSfc(in, out, settings, manual, reporter, options, &record.counts);
   };
   if (settings_.sfcToJwcTables) {
     sfc2jwc::SfcToJwcSettings loaded = settings_.sfcToJwcTables->tables;
     loaded.otherColourPen = settings_.otherColourPen;
-    pipelines.sfcToJwc = [loaded, rows = settings_.sfcToJwcTables->colourRows](
-                             const fs::path& in, const fs::path& out, Reporter& reporter,
-                             FileRecord& record, StagedFiles* staging) {
+    pipelines.sfcToJwc = [loaded, rows = settings_.sfcToJwcTables->colourRows,
+                          threads = settings_.fileThreads](const fs::path& in, const fs::path& out,
+                                                           Reporter& reporter, FileRecord& record,
+                                                           StagedFiles* staging) {
       return convertSfcFileToJwcWithSettingsFile(in, out, loaded, rows, reporter, record.notes,
-                                                 &record.counts, staging);
+                                                 &record.counts, threads, staging);
     };
   } else {
     sfc2jwc::SfcToJwcSettings automatic;
     automatic.otherColourPen = settings_.otherColourPen;
-    pipelines.sfcToJwc = [automatic](const fs::path& in, const fs::path& out, Reporter& reporter,
-                                     FileRecord& record, StagedFiles* staging) {
+    pipelines.sfcToJwc = [automatic, threads = settings_.fileThreads](
+                             const fs::path& in, const fs::path& out, Reporter& reporter,
+                             FileRecord& record, StagedFiles* staging) {
       const sfc2jwc::TextStyleTable noStyles;
       return convertSfcFileToJwc(in, out, automatic, false, noStyles, reporter, record.notes,
-                                 &record.counts, staging);
+                                 &record.counts, threads, staging);
     };
   }
   return pipelines;

@@ -47,6 +47,9 @@ struct RunSettings {
   std::optional<SfcToJwcManualTables> sfcToJwcTables;
   /// The time stamp of the SFC files written; empty for the local time.
   sxf::SxfClock clock;
+  /// The threads each file's conversion may take, either way (0: one per core), for a run that
+  /// converts several files at once to share the cores among them.
+  unsigned fileThreads = 0;
 };
 
 class ConversionJob {
@@ -64,6 +67,7 @@ class ConversionJob {
   /// `penIndex` 0..5 for pens 1 to 6.
   void setOtherColourPen(std::int16_t penIndex) { settings_.otherColourPen = penIndex; }
   void setClock(sxf::SxfClock clock) { settings_.clock = std::move(clock); }
+  void setFileThreads(unsigned threads) { settings_.fileThreads = threads; }
 
   /// Reads a ".st1" file and, when it was read whole, uses its values (`useManualValues`).
   /// Reports nothing; the settings are unchanged unless kRead.

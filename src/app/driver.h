@@ -160,11 +160,11 @@ bool hasSourceExtension(std::string_view name, Direction direction);
 /// flushed to disk by one of a few flusher threads while the workers convert the next files, and
 /// the files finished so far are then renamed into place in file order (`StagedFiles::flush` and
 /// `commitStagedFiles` with `commitCalls`, null for the system's; called from several threads),
-/// before their events are sent. At most `jobs` files convert at once; the flushes do not count. A file whose output cannot
-/// be committed keeps its old destination and counts as failed, with "ファイルオープンエラー。"
-/// (JWC to SFC) or "ファイルが開けません。" (SFC to JWC) and the output and the system's reason as
-/// detail. A pipeline that throws stops the run there: the outputs of later files are not put in
-/// place. The file unit commits its one output as it is written.
+/// before their events are sent. At most `jobs` files convert at once; the flushes do not count. A
+/// file whose output cannot be committed keeps its old destination and counts as failed, with
+/// "ファイルオープンエラー。" (JWC to SFC) or "ファイルが開けません。" (SFC to JWC) and the output
+/// and the system's reason as detail. A pipeline that throws stops the run there: the outputs of
+/// later files are not put in place. The file unit commits its one output as it is written.
 [[nodiscard]] RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction,
                                      Unit unit, const FilePipeline& pipeline, unsigned jobs,
                                      DriverListener& listener, CommitCalls* commitCalls = nullptr);

@@ -8,6 +8,7 @@
 
 #include "app/element_counts.h"
 #include "common/messages.h"
+#include "common/parallel.h"
 #include "convert/sfc2jwc/assembly.h"
 #include "convert/sfc2jwc/expand.h"
 #include "convert/sfc2jwc/manual_tables.h"
@@ -19,9 +20,9 @@
 namespace plovik::app {
 namespace {
 
-template <typename T>
-void freeList(std::vector<T>& list) {
-  std::vector<T>().swap(list);
+template <typename T, typename A>
+void freeList(std::vector<T, A>& list) {
+  std::vector<T, A>().swap(list);
 }
 
 // What the reading changed or left out: on the reporter what a user who reads only the messages
@@ -62,13 +63,14 @@ Note notDrawnNote(const sfc2jwc::NotDrawnFeatures& features) {
 
 // Expands with the bounds of the file's size, so whatever it holds its conversion ends in time.
 void expand(const sfc2jwc::ImportedElementStore& store, const std::filesystem::path& sfcPath,
-            jwc::JwcDrawing& drawing, NoteSink& notes,
+            jwc::JwcDrawing& drawing, NoteSink& notes, unsigned threads,
             NotDrawnNotes notDrawn = NotDrawnNotes::kWrite) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(sfcPath, ec);
   const sfc2jwc::ExpansionLimits limits = sfc2jwc::limitsForInput(ec ? 0 : size);
   std::vector<sfc2jwc::FillNote> fillNotes;
-  const std::size_t skipped = sfc2jwc::expandDrawing(store, drawing, limits, &fillNotes);
+  const std::size_t skipped =
+      sfc2jwc::expandDrawing(store, drawing, limits, &fillNotes, threadCount(threads));
   if (skipped > 0) {
     Note note;
     note.kind = NoteKind::kLeftOut;
@@ -88,6 +90,7 @@ bool readSfc(sfc2jwc::SfcReadMode mode, jwc::JwcDrawing& drawing,
              const std::filesystem::path& sfcPath, Reporter& reporter, NoteSink& notes,
              FileCounts* counts, sfc2jwc::SfcReadReport* read) {
   sxf::SxfFile file(notes.lines());
+  file.setReadOptions({mode.threads, 0});
   if (file.SXFopen_part21(sfcPath, sxf::kModeRead) < 0) {
     reporter.report(msg::kFileOpenError);
     return false;
@@ -142,23 +145,23 @@ void releaseSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& 
 bool assembleSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store,
                         const std::filesystem::path& sfcPath, sfc2jwc::SfcToJwcSettings& settings,
                         bool manual, sfc2jwc::TextStyleTable& styles, Reporter& reporter,
-                        NoteSink& notes, FileCounts* counts) {
+                        NoteSink& notes, FileCounts* counts, unsigned threads) {
   drawing.resetDrawing();
   store.clear();
-  const sfc2jwc::SfcReadMode mode{manual, false};
+  const sfc2jwc::SfcReadMode mode{manual, false, threads};
   sfc2jwc::SfcReadReport read;
   if (!readSfc(mode, drawing, settings, store, sfcPath, reporter, notes, counts, &read)) {
     releaseSfcDrawing(drawing, store);
     return false;
   }
   tellOfReading(read, reporter, notes);
-  expand(store, sfcPath, drawing, notes);
+  expand(store, sfcPath, drawing, notes, threads);
   // The store is not needed past the expansion; giving it back first keeps the peak down.
   store.release();
   if (!manual) {
     sfc2jwc::collectTextStyles(styles, drawing, false, false, settings.otherColourPen);
   }
-  sfc2jwc::assembleDrawing(drawing, styles, settings, manual);
+  sfc2jwc::assembleDrawing(drawing, styles, settings, manual, threadCount(threads));
   return true;
 }
 
@@ -166,12 +169,13 @@ bool convertSfcFileToJwc(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore
                          const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
                          sfc2jwc::SfcToJwcSettings& settings, bool manual,
                          sfc2jwc::TextStyleTable& styles, Reporter& reporter, NoteSink& notes,
-                         FileCounts* counts, StagedFiles* staging) {
+                         FileCounts* counts, unsigned threads, StagedFiles* staging) {
   if (!assembleSfcDrawing(drawing, store, sfcPath, settings, manual, styles, reporter, notes,
-                          counts)) {
+                          counts, threads)) {
     return false;
   }
-  const bool written = jwc::writeJwcFile(drawing, jwcPath, reporter, staging) == 1;
+  const bool written =
+      jwc::writeJwcFile(drawing, jwcPath, reporter, threadCount(threads), staging) == 1;
   if (counts && written) counts->written = kindCounts(countWriteElements(drawing));
   releaseSfcDrawing(drawing, store);
   return written;
@@ -180,14 +184,14 @@ bool convertSfcFileToJwc(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore
 bool convertSfcFileToJwc(const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
                          const sfc2jwc::SfcToJwcSettings& settings, bool manual,
                          const sfc2jwc::TextStyleTable& styles, Reporter& reporter, NoteSink& notes,
-                         FileCounts* counts, StagedFiles* staging) {
+                         FileCounts* counts, unsigned threads, StagedFiles* staging) {
   jwc::JwcDrawing drawing;
   sfc2jwc::ImportedElementStore store;
   sfc2jwc::SfcToJwcSettings ownSettings = settings;
   sfc2jwc::TextStyleTable ownStyles;
   if (manual) ownStyles = styles;
   return convertSfcFileToJwc(drawing, store, sfcPath, jwcPath, ownSettings, manual, ownStyles,
-                             reporter, notes, counts, staging);
+                             reporter, notes, counts, threads, staging);
 }
 
 std::optional<jwc::JwcDrawing> sfcFileAsJwcDrawing(const std::filesystem::path& sfcPath,
@@ -214,14 +218,15 @@ void clearSfcAnalysis(sfc2jwc::SfcToJwcSettings& settings, sfc2jwc::TextStyleTab
 
 bool analyseSfcFile(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store,
                     const std::filesystem::path& sfcPath, sfc2jwc::SfcToJwcSettings& settings,
-                    sfc2jwc::TextStyleTable& styles, Reporter& reporter, NoteSink& notes) {
+                    sfc2jwc::TextStyleTable& styles, Reporter& reporter, NoteSink& notes,
+                    unsigned threads) {
   drawing.resetDrawing();
   store.clear();
-  const sfc2jwc::SfcReadMode mode{true, true};
+  const sfc2jwc::SfcReadMode mode{true, true, threads};
   const bool read =
       readSfc(mode, drawing, settings, store, sfcPath, reporter, notes, nullptr, nullptr);
   if (read) {
-    expand(store, sfcPath, drawing, notes, NotDrawnNotes::kLeaveOut);
+    expand(store, sfcPath, drawing, notes, threads, NotDrawnNotes::kLeaveOut);
     sfc2jwc::collectTextStyles(styles, drawing, true, true, settings.otherColourPen);
   }
   releaseSfcDrawing(drawing, store);
@@ -246,16 +251,18 @@ bool convertSfcFileToJwcWithSettingsFile(const std::filesystem::path& sfcPath,
                                          const sfc2jwc::SfcToJwcSettings& loaded,
                                          const sfc2jwc::ColourRowPens& loadedRows,
                                          Reporter& reporter, NoteSink& notes, FileCounts* counts,
-                                         StagedFiles* staging) {
+                                         unsigned threads, StagedFiles* staging) {
   jwc::JwcDrawing drawing;
   sfc2jwc::ImportedElementStore store;
   sfc2jwc::SfcToJwcSettings analysed = loaded;
   sfc2jwc::TextStyleTable styles;
   clearSfcAnalysis(analysed, styles);
-  if (!analyseSfcFile(drawing, store, sfcPath, analysed, styles, reporter, notes)) return false;
+  if (!analyseSfcFile(drawing, store, sfcPath, analysed, styles, reporter, notes, threads)) {
+    return false;
+  }
   sfc2jwc::SfcToJwcSettings settings = confirmLoadedTables(analysed, loaded, loadedRows);
   return convertSfcFileToJwc(drawing, store, sfcPath, jwcPath, settings, true, styles, reporter,
-                             notes, counts, staging);
+                             notes, counts, threads, staging);
 }
 
 }  // namespace plovik::app

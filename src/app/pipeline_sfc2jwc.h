@@ -34,13 +34,15 @@ namespace plovik::app {
 /// skipped, the fills it left out, the texts whose NUL bytes became spaces and each keyword of
 /// features that drew nothing (`notDrawnNoteLine`) go to `notes`. The
 /// expansion's bounds grow with the file's size, so any file converts in bounded time.
-/// `counts`, when given, receives the file's features by keyword.
+/// `counts`, when given, receives the file's features by keyword. A large file's work is spread
+/// over up to `threads` threads (0: one per core), with the same result whatever their number.
 [[nodiscard]] bool assembleSfcDrawing(jwc::JwcDrawing& drawing,
                                       sfc2jwc::ImportedElementStore& store,
                                       const std::filesystem::path& sfcPath,
                                       sfc2jwc::SfcToJwcSettings& settings, bool manual,
                                       sfc2jwc::TextStyleTable& styles, Reporter& reporter,
-                                      NoteSink& notes, FileCounts* counts = nullptr);
+                                      NoteSink& notes, FileCounts* counts = nullptr,
+                                      unsigned threads = 0);
 
 /// Frees the store and the drawing's write lists.
 void releaseSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store);
@@ -50,8 +52,9 @@ void releaseSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& 
 ///
 /// When the SFC file cannot be read nothing is written, so a drawing already at `jwcPath` stays
 /// as it was. Returns true when the drawing has been written; `counts`, when given, receives the
-/// file's features and, once written, the drawing's elements. With `staging`, the written file
-/// is left there to be committed with others (`commitStagedFiles`).
+/// file's features and, once written, the drawing's elements. `threads` as for the SFC reader
+/// (0: one per core). With `staging`, the written file is left there to be committed with others
+/// (`commitStagedFiles`).
 [[nodiscard]] bool convertSfcFileToJwc(jwc::JwcDrawing& drawing,
                                        sfc2jwc::ImportedElementStore& store,
                                        const std::filesystem::path& sfcPath,
@@ -59,7 +62,7 @@ void releaseSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& 
                                        sfc2jwc::SfcToJwcSettings& settings, bool manual,
                                        sfc2jwc::TextStyleTable& styles, Reporter& reporter,
                                        NoteSink& notes, FileCounts* counts = nullptr,
-                                       StagedFiles* staging = nullptr);
+                                       unsigned threads = 0, StagedFiles* staging = nullptr);
 
 /// As above with state of its own and a copy of `settings` and `styles`, so calls on several
 /// threads share nothing. `styles` is only read, by manual runs.
@@ -68,7 +71,7 @@ void releaseSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& 
                                        const sfc2jwc::SfcToJwcSettings& settings, bool manual,
                                        const sfc2jwc::TextStyleTable& styles, Reporter& reporter,
                                        NoteSink& notes, FileCounts* counts = nullptr,
-                                       StagedFiles* staging = nullptr);
+                                       unsigned threads = 0, StagedFiles* staging = nullptr);
 
 /// The JWC drawing an automatic conversion of `sfcPath` writes, read back from its bytes in
 /// memory as the JWC reader reads the file, so it holds exactly what the file will (elements in
@@ -98,7 +101,7 @@ void clearSfcAnalysis(sfc2jwc::SfcToJwcSettings& settings, sfc2jwc::TextStyleTab
                                   const std::filesystem::path& sfcPath,
                                   sfc2jwc::SfcToJwcSettings& settings,
                                   sfc2jwc::TextStyleTable& styles, Reporter& reporter,
-                                  NoteSink& notes);
+                                  NoteSink& notes, unsigned threads = 0);
 
 /// The tables of a settings file taken as the manual dialog takes them when the file is read
 /// after the analysis and the text, line colour and line type dialogs are then confirmed without
@@ -113,14 +116,12 @@ sfc2jwc::SfcToJwcSettings confirmLoadedTables(const sfc2jwc::SfcToJwcSettings& a
 /// A manual conversion of one file with the tables of a settings file, as the manual dialog in
 /// per-file mode does it: analyse `sfcPath`, take `loaded` and `loadedRows` as
 /// `confirmLoadedTables` says, convert. Keeps its state in the call, so calls on several threads
-/// share nothing. Returns false without writing when the file cannot be read; `counts` and
-/// `staging` as for `convertSfcFileToJwc`.
-[[nodiscard]] bool convertSfcFileToJwcWithSettingsFile(const std::filesystem::path& sfcPath,
-                                                       const std::filesystem::path& jwcPath,
-                                                       const sfc2jwc::SfcToJwcSettings& loaded,
-                                                       const sfc2jwc::ColourRowPens& loadedRows,
-                                                       Reporter& reporter, NoteSink& notes,
-                                                       FileCounts* counts = nullptr,
-                                                       StagedFiles* staging = nullptr);
+/// share nothing. Returns false without writing when the file cannot be read; `counts`,
+/// `threads` and `staging` as for `convertSfcFileToJwc`.
+[[nodiscard]] bool convertSfcFileToJwcWithSettingsFile(
+    const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
+    const sfc2jwc::SfcToJwcSettings& loaded, const sfc2jwc::ColourRowPens& loadedRows,
+    Reporter& reporter, NoteSink& notes, FileCounts* counts = nullptr, unsigned threads = 0,
+    StagedFiles* staging = nullptr);
 
 }  // namespace plovik::app

@@ -22,6 +22,9 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
+
+#include "common/parallel.h"
 
 namespace plovik {
 
@@ -100,6 +103,8 @@ constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
 // Files from this size on are read into huge pages where the system allows them.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kMappedFrom = 2 * kHugePage;
+// Files from this size on are read in parts at once, when asked to.
+constexpr std::size_t kParallelReadFrom = std::size_t{8} << 20;
 
 }  // namespace
 
@@ -582,7 +587,8 @@ bool readWholeFile(const std::filesystem::path& path, std::string& out, std::err
   return true;
 }
 
-bool readWholeFile(const std::filesystem::path& path, FileBytes& out, std::error_code& ec) {
+bool readWholeFile(const std::filesystem::path& path, FileBytes& out, std::error_code& ec,
+                   unsigned threads) {
   out.release();
   ec.clear();
   std::size_t fileSize = 0;
@@ -591,6 +597,36 @@ bool readWholeFile(const std::filesystem::path& path, FileBytes& out, std::error
   // As above: one read for the size the file says it has, more only if it grew or came short.
   const std::size_t expected = fileSize + 1;
   if (!out.grow(expected)) ec = std::make_error_code(std::errc::not_enough_memory);
+  if (!ec && threads > 1 && fileSize >= kParallelReadFrom) {
+    // One read call per part, each at its place; the rest as above, from the file's end on.
+    const std::size_t parts = std::min<std::size_t>(threads, fileSize / (kParallelReadFrom / 2));
+    const std::size_t step = (fileSize + parts - 1) / parts;
+    std::vector<std::size_t> got(parts, 0);
+    std::vector<int> errors(parts, 0);
+    parallelFor(parts, threads, [&](std::size_t k) {
+      const std::size_t begin = k * step;
+      const std::size_t count = std::min(fileSize, begin + step) - begin;
+      while (got[k] < count) {
+        const ssize_t n = ::pread(fd, out.data_ + begin + got[k], count - got[k],
+                                  static_cast<off_t>(begin + got[k]));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          errors[k] = n < 0 ? errno : 0;
+          break;
+        }
+        got[k] += static_cast<std::size_t>(n);
+      }
+    });
+    std::size_t filled = 0;
+    for (std::size_t k = 0; k < parts; ++k) {
+      if (errors[k] != 0 && !ec) ec = std::error_code(errors[k], std::generic_category());
+      filled += got[k];
+    }
+    // A file that shrank meanwhile is read again from its start.
+    const off_t at = filled == fileSize ? static_cast<off_t>(fileSize) : 0;
+    if (!ec && ::lseek(fd, at, SEEK_SET) != at) ec = lastError();
+    if (!ec) out.size_ = static_cast<std::size_t>(at);
+  }
   while (!ec) {
     if (out.size_ == out.capacity_ && !out.grow(out.capacity_ * 2 + 4096)) {
       ec = std::make_error_code(std::errc::not_enough_memory);

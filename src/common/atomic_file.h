@@ -171,7 +171,8 @@ class FileBytes {
   std::string_view view() const { return {data_, size_}; }
 
  private:
-  friend bool readWholeFile(const std::filesystem::path& path, FileBytes& out, std::error_code& ec);
+  friend bool readWholeFile(const std::filesystem::path& path, FileBytes& out, std::error_code& ec,
+                            unsigned threads);
   [[nodiscard]] bool grow(std::size_t capacity);  // keeps the bytes read so far
   void release();
 
@@ -212,7 +213,10 @@ class FileReader {
 /// cannot be opened or read.
 [[nodiscard]] bool readWholeFile(const std::filesystem::path& path, std::string& out,
                                  std::error_code& ec);
+/// As above into memory that is not cleared first. A large file is read on up to `threads`
+/// threads, each reading its part of the file in place, which spreads the filling of the
+/// memory over them.
 [[nodiscard]] bool readWholeFile(const std::filesystem::path& path, FileBytes& out,
-                                 std::error_code& ec);
+                                 std::error_code& ec, unsigned threads = 1);
 
 }  // namespace plovik

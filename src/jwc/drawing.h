@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/large_allocator.h"
+
 namespace plovik::jwc {
 
 // Byte sizes of the records as the file holds them.
@@ -165,11 +167,12 @@ struct JwcDrawing {
   std::vector<JwcText> readTexts;
   std::vector<JwcPoint> readPoints;
 
-  // Write lists (filled by the conversion), back = head = first record written.
-  std::vector<JwcLine> writeLines;
-  std::vector<JwcArc> writeArcs;
-  std::vector<JwcTextNode> writeTexts;
-  std::vector<JwcPoint> writePoints;
+  // Write lists (filled by the conversion), back = head = first record written. A large
+  // conversion fills millions of records: they lie in huge pages where the system offers them.
+  LargeVector<JwcLine> writeLines;
+  LargeVector<JwcArc> writeArcs;
+  LargeVector<JwcTextNode> writeTexts;
+  LargeVector<JwcPoint> writePoints;
 
   std::size_t textPoolSize() const { return textPool.size(); }
 

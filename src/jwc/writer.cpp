@@ -1,14 +1,18 @@
 // The JWC file writer: header blocks from templates and number text, then the element sections.
 #include "jwc/writer.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
 #include "common/number_text.h"
+#include "common/parallel.h"
 #include "common/sjis.h"
 #include "jwc/file_layout.h"
 #include "jwc/little_endian.h"
@@ -76,14 +80,6 @@ class BlockWriter {
   std::string item_;
 };
 
-template <typename Record, typename Encode>
-char* writeSection(char* p, const std::vector<Record>& list, std::size_t recordSize,
-                   Encode encode) {
-  // From the back: the back of a list is its head, and the file holds lists from the head.
-  for (auto it = list.rbegin(); it != list.rend(); ++it, p += recordSize) encode(*it, p);
-  return p;
-}
-
 void writeInt16Column(char* p, std::int16_t JwcTextKind::*field, const JwcDrawing& drawing) {
   for (std::size_t k = 0; k < kTextKindCount; ++k)
     le::putI16(p + 2 * k, drawing.textKinds[k].*field);
@@ -136,58 +132,151 @@ char* writeFixedTables(char* p, const JwcDrawing& drawing) {
   return writeBytes(p, drawing.groupLayer);
 }
 
-// The write lists, the texts' strings as the pool, the layer names and the trailer.
-void writeSections(char* p, const JwcDrawing& drawing) {
-  p = writeSection(p, drawing.writeLines, kLineRecordSize, encodeLine);
-  p = writeSection(p, drawing.writeArcs, kArcRecordSize, encodeArc);
-  std::uint32_t offset = 0;
-  p = writeSection(p, drawing.writeTexts, kTextRecordSize,
-                   [&offset](const JwcTextNode& node, char* record) {
-                     JwcText text;
-                     text.x1 = node.x1;
-                     text.y1 = node.y1;
-                     text.x2 = node.x2;
-                     text.y2 = node.y2;
-                     text.textOffset = offset;
-                     text.kind = node.kind;
-                     text.layer = node.layer;
-                     text.flags = node.flags;
-                     encodeText(text, record);
-                     offset += static_cast<std::uint32_t>(node.text.size() + 1);
-                   });
-  for (auto it = drawing.writeTexts.rbegin(); it != drawing.writeTexts.rend(); ++it) {
-    std::memcpy(p, it->text.data(), it->text.size());
-    p += it->text.size() + 1;  // the NUL is already there
+// The file in pieces of about kPieceBytes, in order, each filled on up to `threads` threads and
+// handed to `out` (a function of std::string_view): the header and tables, the write lists from
+// their backs (their heads), the texts' strings as the pool, the layer names and the trailer.
+constexpr std::size_t kPieceBytes = std::size_t{8} << 20;
+
+class PieceWriter {
+ public:
+  template <typename Out>
+  PieceWriter(const JwcDrawing& drawing, unsigned threads, Out& out)
+      : drawing_(drawing), threads_(threads), out_(out) {
+    buffer_.reserve(kPieceBytes);
   }
-  p = writeSection(p, drawing.writePoints, kPointRecordSize, encodePoint);
-  for (const auto& name : drawing.layerNames) {
-    std::memcpy(p, name.data(), kLayerNameSize);
-    p += kLayerNameSize;
+
+  void write() {
+    char* const file = take(kElementsPos);
+    writeHeaderBlocks(file, drawing_);
+    [[maybe_unused]] const char* const elements = writeFixedTables(file + kTableAPos, drawing_);
+    assert(elements == file + kElementsPos);
+    section(drawing_.writeLines, kLineRecordSize,
+            [](const JwcLine& l, std::size_t, char* p) { encodeLine(l, p); });
+    section(drawing_.writeArcs, kArcRecordSize,
+            [](const JwcArc& a, std::size_t, char* p) { encodeArc(a, p); });
+    // Each text's string lies in the pool after those of the texts before it.
+    const auto& texts = drawing_.writeTexts;
+    std::vector<std::uint32_t> offsets(texts.size() + 1, 0);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      offsets[i + 1] =
+          offsets[i] + static_cast<std::uint32_t>(texts[texts.size() - 1 - i].text.size() + 1);
+    }
+    section(texts, kTextRecordSize, [&offsets](const JwcTextNode& node, std::size_t i, char* p) {
+      JwcText text;
+      text.x1 = node.x1;
+      text.y1 = node.y1;
+      text.x2 = node.x2;
+      text.y2 = node.y2;
+      text.textOffset = offsets[i];
+      text.kind = node.kind;
+      text.layer = node.layer;
+      text.flags = node.flags;
+      encodeText(text, p);
+    });
+    pool(offsets);
+    section(drawing_.writePoints, kPointRecordSize,
+            [](const JwcPoint& point, std::size_t, char* p) { encodePoint(point, p); });
+    char* p = take(kLayerNamesSize + kTrailerSize);
+    for (const auto& name : drawing_.layerNames) {
+      std::memcpy(p, name.data(), kLayerNameSize);
+      p += kLayerNameSize;
+    }
+    writeBytes(p, drawing_.trailer);
+    flush();
   }
-  writeBytes(p, drawing.trailer);
-}
+
+ private:
+  // `bytes` more bytes at the end of the piece, cleared.
+  char* take(std::size_t bytes) {
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + bytes);
+    return buffer_.data() + at;
+  }
+  void flush() {
+    if (!buffer_.empty()) out_(std::string_view(buffer_));
+    buffer_.clear();
+  }
+  // Calls `fill(i)` for records [first, last) on the threads.
+  template <typename Fill>
+  void spread(std::size_t first, std::size_t last, Fill fill) const {
+    parallelRanges(last - first, threads_, 4096, [&](std::size_t begin, std::size_t end) {
+      // A copy of its own, whose values stay in registers past the writes through char*.
+      Fill local = fill;
+      for (std::size_t i = first + begin; i < first + end; ++i) local(i);
+    });
+  }
+  // Record i of the section is element n - 1 - i of the list.
+  template <typename List, typename Encode>
+  void section(const List& list, std::size_t recordSize, Encode encode) {
+    const std::size_t n = list.size();
+    const std::size_t perPiece = kPieceBytes / recordSize;
+    for (std::size_t first = 0; first < n;) {
+      const std::size_t room =
+          buffer_.size() < kPieceBytes ? (kPieceBytes - buffer_.size()) / recordSize : 0;
+      if (room == 0) {
+        flush();
+        continue;
+      }
+      const std::size_t last = std::min(n, first + std::min(room, perPiece));
+      char* const base = take((last - first) * recordSize);
+      const auto* const records = list.data();
+      spread(first, last, [records, n, first, base, recordSize, encode](std::size_t i) {
+        encode(records[n - 1 - i], i, base + (i - first) * recordSize);
+      });
+      first = last;
+    }
+  }
+  // The strings of the texts, each ended by a NUL, at `offsets`.
+  void pool(const std::vector<std::uint32_t>& offsets) {
+    const auto& texts = drawing_.writeTexts;
+    const std::size_t n = texts.size();
+    for (std::size_t first = 0; first < n;) {
+      if (buffer_.size() >= kPieceBytes) flush();
+      // As many strings as fit, at least one.
+      std::size_t last = first + 1;
+      const std::size_t room = kPieceBytes - std::min(kPieceBytes, buffer_.size());
+      while (last < n && offsets[last + 1] - offsets[first] <= room) ++last;
+      char* const base = take(offsets[last] - offsets[first]);
+      spread(first, last, [&](std::size_t i) {
+        const std::string& text = texts[n - 1 - i].text;
+        std::memcpy(base + (offsets[i] - offsets[first]), text.data(), text.size());
+      });
+      first = last;
+    }
+  }
+
+  const JwcDrawing& drawing_;
+  unsigned threads_;
+  std::function<void(std::string_view)> out_;
+  std::string buffer_;
+};
 
 }  // namespace
 
-std::string serializeJwc(const JwcDrawing& drawing) {
+std::string serializeJwc(const JwcDrawing& drawing, unsigned threads) {
   std::size_t poolSize = 0;
   for (const JwcTextNode& text : drawing.writeTexts) poolSize += text.text.size() + 1;
-  const std::size_t total =
-      kElementsPos + drawing.writeLines.size() * kLineRecordSize +
-      drawing.writeArcs.size() * kArcRecordSize + drawing.writeTexts.size() * kTextRecordSize +
-      poolSize + drawing.writePoints.size() * kPointRecordSize + kLayerNamesSize + kTrailerSize;
-  std::string out(total, '\0');
-  writeHeaderBlocks(out.data(), drawing);
-  char* const elements = writeFixedTables(out.data() + kTableAPos, drawing);
-  assert(elements == out.data() + kElementsPos);
-  writeSections(elements, drawing);
+  std::string out;
+  out.reserve(kElementsPos + drawing.writeLines.size() * kLineRecordSize +
+              drawing.writeArcs.size() * kArcRecordSize +
+              drawing.writeTexts.size() * kTextRecordSize + poolSize +
+              drawing.writePoints.size() * kPointRecordSize + kLayerNamesSize + kTrailerSize);
+  auto append = [&out](std::string_view piece) { out.append(piece); };
+  PieceWriter(drawing, threads, append).write();
   return out;
 }
 
 int writeJwcFile(const JwcDrawing& drawing, const std::filesystem::path& path, Reporter& reporter,
-                 StagedFiles* staging) {
-  if (const std::error_code ec = writeFileAtomically(
-          path, serializeJwc(drawing), TemporaryFile::kUnnamedWhereOffered, staging)) {
+                 unsigned threads, StagedFiles* staging) {
+  AtomicFileWriter writer(path, TemporaryFile::kUnnamedWhereOffered, staging);
+  std::error_code ec = writer.open();
+  // Each piece goes out as soon as it is filled, and the disk starts writing while the next is.
+  auto append = [&](std::string_view piece) {
+    if (!ec) ec = writer.append(piece);
+  };
+  if (!ec) PieceWriter(drawing, threads, append).write();
+  if (!ec) ec = writer.commit();
+  if (ec) {
     reporter.reportWithDetail(msg::kCannotOpenFile, {path, ec.message()});
     return 0;
   }

@@ -1,13 +1,16 @@
-// Building the index: one pass over the blocks, table codes by the fixed numbering of each table,
-// membership by position, composite-curve ids checked once all assemblies are known.
+// Building the index: the chunks of the file parsed at once, then joined in file order: table codes
+// by the fixed numbering of each table, membership by position, composite-curve ids checked once
+// all assemblies are known.
 #include "sxf/index.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "common/geometry.h"
 #include "common/messages.h"
+#include "common/parallel.h"
 #include "sxf/header.h"
 #include "sxf/keywords.h"
 #include "sxf/records.h"
@@ -24,6 +27,26 @@ constexpr std::uint32_t kQuirkFoldedName = 1u << 25;
 
 const KeywordInfo& info(int keyword) {
   return allKeywords()[static_cast<std::size_t>(keyword)];
+}
+
+// Index into `values` of the outer curve code of a fill with `layout` whose values start at
+// `valueStart`. Every argument before the outer curve holds one value, but strings none and each
+// hatch pattern seven; the pattern count says how many patterns there are.
+std::size_t outerCurveValue(const LargeVector<double>& values, std::string_view layout,
+                            std::uint32_t valueStart) {
+  std::size_t at = valueStart;
+  std::size_t patterns = 0;
+  for (const char letter : layout) {
+    if (letter == 'C') break;
+    if (letter == 'S') continue;
+    if (letter == 'P') {
+      at += 7 * patterns;
+      continue;
+    }
+    if (letter == 'K') patterns = static_cast<std::size_t>(values[at]);
+    ++at;
+  }
+  return at;
 }
 
 int lowestBit(std::uint32_t bits) {
@@ -47,19 +70,61 @@ void SfcIndex::error(std::string_view keyword, int code, std::string_view text, 
   log_.add(keyword, code, text, whereText(instance, offset));
 }
 
-bool SfcIndex::build(std::string bytes, std::string_view name) {
+const IndexedFeature& SfcIndex::feature(std::uint32_t i, std::size_t& chunkHint) const {
+  std::size_t c = chunkHint;
+  if (c + 1 >= featureBase_.size() || i < featureBase_[c] || i >= featureBase_[c + 1]) {
+    c = static_cast<std::size_t>(std::upper_bound(featureBase_.begin(), featureBase_.end(), i) -
+                                 featureBase_.begin() - 1);
+  }
+  chunkHint = c;
+  return chunks_[c].features()[i - featureBase_[c]];
+}
+
+bool SfcIndex::build(std::string bytes, std::string_view name, const SfcReadOptions& options) {
   ownedText_ = std::move(bytes);
   bytes_ = ownedText_;
-  return buildFromBytes(name);
+  return buildFromBytes(name, options);
 }
 
-bool SfcIndex::build(FileBytes bytes, std::string_view name) {
+bool SfcIndex::build(FileBytes bytes, std::string_view name, const SfcReadOptions& options) {
   ownedFile_ = std::move(bytes);
   bytes_ = ownedFile_.view();
-  return buildFromBytes(name);
+  return buildFromBytes(name, options);
 }
 
-bool SfcIndex::buildFromBytes(std::string_view name) {
+std::vector<std::size_t> SfcIndex::chunkStarts(std::size_t dataStart, char lineEnd,
+                                               const SfcReadOptions& options) const {
+  const std::size_t size = bytes_.size();
+  const std::size_t data = size - std::min(dataStart, size);
+  const unsigned threads = threadCount(options.threads);
+  std::size_t chunkBytes = options.chunkBytes;
+  if (chunkBytes == 0) {
+    if (threads == 1 || data < SfcReadOptions::kParallelFromBytes) return {dataStart, size};
+    // A few chunks a thread, so that threads that finish early take over.
+    chunkBytes = std::max<std::size_t>(std::size_t{1} << 20, data / (std::size_t{4} * threads));
+  }
+  // Chunks are numbered in 16 bits.
+  chunkBytes = std::max(chunkBytes, data / std::numeric_limits<std::uint16_t>::max() + 1);
+  const std::size_t targets = data / chunkBytes;
+  std::vector<std::size_t> found(targets + 1, std::string_view::npos);
+  found[0] = dataStart;
+  // Each chunk begins at the first block line of its stretch; a stretch without one joins the
+  // chunk before. A few lines are looked at for each (no more than the file in all), too little
+  // to be worth starting threads for.
+  for (std::size_t k = 0; k < targets; ++k) {
+    const std::size_t from = dataStart + (k + 1) * chunkBytes;
+    found[k + 1] = blockLineFrom(bytes_, from, from + chunkBytes, lineEnd);
+  }
+  std::vector<std::size_t> starts;
+  for (const std::size_t at : found) {
+    if (at != std::string_view::npos && (starts.empty() || at > starts.back()))
+      starts.push_back(at);
+  }
+  starts.push_back(size);
+  return starts;
+}
+
+bool SfcIndex::buildFromBytes(std::string_view name, const SfcReadOptions& options) {
   if (bytes_.size() >= std::numeric_limits<std::uint32_t>::max()) {
     log_.add("SXFopen_part21", kCodeTooLarge, msg::kSxfTooLarge, name);
     return false;
@@ -69,14 +134,62 @@ bool SfcIndex::buildFromBytes(std::string_view name) {
     log_.add("SXFopen_part21", kCodeNotSfc, msg::kSxfNotSfc, name);
     return false;
   }
-  // Room for what a file of this size can hold, so the arrays seldom grow (untouched capacity
-  // costs address space, not memory).
-  values_.reserve(bytes_.size() / 8);
-  features_.reserve(bytes_.size() / 64);
-  strings_.reserve(bytes_.size() / 256);
-  const std::size_t dataEnd = scanBlocks(bytes_, dataStart, joined_, [this](const ScannedBlock& b) {
-    onBlock(b.text, b.offset, b.quirks);
+  const char lineEnd = lineEndOf(bytes_, dataStart);
+  const std::vector<std::size_t> starts = chunkStarts(dataStart, lineEnd, options);
+  const std::size_t count = starts.size() - 1;
+  chunks_.resize(count);
+  std::vector<std::unique_ptr<ChunkIndexer>> parts(count);
+  std::vector<std::size_t> ends(count, std::string_view::npos);
+  parallelFor(count, threadCount(options.threads), [&](std::size_t k) {
+    chunks_[k].setBytes(bytes_);
+    parts[k] = std::make_unique<ChunkIndexer>(chunks_[k], static_cast<std::uint16_t>(k));
+    ends[k] = parts[k]->run(starts[k], starts[k + 1], lineEnd);
   });
+  // Scanning ends at the first "ENDSEC;": what the chunks after it found is not the file's.
+  std::size_t used = count;
+  std::size_t dataEnd = std::string_view::npos;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (ends[k] != std::string_view::npos) {
+      dataEnd = ends[k];
+      used = k + 1;
+      break;
+    }
+  }
+  for (std::size_t k = used; k < count; ++k) {
+    parts[k].reset();
+    chunks_[k].release();
+  }
+  // The file's list of unknown keywords as it stood before each chunk, for the chunks that met
+  // more names than they could list.
+  std::vector<std::size_t> namesBefore(used, 0);
+  for (std::size_t k = 0; k < used; ++k) {
+    namesBefore[k] = summary_.unknownKeywordNames.size();
+    join(*parts[k], static_cast<std::uint16_t>(k), featureBase_.back());
+    featureBase_.push_back(featureBase_.back() +
+                           static_cast<std::uint32_t>(chunks_[k].features().size()));
+  }
+  auto& names = summary_.unknownKeywordNames;
+  for (std::size_t k = 0; k < used; ++k) {
+    if (!parts[k]->namesFull) continue;
+    // The names it did not list, among those listed before it: a chunk that lists a full list
+    // fills the file's, so no later name is added.
+    std::vector<std::pair<std::string, std::size_t>> others;
+    for (std::size_t n = 0; n < namesBefore[k]; ++n) {
+      const auto& own = parts[k]->unknownNames;
+      if (std::none_of(own.begin(), own.end(),
+                       [&](const auto& o) { return o.first == names[n].first; })) {
+        others.emplace_back(names[n].first, 0);
+      }
+    }
+    if (others.empty()) continue;
+    countUnknownKeywords(bytes_, starts[k], starts[k + 1], lineEnd, others);
+    for (const auto& [other, found] : others) {
+      for (auto& n : names) {
+        if (n.first == other) n.second += found;
+      }
+    }
+  }
+  parts.clear();
   // A file cut off in transfer or by a full disk still parses up to the cut; it is read, and
   // said to be damaged, so that nobody takes the part for the whole.
   if (dataEnd == std::string_view::npos || !hasFileEnd(bytes_, dataEnd)) {
@@ -84,93 +197,77 @@ bool SfcIndex::buildFromBytes(std::string_view name) {
     log_.add("SXFopen_part21", kCodeTruncated, msg::kSxfTruncated, name);
   }
   finish();
+  // Every string the index holds is in its chunks now: the file's bytes go back.
+  bytes_ = {};
+  for (IndexChunk& c : chunks_) c.setBytes({});
+  std::string().swap(ownedText_);
+  ownedFile_ = FileBytes();
   return true;
 }
 
-void SfcIndex::onBlock(std::string_view text, std::size_t offset, std::uint32_t scanQuirks) {
-  const bool inFile = text.data() >= bytes_.data() && text.data() <= bytes_.data() + bytes_.size();
-  const std::uint8_t source = inFile ? 0 : 1;
-  const std::uint32_t base =
-      static_cast<std::uint32_t>(text.data() - (inFile ? bytes_.data() : joined_.data()));
-  for (std::uint32_t q = scanQuirks; q != 0; q &= q - 1) warnOnce(q & (~q + 1), "/*SXF", offset);
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t before = pos;
-    ParsedInstance p;
-    const ParseStatus status = parser_.parse(text, pos, source, base, p);
-    ++summary_.blocks;
-    const std::size_t where = inFile ? base + p.errorPos : offset;
-    const std::string_view keyword = p.keywordText.empty() ? std::string_view("#") : p.keywordText;
-    for (std::uint32_t q = p.quirks; q != 0; q &= q - 1) warnOnce(q & (~q + 1), keyword, where);
-    switch (status) {
-      case ParseStatus::kOk: {
-        const KeywordInfo& k = info(p.keyword);
-        ++summary_.keywordCounts[static_cast<std::size_t>(p.keyword)];
-        if (k.role == KeywordRole::kTable) {
-          addTable(p, where);
-        } else if (k.role == KeywordRole::kAssembly) {
-          addAssembly(p, where);
-        } else {
-          features_.push_back({p.valueStart, p.stringStart, static_cast<std::uint8_t>(p.keyword)});
-        }
+void SfcIndex::join(const ChunkIndexer& chunk, std::uint16_t id, std::uint32_t featureBase) {
+  for (const ChunkEvent& e : chunk.events) {
+    switch (e.kind) {
+      case ChunkEvent::Kind::kMessage: {
+        const ChunkMessage& m = chunk.messages[e.message];
+        log_.add(m.first, m.code, m.text, m.detail, m.warning);
         break;
       }
-      case ParseStatus::kUnknownKeyword: {
-        ++summary_.unknownKeywords;
-        auto& names = summary_.unknownKeywordNames;
-        auto it = std::find_if(names.begin(), names.end(),
-                               [&](const auto& n) { return n.first == keyword; });
-        if (it != names.end()) {
-          ++it->second;
-        } else if (names.size() < SfcReadSummary::kMaxUnknownNames) {
-          names.emplace_back(keyword, 1);
-        }
-        log_.add(keyword, kCodeUnknownKeyword, msg::kSxfUnknownKeyword,
-                 whereText(p.instance, where), true);
-        break;
-      }
-      default: {
-        ++summary_.skippedBlocks;
-        static constexpr std::string_view kTexts[] = {{},
-                                                      msg::kSxfSyntax,
-                                                      {},
-                                                      msg::kSxfUnpairedString,
-                                                      msg::kSxfArgumentCount,
-                                                      msg::kSxfShortList,
-                                                      msg::kSxfBadNumber};
-        static constexpr int kCodes[] = {0,
-                                         kCodeSyntax,
-                                         0,
-                                         kCodeUnpairedString,
-                                         kCodeArgumentCount,
-                                         kCodeShortList,
-                                         kCodeBadNumber};
-        const auto s = static_cast<std::size_t>(status);
-        error(keyword, kCodes[s], kTexts[s], p.instance, where);
-        if (summary_.skippedBlocks == 1) {
-          summary_.firstSkipped = {std::string(keyword), kCodes[s],
-                                   std::string(kTexts[s]) + ": " + whereText(p.instance, where)};
-        }
-        if (p.keyword >= 0 && info(p.keyword).role == KeywordRole::kAssembly) {
-          if (info(p.keyword).assemblyKind() == AssemblyKind::kSheet && sheetIndex_ < 0) {
-            // The sheet holds the whole drawing: its features stay, on the sheet a file
-            // without one gets.
-            addSyntheticSheet(kCodeSheetReplaced, msg::kSxfSheetReplaced, where);
-            summary_.sheetReplaced = true;
-          } else {
-            // The members of an assembly that cannot be read go with it, rather than into the
-            // next.
-            dropMembers();
-          }
+      case ChunkEvent::Kind::kLenient:
+        if ((warned_ & e.quirk) == 0) {
+          warned_ |= e.quirk;
+          const ChunkMessage& m = chunk.messages[e.message];
+          log_.add(m.first, m.code, m.text, m.detail, true);
         }
         break;
-      }
+      case ChunkEvent::Kind::kTable:
+        addTable({e.keyword, id, e.valueStart, e.stringStart, e.instance}, e.offset);
+        break;
+      case ChunkEvent::Kind::kAssembly:
+        addAssembly({e.keyword, id, e.valueStart, e.stringStart, e.instance}, e.offset,
+                    featureBase + e.features);
+        break;
+      case ChunkEvent::Kind::kBadAssembly:
+        badAssembly(e.keyword, e.offset, featureBase + e.features);
+        break;
     }
-    if (pos <= before) break;
+  }
+  log_.addHidden(chunk.hiddenMessages);
+  const ChunkCounts& c = chunk.counts;
+  if (summary_.skippedBlocks == 0 && c.skippedBlocks > 0)
+    summary_.firstSkipped = chunk.firstSkipped;
+  summary_.blocks += c.blocks;
+  summary_.skippedBlocks += c.skippedBlocks;
+  summary_.unknownKeywords += c.unknownKeywords;
+  summary_.warnings += c.warnings;
+  for (std::size_t k = 0; k < c.keywordCounts.size(); ++k) {
+    summary_.keywordCounts[k] += c.keywordCounts[k];
+  }
+  auto& names = summary_.unknownKeywordNames;
+  for (const auto& name : chunk.unknownNames) {
+    auto it = std::find_if(names.begin(), names.end(),
+                           [&](const auto& n) { return n.first == name.first; });
+    if (it != names.end()) {
+      it->second += name.second;
+    } else if (names.size() < SfcReadSummary::kMaxUnknownNames) {
+      names.push_back(name);
+    }
   }
 }
 
-void SfcIndex::addTable(const ParsedInstance& p, std::size_t offset) {
+void SfcIndex::badAssembly(int keyword, std::size_t offset, std::uint32_t featureCount) {
+  if (info(keyword).assemblyKind() == AssemblyKind::kSheet && sheetIndex_ < 0) {
+    // The sheet holds the whole drawing: its features stay, on the sheet a file without one
+    // gets.
+    addSyntheticSheet(kCodeSheetReplaced, msg::kSxfSheetReplaced, offset, featureCount);
+    summary_.sheetReplaced = true;
+  } else {
+    // The members of an assembly that cannot be read go with it, rather than into the next.
+    dropMembers(featureCount);
+  }
+}
+
+void SfcIndex::addTable(const Instance& p, std::size_t offset) {
   const KeywordInfo& k = info(p.keyword);
   auto& list = tables_[static_cast<std::size_t>(k.kind)];
   auto refuse = [&](int code, std::string_view text) {
@@ -186,7 +283,9 @@ void SfcIndex::addTable(const ParsedInstance& p, std::size_t offset) {
   auto namedCode = [&](std::string_view name, int first, std::size_t limit, bool valid) {
     if (name.empty()) return refused(kCodeBadValue, msg::kSxfBadValue);
     for (const IndexedTableEntry& e : list) {
-      if (text(strings_[e.stringStart]) == name) return refused(kCodeDuplicate, msg::kSxfDuplicate);
+      if (stringOf(e.chunk, e.stringStart) == name) {
+        return refused(kCodeDuplicate, msg::kSxfDuplicate);
+      }
     }
     if (!valid) return refused(kCodeBadValue, msg::kSxfBadValue);
     if (list.size() >= limit) return refused(kCodeTooMany, msg::kSxfTooMany);
@@ -260,28 +359,24 @@ void SfcIndex::addTable(const ParsedInstance& p, std::size_t offset) {
       return;
   }
   if (code == 0) return;
-  list.push_back({code, p.valueStart, p.stringStart});
+  list.push_back({code, p.valueStart, p.stringStart, p.chunk});
 }
 
-void SfcIndex::addAssembly(const ParsedInstance& p, std::size_t offset) {
+void SfcIndex::addAssembly(const Instance& p, std::size_t offset, std::uint32_t featureCount) {
   const KeywordInfo& k = info(p.keyword);
   const AssemblyKind kind = k.assemblyKind();
   if (kind == AssemblyKind::kSheet && sheetIndex_ >= 0) {
     ++summary_.refusedEntries;
     error(k.fileKeyword, kCodeSecondSheet, msg::kSxfSecondSheet, p.instance, offset);
-    dropMembers();
+    dropMembers(featureCount);
     return;
   }
-  if (kind == AssemblyKind::kFigure) {
-    for (const IndexedAssembly& a : assemblies_) {
-      if (a.kind == AssemblyKind::kFigure &&
-          sameString(strings_[a.stringStart], strings_[p.stringStart])) {
-        ++summary_.refusedEntries;
-        error(k.fileKeyword, kCodeDuplicate, msg::kSxfDuplicate, p.instance, offset);
-        dropMembers();
-        return;
-      }
-    }
+  if (kind == AssemblyKind::kFigure &&
+      !figureNames_.insert(stringOf(p.chunk, p.stringStart)).second) {
+    ++summary_.refusedEntries;
+    error(k.fileKeyword, kCodeDuplicate, msg::kSxfDuplicate, p.instance, offset);
+    dropMembers(featureCount);
+    return;
   }
   if (sheetIndex_ >= 0) warnOnce(kQuirkAssemblyAfterSheet, k.fileKeyword, offset);
   IndexedAssembly a;
@@ -289,19 +384,21 @@ void SfcIndex::addAssembly(const ParsedInstance& p, std::size_t offset) {
   a.code = ++assemblyCount_;
   a.valueStart = p.valueStart;
   a.stringStart = p.stringStart;
+  a.chunk = p.chunk;
   a.begin = memberStart_;
-  a.end = static_cast<std::uint32_t>(features_.size());
+  a.end = featureCount;
   if (kind == AssemblyKind::kSheet) sheetIndex_ = static_cast<int>(assemblies_.size());
   assemblies_.push_back(a);
   memberStart_ = a.end;
 }
 
-void SfcIndex::addSyntheticSheet(int code, std::string_view text, std::size_t offset) {
+void SfcIndex::addSyntheticSheet(int code, std::string_view text, std::size_t offset,
+                                 std::uint32_t featureCount) {
   IndexedAssembly sheet;
   sheet.kind = AssemblyKind::kSheet;
   sheet.code = ++assemblyCount_;
   sheet.begin = memberStart_;
-  sheet.end = static_cast<std::uint32_t>(features_.size());
+  sheet.end = featureCount;
   sheet.synthetic = true;
   sheetIndex_ = static_cast<int>(assemblies_.size());
   assemblies_.push_back(sheet);
@@ -311,12 +408,12 @@ void SfcIndex::addSyntheticSheet(int code, std::string_view text, std::size_t of
   ++summary_.warnings;
 }
 
-void SfcIndex::dropMembers() {
-  memberStart_ = static_cast<std::uint32_t>(features_.size());
+void SfcIndex::dropMembers(std::uint32_t featureCount) {
+  memberStart_ = featureCount;
 }
 
 void SfcIndex::finish() {
-  const auto end = static_cast<std::uint32_t>(features_.size());
+  const std::uint32_t end = featureCount();
   if (sheetIndex_ >= 0) {
     if (memberStart_ < end) {
       IndexedAssembly& sheet = assemblies_[static_cast<std::size_t>(sheetIndex_)];
@@ -326,7 +423,7 @@ void SfcIndex::finish() {
       ++summary_.warnings;
     }
   } else {
-    addSyntheticSheet(kCodeNoSheet, msg::kSxfNoSheet, std::string_view::npos);
+    addSyntheticSheet(kCodeNoSheet, msg::kSxfNoSheet, std::string_view::npos, end);
   }
   memberStart_ = end;
   for (int kind : {kTablePreColour, kTablePreLineType, kTableWidth}) {
@@ -338,24 +435,6 @@ void SfcIndex::finish() {
   resolveCurveIds();
   summary_.messages = log_.count();
   summary_.firstError = log_.firstError();
-}
-
-std::size_t SfcIndex::outerCurveValue(std::string_view layout, std::uint32_t valueStart) const {
-  // Every argument before the outer curve holds one value, but strings none and each hatch
-  // pattern seven; the pattern count says how many patterns there are.
-  std::size_t at = valueStart;
-  std::size_t patterns = 0;
-  for (const char letter : layout) {
-    if (letter == 'C') break;
-    if (letter == 'S') continue;
-    if (letter == 'P') {
-      at += 7 * patterns;
-      continue;
-    }
-    if (letter == 'K') patterns = static_cast<std::size_t>(values_[at]);
-    ++at;
-  }
-  return at;
 }
 
 void SfcIndex::resolveCurveIds() {
@@ -374,26 +453,30 @@ void SfcIndex::resolveCurveIds() {
     bounded[i] = k.role == KeywordRole::kFeature && k.layout().find('C') != std::string_view::npos;
   }
   bool warnedFallback = false, warnedBad = false;
-  for (const IndexedFeature& f : features_) {
-    if (!bounded[f.keyword]) continue;
-    const KeywordInfo& k = info(f.keyword);
-    const std::size_t outer = outerCurveValue(k.layout(), f.valueStart);
-    const auto islands = static_cast<std::size_t>(values_[outer + 1]);
-    for (std::size_t i = 0; i < islands + 1; ++i) {
-      double& id = values_[i == 0 ? outer : outer + 1 + i];
-      const double code = id;
-      if (code >= 1 && code <= assemblyCount_ && isCurve[static_cast<std::size_t>(code)]) continue;
-      if (code >= 1 && code <= static_cast<double>(curveCodes.size())) {
-        // Writers that count composite curves among themselves only.
-        id = curveCodes[static_cast<std::size_t>(code) - 1];
-        if (!warnedFallback)
-          log_.add(k.fileKeyword, kCodeCurveOnlyId, msg::kSxfCurveOnlyId, {}, true);
-        warnedFallback = true;
-        ++summary_.warnings;
-      } else {
-        if (!warnedBad) log_.add(k.fileKeyword, kCodeBadCurveId, msg::kSxfBadCurveId, {}, true);
-        warnedBad = true;
-        ++summary_.warnings;
+  for (std::size_t c = 0; c + 1 < featureBase_.size(); ++c) {
+    for (const IndexedFeature& f : chunks_[c].features()) {
+      if (!bounded[f.keyword]) continue;
+      const KeywordInfo& k = info(f.keyword);
+      LargeVector<double>& values = chunks_[f.chunk].values();
+      const std::size_t outer = outerCurveValue(values, k.layout(), f.valueStart);
+      const auto islands = static_cast<std::size_t>(values[outer + 1]);
+      for (std::size_t i = 0; i < islands + 1; ++i) {
+        double& id = values[i == 0 ? outer : outer + 1 + i];
+        const double code = id;
+        if (code >= 1 && code <= assemblyCount_ && isCurve[static_cast<std::size_t>(code)])
+          continue;
+        if (code >= 1 && code <= static_cast<double>(curveCodes.size())) {
+          // Writers that count composite curves among themselves only.
+          id = curveCodes[static_cast<std::size_t>(code) - 1];
+          if (!warnedFallback)
+            log_.add(k.fileKeyword, kCodeCurveOnlyId, msg::kSxfCurveOnlyId, {}, true);
+          warnedFallback = true;
+          ++summary_.warnings;
+        } else {
+          if (!warnedBad) log_.add(k.fileKeyword, kCodeBadCurveId, msg::kSxfBadCurveId, {}, true);
+          warnedBad = true;
+          ++summary_.warnings;
+        }
       }
     }
   }

@@ -1,32 +1,31 @@
 // The index of a read SFC file: table entries by kind with their codes, assemblies by kind with
-// their member features, all in file order, over one arena of numbers and string spans.
+// their member features, all in file order, over the numbers and string spans of each stretch
+// of the file.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "sxf/chunk_indexer.h"
 #include "sxf/message_log.h"
 #include "sxf/parser.h"
+#include "sxf/read_options.h"
 #include "sxf/record_fields.h"
 #include "sxf/records.h"
 #include "sxf/summary.h"
 
 namespace plovik::sxf {
 
-struct IndexedFeature {
-  std::uint32_t valueStart = 0;
-  std::uint32_t stringStart = 0;
-  std::uint8_t keyword = 0;  // index into allKeywords()
-};
-
 struct IndexedTableEntry {
   int code = 0;
   std::uint32_t valueStart = 0;
   std::uint32_t stringStart = 0;
+  std::uint16_t chunk = 0;
 };
 
 struct IndexedAssembly {
@@ -34,6 +33,7 @@ struct IndexedAssembly {
   int code = 0;  // assembly code: 1, 2, 3 … over all registered assemblies in file order
   std::uint32_t valueStart = 0;
   std::uint32_t stringStart = 0;
+  std::uint16_t chunk = 0;
   std::uint32_t begin = 0, end = 0;            // members: features[begin, end)
   std::uint32_t extraBegin = 0, extraEnd = 0;  // features after the sheet, given to it
   bool synthetic = false;                      // a sheet assumed for a file without one
@@ -42,26 +42,30 @@ struct IndexedAssembly {
 class SfcIndex {
  public:
   explicit SfcIndex(MessageLog& log) : log_(log) {}
-  // The parser and the string spans point into the object itself.
+  // The chunks' string spans point into the object itself.
   SfcIndex(const SfcIndex&) = delete;
   SfcIndex& operator=(const SfcIndex&) = delete;
 
-  /// Parses `bytes` (kept) once. False when it is not an SFC file; messages say why.
-  [[nodiscard]] bool build(std::string bytes, std::string_view name);
-  [[nodiscard]] bool build(FileBytes bytes, std::string_view name);
+  /// Parses `bytes` once, keeping a copy of the strings they hold and giving them back. False when
+  /// it is not an SFC file; messages say why.
+  [[nodiscard]] bool build(std::string bytes, std::string_view name,
+                           const SfcReadOptions& options = {});
+  [[nodiscard]] bool build(FileBytes bytes, std::string_view name,
+                           const SfcReadOptions& options = {});
 
   /// Builds `record` field by field from the values from `valueStart` on and the strings from
-  /// `stringStart` on, as an instance of its keyword left them.
+  /// `stringStart` on in chunk `chunk`, as an instance of its keyword left them.
   template <typename R>
-  void readRecord(std::uint32_t valueStart, std::uint32_t stringStart, R& record) const;
+  void readRecord(std::uint16_t chunk, std::uint32_t valueStart, std::uint32_t stringStart,
+                  R& record) const;
 
-  std::string_view text(const StringSpan& s) const {
-    const std::string_view buffer = s.source == 0 ? bytes_ : std::string_view(joined_);
-    return buffer.substr(s.offset, s.length);
-  }
-  const LargeVector<double>& values() const { return values_; }
-  const LargeVector<StringSpan>& strings() const { return strings_; }
-  const LargeVector<IndexedFeature>& features() const { return features_; }
+  const IndexChunk& chunk(std::uint16_t c) const { return chunks_[c]; }
+  std::size_t chunkCount() const { return chunks_.size(); }
+  /// Features are numbered over the whole file, chunk after chunk.
+  std::uint32_t featureCount() const { return featureBase_.back(); }
+  /// Feature `i`; `chunkHint` is the chunk the last one asked for came from, and is set to this
+  /// one's, so that a walk in order finds each without a search.
+  const IndexedFeature& feature(std::uint32_t i, std::size_t& chunkHint) const;
   const std::vector<IndexedTableEntry>& table(int kind) const {
     return tables_[static_cast<std::size_t>(kind)];
   }
@@ -69,47 +73,58 @@ class SfcIndex {
   const SfcReadSummary& summary() const { return summary_; }
 
  private:
-  void onBlock(std::string_view text, std::size_t offset, std::uint32_t scanQuirks);
-  void addTable(const ParsedInstance& p, std::size_t offset);
-  void addAssembly(const ParsedInstance& p, std::size_t offset);
-  void dropMembers();
+  // What a table entry or an assembly event carries, with the chunk that holds its values.
+  struct Instance {
+    int keyword = 0;
+    std::uint16_t chunk = 0;
+    std::uint32_t valueStart = 0, stringStart = 0;
+    long long instance = 0;
+  };
+  [[nodiscard]] bool buildFromBytes(std::string_view name, const SfcReadOptions& options);
+  // Where the stretches begin, the last entry the end of the file.
+  std::vector<std::size_t> chunkStarts(std::size_t dataStart, char lineEnd,
+                                       const SfcReadOptions& options) const;
+  // Plays one chunk's events through, in file order; `featureBase` is its first feature's number.
+  void join(const ChunkIndexer& chunk, std::uint16_t id, std::uint32_t featureBase);
+  void addTable(const Instance& p, std::size_t offset);
+  void addAssembly(const Instance& p, std::size_t offset, std::uint32_t featureCount);
+  void badAssembly(int keyword, std::size_t offset, std::uint32_t featureCount);
+  void dropMembers(std::uint32_t featureCount);
   // The sheet of a file without a readable one (A3 landscape, no name) over the features since
   // the last assembly, with a warning `code`, `text` (at `offset` when not npos).
-  void addSyntheticSheet(int code, std::string_view text, std::size_t offset);
+  void addSyntheticSheet(int code, std::string_view text, std::size_t offset,
+                         std::uint32_t featureCount);
   void finish();
   void resolveCurveIds();
-  // Index into values() of the outer curve code of a fill with `layout` whose values start at
-  // `valueStart`.
-  std::size_t outerCurveValue(std::string_view layout, std::uint32_t valueStart) const;
   template <typename R>
-  R entry(const ParsedInstance& p) const {
+  R entry(const Instance& p) const {
     R record;
-    readRecord(p.valueStart, p.stringStart, record);
+    readRecord(p.chunk, p.valueStart, p.stringStart, record);
     return record;
   }
   void warnOnce(std::uint32_t quirk, std::string_view keyword, std::size_t offset);
   void error(std::string_view keyword, int code, std::string_view text, long long instance,
              std::size_t offset);
-  bool sameString(const StringSpan& a, const StringSpan& b) const { return text(a) == text(b); }
-  [[nodiscard]] bool buildFromBytes(std::string_view name);
+  std::string_view stringOf(std::uint16_t chunk, std::uint32_t stringStart) const {
+    const IndexChunk& c = chunks_[chunk];
+    return c.text(c.strings()[stringStart]);
+  }
 
   MessageLog& log_;
   std::string ownedText_;  // the file's bytes, in one of these two
   FileBytes ownedFile_;
   std::string_view bytes_;
-  std::string joined_;
-  LargeVector<double> values_;
-  LargeVector<StringSpan> strings_;
-  LargeVector<IndexedFeature> features_;
+  std::vector<IndexChunk> chunks_;
+  std::vector<std::uint32_t> featureBase_{0};  // number of each chunk's first feature, then all
   std::array<std::vector<IndexedTableEntry>, 8> tables_;
   std::vector<IndexedAssembly> assemblies_;
+  std::unordered_set<std::string_view> figureNames_;
   SfcReadSummary summary_;
   std::uint32_t memberStart_ = 0;
   int assemblyCount_ = 0;
   int sheetIndex_ = -1;
   std::uint32_t warned_ = 0;  // quirks already reported once
   std::vector<double> userWidths_;
-  InstanceParser parser_{values_, strings_};
 };
 
 namespace index_detail {
@@ -160,8 +175,9 @@ class FieldReader : public PlainFields<FieldReader<Source>> {
 }  // namespace index_detail
 
 template <typename R>
-void SfcIndex::readRecord(std::uint32_t valueStart, std::uint32_t stringStart, R& record) const {
-  index_detail::FieldReader<SfcIndex> reader(*this, valueStart, stringStart);
+void SfcIndex::readRecord(std::uint16_t chunk, std::uint32_t valueStart, std::uint32_t stringStart,
+                          R& record) const {
+  index_detail::FieldReader<IndexChunk> reader(chunks_[chunk], valueStart, stringStart);
   fields(reader, record);
 }
 

@@ -1,6 +1,8 @@
 // The error line list and its output.
 #include "sxf/message_log.h"
 
+#include <cassert>
+
 #include "common/messages.h"
 #include "sxf/number_format.h"
 
@@ -26,6 +28,11 @@ void MessageLog::add(std::string_view first, int code, std::string_view text,
     }
   }
   if (kept_.size() < kMaxKept) kept_.push_back(std::move(m));
+}
+
+void MessageLog::addHidden(std::size_t n) {
+  assert(n == 0 || total_ > kMaxKept);
+  total_ += n;
 }
 
 bool MessageLog::pop(SxfMessage& out) {

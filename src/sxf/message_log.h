@@ -51,6 +51,10 @@ enum SxfCode : int {
 
 class MessageLog {
  public:
+  /// Lines printed to the sink (then one line saying there are more), and lines kept for pop.
+  static constexpr std::size_t kMaxShown = 100;
+  static constexpr std::size_t kMaxKept = 1000;
+
   explicit MessageLog(std::ostream* sink) : sink_(sink) {}
 
   /// Adds a line; `detail` (instance, offset) is appended to the fixed text after ": ".
@@ -58,14 +62,16 @@ class MessageLog {
   void add(std::string_view first, int code, std::string_view text, std::string_view detail = {},
            bool warning = false);
 
+  /// Counts `n` lines that come after more than kMaxKept others, so that none of them would be
+  /// printed or kept: lines known by their number only.
+  void addHidden(std::size_t n);
+
   [[nodiscard]] bool pop(SxfMessage& out);
   std::size_t count() const { return total_; }
   const SxfMessage& firstError() const { return firstError_; }
   void clear();
 
  private:
-  static constexpr std::size_t kMaxShown = 100;
-  static constexpr std::size_t kMaxKept = 1000;
   std::ostream* sink_;
   std::vector<SxfMessage> kept_;
   SxfMessage firstError_;

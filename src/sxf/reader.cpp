@@ -1,6 +1,7 @@
 // Records from the index: each built into one reused slot per kind when it is asked for.
 #include "sxf/reader.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "sxf/keywords.h"
@@ -21,10 +22,11 @@ T& slot(SXFfeature& f) {
 // A feature without a record: each argument's text, strings marked.
 void buildRaw(const SfcIndex& index, const KeywordInfo& k, const IndexedFeature& f, SXFraw_rec& r) {
   const std::string_view layout = k.layout();
+  const IndexChunk& chunk = index.chunk(f.chunk);
   r.keyword.assign(k.recordKeyword);
   r.args.resize(layout.size());
   for (std::size_t a = 0; a < layout.size(); ++a) {
-    r.args[a].text.assign(index.text(index.strings()[f.stringStart + a]));
+    r.args[a].text.assign(chunk.text(chunk.strings()[f.stringStart + a]));
     r.args[a].isString = layout[a] == 'S';
   }
 }
@@ -40,7 +42,7 @@ void build(const SfcIndex& index, const IndexedFeature& f, SXFfeature& out) {
       r.colour.fill(0), r.lineType.fill(0), r.lineWidth.fill(0);
       r.startX.fill(0), r.startY.fill(0), r.spacing.fill(0), r.angle.fill(0);
     }
-    index.readRecord(f.valueStart, f.stringStart, r);
+    index.readRecord(f.chunk, f.valueStart, f.stringStart, r);
   }
 }
 
@@ -96,7 +98,7 @@ int SfcReader::nextAssembly(AssemblyKind kind, const void*& record, int& endFlag
       if (a.synthetic) {
         sheet_ = SXFsheet_rec{"", 3, 1, 420, 297};
       } else {
-        index_.readRecord(a.valueStart, a.stringStart, sheet_);
+        index_.readRecord(a.chunk, a.valueStart, a.stringStart, sheet_);
         int longSide = 0, shortSide = 0;
         // Standard papers have standard sizes whatever the file says.
         if (standardSheetSize(sheet_.paperType, longSide, shortSide)) {
@@ -107,11 +109,11 @@ int SfcReader::nextAssembly(AssemblyKind kind, const void*& record, int& endFlag
       record = &sheet_;
       break;
     case AssemblyKind::kFigure:
-      index_.readRecord(a.valueStart, a.stringStart, figure_);
+      index_.readRecord(a.chunk, a.valueStart, a.stringStart, figure_);
       record = &figure_;
       break;
     case AssemblyKind::kCurve:
-      index_.readRecord(a.valueStart, a.stringStart, curve_);
+      index_.readRecord(a.chunk, a.valueStart, a.stringStart, curve_);
       record = &curve_;
       break;
   }
@@ -134,12 +136,28 @@ int SfcReader::nextFeature(std::string_view& keyword, const SXFfeature*& feature
     return 0;
   }
   endFlag = 0;
-  const IndexedFeature& f = index_.features()[featurePos_++];
+  const IndexedFeature& f = index_.feature(featurePos_++, featureChunk_);
   buildFeature(f, feature_);
   keyword = allKeywords()[f.keyword].recordKeyword;
   feature = &feature_;
   featureOut_ = feature;
   return 1;
+}
+
+SfcReader::MemberRange SfcReader::takeMembers() {
+  MemberRange r;
+  if (current_ == nullptr) return r;
+  if (!inExtra_) {
+    r.begin = featurePos_;
+    r.end = std::max(featurePos_, current_->end);
+    r.extraBegin = current_->extraBegin;
+  } else {
+    r.extraBegin = featurePos_;
+  }
+  r.extraEnd = std::max(r.extraBegin, current_->extraEnd);
+  inExtra_ = true;
+  featurePos_ = r.extraEnd;
+  return r;
 }
 
 bool SfcReader::releaseFeature(const SXFfeature* feature) {

@@ -14,11 +14,13 @@ class SfcReader {
  public:
   explicit SfcReader(MessageLog& log) : index_(log) {}
 
-  [[nodiscard]] bool load(std::string bytes, std::string_view name) {
-    return index_.build(std::move(bytes), name);
+  [[nodiscard]] bool load(std::string bytes, std::string_view name,
+                          const SfcReadOptions& options = {}) {
+    return index_.build(std::move(bytes), name, options);
   }
-  [[nodiscard]] bool load(FileBytes bytes, std::string_view name) {
-    return index_.build(std::move(bytes), name);
+  [[nodiscard]] bool load(FileBytes bytes, std::string_view name,
+                          const SfcReadOptions& options = {}) {
+    return index_.build(std::move(bytes), name, options);
   }
   const SfcIndex& index() const { return index_; }
 
@@ -29,7 +31,7 @@ class SfcReader {
   /// (the file may spell it otherwise).
   template <typename R>
   void fill(const IndexedTableEntry& e, R& r) const {
-    index_.readRecord(e.valueStart, e.stringStart, r);
+    index_.readRecord(e.chunk, e.valueStart, e.stringStart, r);
   }
   void fill(const IndexedTableEntry& e, SXFpre_colour_rec& r) const;
   void fill(const IndexedTableEntry& e, SXFpre_linetype_rec& r) const;
@@ -39,6 +41,13 @@ class SfcReader {
   [[nodiscard]] int nextAssembly(AssemblyKind kind, const void*& record, int& endFlag);
   [[nodiscard]] int nextFeature(std::string_view& keyword, const SXFfeature*& feature,
                                 int& endFlag);
+
+  /// The members nextFeature would still hand out, as feature numbers of the index: [begin, end)
+  /// then [extraBegin, extraEnd). Taken: nextFeature then reports the end of the assembly.
+  struct MemberRange {
+    std::uint32_t begin = 0, end = 0, extraBegin = 0, extraEnd = 0;
+  };
+  MemberRange takeMembers();
 
   [[nodiscard]] bool releaseFeature(const SXFfeature* feature);
   [[nodiscard]] bool releaseAssembly(const void* record);
@@ -52,6 +61,7 @@ class SfcReader {
   std::array<std::size_t, 4> assemblyCursor_ = {};
   const IndexedAssembly* current_ = nullptr;
   std::uint32_t featurePos_ = 0;
+  std::size_t featureChunk_ = 0;
   bool inExtra_ = false;
   SXFsheet_rec sheet_;
   SXFsfig_rec figure_;

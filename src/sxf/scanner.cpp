@@ -1,6 +1,8 @@
 // Marker recognition for the block scanner.
 #include "sxf/scanner.h"
 
+#include <algorithm>
+
 namespace plovik::sxf::scan_detail {
 
 namespace {
@@ -56,6 +58,40 @@ bool isEndSec(std::string_view line) {
 }  // namespace plovik::sxf::scan_detail
 
 namespace plovik::sxf {
+
+char lineEndOf(std::string_view bytes, std::size_t start) {
+  if (start >= bytes.size()) return '\n';
+  return std::memchr(bytes.data() + start, '\n', bytes.size() - start) == nullptr ? '\r' : '\n';
+}
+
+std::size_t blockLineFrom(std::string_view bytes, std::size_t from, std::size_t limit,
+                          char lineEnd) {
+  using namespace scan_detail;
+  const char* base = bytes.data();
+  const std::size_t size = bytes.size();
+  limit = std::min(limit, size);
+  if (from >= limit) return std::string_view::npos;
+  std::size_t pos = from;
+  if (pos > 0 && base[pos - 1] != lineEnd) {
+    // Only this part is searched for the first line end, so that a long line is gone over once.
+    const void* hit = std::memchr(base + pos, lineEnd, limit - pos);
+    if (hit == nullptr) return std::string_view::npos;
+    pos = static_cast<std::size_t>(static_cast<const char*>(hit) - base) + 1;
+  }
+  while (pos < limit) {
+    std::size_t p = pos;
+    while (p < size && base[p] != lineEnd && isBlank(base[p])) ++p;
+    // The marker's letters are no line end, so a line beginning with them holds them.
+    if (size - p >= 5 && base[p] == '/' && base[p + 1] == '*' && upper(base[p + 2]) == 'S' &&
+        upper(base[p + 3]) == 'X' && upper(base[p + 4]) == 'F') {
+      return pos;
+    }
+    const void* hit = std::memchr(base + p, lineEnd, size - p);
+    if (hit == nullptr) return std::string_view::npos;
+    pos = static_cast<std::size_t>(static_cast<const char*>(hit) - base) + 1;
+  }
+  return std::string_view::npos;
+}
 
 bool hasFileEnd(std::string_view bytes, std::size_t from) {
   using namespace scan_detail;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace plovik::sxf {
 
@@ -35,6 +36,23 @@ struct ScannedBlock {
 template <typename OnBlock>
 std::size_t scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuffer,
                        OnBlock&& onBlock);
+
+/// As above with the line end given: `lineEndOf` the whole data section, for a part of it scanned
+/// on its own.
+template <typename OnBlock>
+std::size_t scanBlocks(std::string_view bytes, std::size_t start, char lineEnd,
+                       std::string& joinBuffer, OnBlock&& onBlock);
+
+/// The character lines end in from `start` on: LF, or CR when no LF follows (lone CR line ends;
+/// the CR of CR LF is trimmed with the blanks).
+char lineEndOf(std::string_view bytes, std::size_t start);
+
+/// The first line that begins in [`from`, `limit`) and opens a block, as the scanner splits lines
+/// from `lineEndOf`'s character; npos when none does. The scanner's state before such a line
+/// never matters: it opens a block whether one was open or not (closing that one as unclosed),
+/// so the bytes on either side of it can be scanned apart and give the blocks of one scan.
+std::size_t blockLineFrom(std::string_view bytes, std::size_t from, std::size_t limit,
+                          char lineEnd);
 
 /// Whether "END-ISO-10303-21;" (in any letter case) follows `from` on a line of its own.
 bool hasFileEnd(std::string_view bytes, std::size_t from);
@@ -67,6 +85,13 @@ bool isEndSec(std::string_view line);
 template <typename OnBlock>
 std::size_t scanBlocks(std::string_view bytes, std::size_t start, std::string& joinBuffer,
                        OnBlock&& onBlock) {
+  return scanBlocks(bytes, start, lineEndOf(bytes, start), joinBuffer,
+                    std::forward<OnBlock>(onBlock));
+}
+
+template <typename OnBlock>
+std::size_t scanBlocks(std::string_view bytes, std::size_t start, char lineEnd,
+                       std::string& joinBuffer, OnBlock&& onBlock) {
   using namespace scan_detail;
   bool inBlock = false;
   ScannedBlock block;
@@ -96,10 +121,8 @@ std::size_t scanBlocks(std::string_view bytes, std::size_t start, std::string& j
   };
   std::size_t pos = start;
   const std::size_t size = bytes.size();
-  // Lines end in LF or CR LF; a file with no LF at all has lone CR line ends. (One search per
-  // line: the trailing CR of CR LF is trimmed with the blanks.)
+  // One search per line.
   const char* base = bytes.data();
-  const char lineEnd = std::memchr(base + pos, '\n', size - pos) == nullptr ? '\r' : '\n';
   while (pos < size) {
     const std::size_t lineStart = pos;
     const void* hit = std::memchr(base + pos, lineEnd, size - pos);

@@ -6,6 +6,7 @@
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
+#include "common/parallel.h"
 #include "sxf/keywords.h"
 #include "sxf/message_log.h"
 #include "sxf/reader.h"
@@ -29,6 +30,7 @@ struct SxfFile::Impl {
   MessageLog log;
   SxfClock clock = localNow;
   StagedFiles* staging = nullptr;
+  SfcReadOptions readOptions;
   std::string translator = "PLOVIK";
   int mode = -1;  // -1 closed
   std::unique_ptr<SfcWriter> writer;
@@ -38,7 +40,7 @@ struct SxfFile::Impl {
   template <typename Bytes>
   int openReader(Bytes bytes, std::string_view name) {
     reader = std::make_unique<SfcReader>(log);
-    if (!reader->load(std::move(bytes), name)) {
+    if (!reader->load(std::move(bytes), name, readOptions)) {
       reader.reset();
       return -kCodeNotSfc;
     }
@@ -91,6 +93,9 @@ void SxfFile::setClock(SxfClock clock) {
 void SxfFile::setStaging(StagedFiles* staging) {
   impl_->staging = staging;
 }
+void SxfFile::setReadOptions(const SfcReadOptions& options) {
+  impl_->readOptions = options;
+}
 void SxfFile::setTranslator(std::string_view translatorName) {
   impl_->translator = translatorName;
 }
@@ -120,7 +125,7 @@ int SxfFile::SXFopen_part21(const std::filesystem::path& path, int mode, double,
   if (mode != kModeRead) return m.wrongMode("SXFopen_part21");
   FileBytes bytes;
   std::error_code ec;
-  if (!readWholeFile(path, bytes, ec)) {
+  if (!readWholeFile(path, bytes, ec, threadCount(m.readOptions.threads))) {
     m.log.add("SXFopen_part21", kCodeCannotOpen, msg::kSxfCannotOpen, path.string());
     return -kCodeCannotOpen;
   }
@@ -240,6 +245,26 @@ int SxfFile::SXFread_next_feature(std::string_view& keyword, const SXFfeature*& 
     return impl_->wrongMode("SXFread_next_feature");
   }
   return impl_->reader->nextFeature(keyword, feature, endFlag);
+}
+
+SxfMembers SxfFile::takeMembers() {
+  SxfMembers members;
+  if (impl_->mode != kModeRead) return members;
+  const SfcReader::MemberRange r = impl_->reader->takeMembers();
+  members.reader_ = impl_->reader.get();
+  members.begin_ = r.begin;
+  members.end_ = r.end;
+  members.extraBegin_ = r.extraBegin;
+  members.extraEnd_ = r.extraEnd;
+  return members;
+}
+
+std::string_view SxfMembers::read(std::size_t i, SXFfeature& record, std::size_t& hint) const {
+  const std::size_t main = end_ - begin_;
+  const auto n = static_cast<std::uint32_t>(i < main ? begin_ + i : extraBegin_ + (i - main));
+  const IndexedFeature& f = reader_->index().feature(n, hint);
+  reader_->buildFeature(f, record);
+  return allKeywords()[f.keyword].recordKeyword;
 }
 
 int SxfFile::SXFdelete_feature(std::string_view, const SXFfeature* feature) {

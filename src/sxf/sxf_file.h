@@ -53,6 +53,7 @@
 #include "common/atomic_file.h"
 #include "common/geometry.h"
 #include "sxf/header.h"
+#include "sxf/read_options.h"
 #include "sxf/records.h"
 #include "sxf/summary.h"
 
@@ -66,6 +67,26 @@ inline constexpr int kModeWrite = 1;
 
 /// Supplies the time stamp written into the header.
 using SxfClock = std::function<SxfTimeStamp()>;
+
+class SfcReader;
+
+/// The members of an assembly, to be read in any order and on several threads at once, each
+/// thread into records of its own. Valid while the file stays open.
+class SxfMembers {
+ public:
+  std::size_t size() const {
+    return static_cast<std::size_t>(end_ - begin_) + (extraEnd_ - extraBegin_);
+  }
+  /// Builds member `i` into `record` and returns its record keyword ("LINE", …). `hint` keeps the
+  /// place of the member read last, so that a walk in order finds each without a search; start
+  /// it at 0.
+  std::string_view read(std::size_t i, SXFfeature& record, std::size_t& hint) const;
+
+ private:
+  friend class SxfFile;
+  const SfcReader* reader_ = nullptr;
+  std::uint32_t begin_ = 0, end_ = 0, extraBegin_ = 0, extraEnd_ = 0;
+};
 
 class SxfFile {
  public:
@@ -82,6 +103,8 @@ class SxfFile {
   /// Files written are left in `staging` at close instead of being renamed over their paths, to be
   /// committed with other files (`commitStagedFiles`); null (the default) renames them at once.
   void setStaging(StagedFiles* staging);
+  /// How the files opened for reading from now on are read: on how many threads, in what pieces.
+  void setReadOptions(const SfcReadOptions& options);
   /// Replaces the originating-system name written into the header ("PLOVIK").
   void setTranslator(std::string_view translatorName);
 
@@ -168,6 +191,11 @@ class SxfFile {
   /// 0 and `endFlag` 1.
   [[nodiscard]] int SXFread_next_feature(std::string_view& keyword, const SXFfeature*& feature,
                                          int& endFlag);
+
+  /// The members of the assembly last read that SXFread_next_feature has not handed out, taken
+  /// at once (SXFread_next_feature then reports the end of the assembly): none when no assembly
+  /// is being read.
+  [[nodiscard]] SxfMembers takeMembers();
 
   /// Gives a record back. 0, or negative when it is not the record last handed out.
   [[nodiscard]] int SXFdelete_feature(std::string_view keyword, const SXFfeature* feature);

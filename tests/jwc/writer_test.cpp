@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "common/number_text.h"
 #include "fixture.h"
+#include "jwc/file_layout.h"
 #include "jwc/reader.h"
 #include "support/temp_dir.h"
 
@@ -192,8 +193,8 @@ JwcDrawing richDrawing() {
   return d;
 }
 
-template <typename T>
-std::vector<T> reversed(const std::vector<T>& v) {
+template <typename T, typename A>
+std::vector<T> reversed(const std::vector<T, A>& v) {
   return std::vector<T>(v.rbegin(), v.rend());
 }
 
@@ -248,6 +249,66 @@ TEST(JwcWriterTest, RoundTripGivesBackHeaderInItsTextFormAndEveryElementInOrder)
     EXPECT_EQ(text.layer, node.layer);
     EXPECT_EQ(text.flags, node.flags);
   }
+}
+
+// More records and a longer pool than one piece of the writer holds, written on several threads:
+// each section holds its list from the back, as the record encoders give it, and the file is
+// that of one thread.
+TEST(JwcWriterTest, LargeDrawingWrittenInPiecesOnSeveralThreads) {
+  JwcDrawing d = richDrawing();
+  for (std::uint32_t i = 0; i < 500000; ++i) {
+    const auto f = static_cast<float>(i);
+    d.writeLines.push_back({f, -f, f * 0.5f, 1, static_cast<std::uint8_t>(i % 9), 2, 3, 0, 0});
+  }
+  for (std::uint32_t i = 0; i < 300000; ++i) {
+    JwcTextNode t;
+    t.text = std::string(1 + i % 60, static_cast<char>('A' + i % 26));
+    t.x1 = static_cast<float>(i);
+    t.kind = static_cast<std::uint8_t>(i % 10);
+    d.writeTexts.push_back(t);
+  }
+  d.headerValues[kLineCountIndex] = static_cast<double>(d.writeLines.size());
+  d.headerValues[kTextCountIndex] = static_cast<double>(d.writeTexts.size());
+  d.poolEnd = "0000:ffff";
+
+  std::string expected;
+  auto records = [&expected](const auto& list, std::size_t size, auto encode) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+      expected.resize(expected.size() + size);
+      encode(*it, expected.data() + expected.size() - size);
+    }
+  };
+  records(d.writeLines, kLineRecordSize, encodeLine);
+  records(d.writeArcs, kArcRecordSize, encodeArc);
+  std::uint32_t offset = 0;
+  records(d.writeTexts, kTextRecordSize, [&offset](const JwcTextNode& node, char* p) {
+    JwcText text;
+    text.x1 = node.x1, text.y1 = node.y1, text.x2 = node.x2, text.y2 = node.y2;
+    text.textOffset = offset;
+    text.kind = node.kind, text.layer = node.layer, text.flags = node.flags;
+    encodeText(text, p);
+    offset += static_cast<std::uint32_t>(node.text.size() + 1);
+  });
+  ASSERT_GT(offset, std::size_t{8} << 20);
+  for (auto it = d.writeTexts.rbegin(); it != d.writeTexts.rend(); ++it) {
+    expected += it->text;
+    expected += '\0';
+  }
+  records(d.writePoints, kPointRecordSize, encodePoint);
+  for (const auto& name : d.layerNames) expected.append(name.data(), name.size());
+  expected.append(reinterpret_cast<const char*>(d.trailer.data()), d.trailer.size());
+
+  const std::string file = serializeJwc(d, 3);
+  ASSERT_EQ(file.size(), elementsPos(false) + expected.size());
+  EXPECT_TRUE(file.compare(elementsPos(false), std::string::npos, expected) == 0);
+  EXPECT_TRUE(file == serializeJwc(d, 1));
+  RecordingReporter r;
+  const std::filesystem::path path = test::scratchDir("jwc_pieces") / "large.jwc";
+  ASSERT_EQ(writeJwcFile(d, path, r, 4), 1);
+  std::string written;
+  std::error_code ec;
+  ASSERT_TRUE(readWholeFile(path, written, ec));
+  EXPECT_TRUE(written == file);
 }
 
 using JwcWriterFileTest = test::TempDirTest;

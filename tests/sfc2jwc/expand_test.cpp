@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "jwc/writer.h"
+
 namespace plovik::sfc2jwc {
 namespace {
 
@@ -56,6 +58,35 @@ TEST(ExpandDrawingTest, SheetAloneKeepsEveryElementAtItsPlace) {
   EXPECT_EQ(pensOf(out), (std::vector<std::uint8_t>{2, 1}));
   EXPECT_FLOAT_EQ(out.writeLines[0].x1, 1);
   EXPECT_FLOAT_EQ(out.writeLines[0].y2, 4);
+}
+
+// Runs long enough to be emitted on several threads, in a figure placed turned and scaled and on
+// the sheet, some lines too short to draw: the write lists are those of one thread.
+TEST(ExpandDrawingTest, LongRunsEmitAlikeOnSeveralThreads) {
+  StoreBuilder b;
+  auto run = [&b](int n) {
+    for (int i = 0; i < n; ++i) {
+      const double x = i * 0.5, y = (i % 97) * 0.25;
+      b.line(x, y, i % 11 == 0 ? x : x + 3, y + 1, static_cast<std::uint8_t>(1 + i % 8));
+      ImportedArc arc;
+      arc.cx = x, arc.cy = y, arc.radius = 1 + i % 5, arc.startAngle = i % 360, arc.endAngle = 90;
+      arc.ratio = i % 3 == 0 ? 0.5 : 1, arc.rotation = i % 3 == 0 ? 30 : 0;
+      b.store.addArc(arc);
+      ImportedText text;
+      text.x = x, text.y = y, text.height = 3, text.width = 6, text.angle = i % 45;
+      b.store.addText(text, std::string(1 + i % 20, 'A'));
+    }
+  };
+  b.begin();
+  run(40000);
+  b.define("part").place("part", 10, 20, 30, 2, 0.5).place("part", -5, 0, 0, 1, 1);
+  run(40000);
+  b.sheet();
+  jwc::JwcDrawing one, several;
+  EXPECT_EQ(expandDrawing(b.store, one, {}, nullptr, 1), 0u);
+  EXPECT_EQ(expandDrawing(b.store, several, {}, nullptr, 4), 0u);
+  EXPECT_GT(one.writeLines.size(), 100000u);
+  EXPECT_TRUE(jwc::serializeJwc(several) == jwc::serializeJwc(one));
 }
 
 TEST(ExpandDrawingTest, EmptyStoreAndSheetWithoutFeaturesEmitNothing) {

@@ -25,7 +25,7 @@ struct Pt {
 };
 
 // One figure holding `terminators`, placed at (100, 50) turned by `angle` with `ratioX`, `ratioY`.
-jwc::JwcDrawing expandPlaced(const std::vector<ImportedTerminator>& terminators, double angle,
+jwc::JwcDrawing expandPlaced(const RecordList<ImportedTerminator>& terminators, double angle,
                              double ratioX, double ratioY) {
   ImportedElementStore store;
   StoreMark mark = store.mark();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/parallel.h"
 #include "convert/sfc2jwc/emitters.h"
 #include "convert/sfc2jwc/frame.h"
 
@@ -56,22 +57,29 @@ double textLineLengthMm(double cellMm, double spacingMm, std::int32_t charCount,
 }
 
 void assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& table,
-                     const SfcToJwcSettings& settings, bool manual) {
+                     const SfcToJwcSettings& settings, bool manual, unsigned threads) {
   drawing.headerValues[jwc::kPaperCodeIndex] = drawing.paperCode;
   const double scale =
       drawing.headerValues[jwc::kPaperLongSideUnitsIndex] / jwc::paperLongSideMm(drawing.paperCode);
+  // Every element is finished on its own, so the lists are cut into ranges for the threads.
+  constexpr std::size_t kGrain = 16384;
+  auto each = [threads](auto& list, auto finish) {
+    parallelRanges(list.size(), threads, kGrain, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) finish(list[i]);
+    });
+  };
 
-  for (jwc::JwcLine& l : drawing.writeLines) {
+  each(drawing.writeLines, [scale](jwc::JwcLine& l) {
     l.x1 = scaled(l.x1, scale);
     l.y1 = scaled(l.y1, scale);
     l.x2 = scaled(l.x2, scale);
     l.y2 = scaled(l.y2, scale);
-  }
-  for (jwc::JwcArc& a : drawing.writeArcs) {
+  });
+  each(drawing.writeArcs, [scale](jwc::JwcArc& a) {
     a.cx = scaled(a.cx, scale);
     a.cy = scaled(a.cy, scale);
     a.radius = scaled(a.radius, scale);
-  }
+  });
 
   if (manual) {
     for (std::size_t k = 1; k <= kJwcTextKindCount; ++k) {
@@ -84,8 +92,8 @@ void assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& table,
   }
 
   std::size_t poolSize = 0;
-  for (jwc::JwcTextNode& t : drawing.writeTexts) {
-    poolSize += t.text.size() + 1;
+  for (const jwc::JwcTextNode& t : drawing.writeTexts) poolSize += t.text.size() + 1;
+  each(drawing.writeTexts, [&](jwc::JwcTextNode& t) {
     // The style is looked up with the colour code the node still carries.
     const std::uint8_t kind = textKindOf(t, table, settings, manual);
     t.kind = kind;
@@ -107,12 +115,12 @@ void assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& table,
     t.y1 = scaled(t.y1, scale);
     t.x2 = scaled(t.x2, scale);
     t.y2 = scaled(t.y2, scale);
-  }
+  });
 
-  for (jwc::JwcPoint& p : drawing.writePoints) {
+  each(drawing.writePoints, [scale](jwc::JwcPoint& p) {
     p.x = scaled(p.x, scale);
     p.y = scaled(p.y, scale);
-  }
+  });
 
   drawing.headerValues[jwc::kLineCountIndex] = static_cast<double>(drawing.writeLines.size());
   drawing.headerValues[jwc::kArcCountIndex] = static_cast<double>(drawing.writeArcs.size());

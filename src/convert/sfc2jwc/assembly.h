@@ -31,8 +31,9 @@ double textLineLengthMm(double cellMm, double spacingMm, std::int32_t charCount,
 /// - `headerValues`[1..4] = the numbers of lines, arcs, texts and points;
 /// - `poolStart` "0000:0000", `poolEnd` from the pool the strings take ("0000:ffff" when it is
 ///   above 0x7fff).
-/// A kind outside 0..10, which only a damaged settings file yields, becomes kind 0.
+/// A kind outside 0..10, which only a damaged settings file yields, becomes kind 0. The elements
+/// are finished on up to `threads` threads.
 void assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& table,
-                     const SfcToJwcSettings& settings, bool manual);
+                     const SfcToJwcSettings& settings, bool manual, unsigned threads = 1);
 
 }  // namespace plovik::sfc2jwc

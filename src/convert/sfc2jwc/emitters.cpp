@@ -23,9 +23,9 @@ std::uint32_t angleUnits(std::int32_t wholeDeg) {
 
 namespace {
 
-// A line already on the sheet.
-void pushLine(jwc::JwcDrawing& out, Point2 p1, Point2 p2, std::uint8_t lineType, std::uint8_t pen,
-              std::uint8_t layer) {
+// The record of a line already on the sheet.
+jwc::JwcLine sheetLine(Point2 p1, Point2 p2, std::uint8_t lineType, std::uint8_t pen,
+                       std::uint8_t layer) {
   jwc::JwcLine line;
   line.x1 = toStoredFloat(p1.x);
   line.y1 = toStoredFloat(p1.y);
@@ -34,15 +34,20 @@ void pushLine(jwc::JwcDrawing& out, Point2 p1, Point2 p2, std::uint8_t lineType,
   line.lineType = lineType;
   line.pen = pen;
   line.layer = layer;
-  out.writeLines.push_back(line);
+  return line;
 }
 
 }  // namespace
 
+jwc::JwcLine lineRecord(const FrameMapper& map, double x1, double y1, double x2, double y2,
+                        std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer) {
+  return sheetLine(map(x1, y1), map(x2, y2), lineType, pen, layer);
+}
+
 void emitLine(jwc::JwcDrawing& out, const FrameMapper& map, double x1, double y1, double x2,
               double y2, std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer) {
-  if (std::fabs(x1 - x2) < kGeomTolerance && std::fabs(y1 - y2) < kGeomTolerance) return;
-  pushLine(out, map(x1, y1), map(x2, y2), lineType, pen, layer);
+  if (!lineDrawn(x1, y1, x2, y2)) return;
+  out.writeLines.push_back(lineRecord(map, x1, y1, x2, y2, lineType, pen, layer));
 }
 
 namespace {
@@ -50,9 +55,9 @@ namespace {
 // The arc record of an ellipse already on the sheet: a circle (flatness 10000) gets its angles
 // turned by `circleTurnDeg`, an ellipse keeps its angles from its own axis and tilts by
 // `ellipseTiltDeg`.
-void writeArc(jwc::JwcDrawing& out, Point2 centre, double radius, double ratio, double s, double e,
-              double circleTurnDeg, double ellipseTiltDeg, std::uint8_t lineType, std::uint8_t pen,
-              std::uint8_t layer) {
+jwc::JwcArc sheetArc(Point2 centre, double radius, double ratio, double s, double e,
+                     double circleTurnDeg, double ellipseTiltDeg, std::uint8_t lineType,
+                     std::uint8_t pen, std::uint8_t layer) {
   jwc::JwcArc arc;
   arc.cx = toStoredFloat(centre.x);
   arc.cy = toStoredFloat(centre.y);
@@ -71,14 +76,12 @@ void writeArc(jwc::JwcDrawing& out, Point2 centre, double radius, double ratio, 
   arc.lineType = lineType;
   arc.pen = pen;
   arc.layer = layer;
-  out.writeArcs.push_back(arc);
+  return arc;
 }
 
-}  // namespace
-
-void emitArc(jwc::JwcDrawing& out, const FrameMapper& map, double cx, double cy, double radius,
-             double ratio, double startAngle, double endAngle, double rotation,
-             std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer, std::uint8_t clockwise) {
+jwc::JwcArc arcOf(const FrameMapper& map, double cx, double cy, double radius, double ratio,
+                  double startAngle, double endAngle, double rotation, std::uint8_t lineType,
+                  std::uint8_t pen, std::uint8_t layer, std::uint8_t clockwise) {
   const PlacementFrame& frame = map.frame();
   const Point2 centre = map(cx, cy);
   double s = startAngle;
@@ -88,16 +91,29 @@ void emitArc(jwc::JwcDrawing& out, const FrameMapper& map, double cx, double cy,
   if (frame.preTurnDeg == 0 && (frame.scaleX == frame.scaleY || rotation == 0)) {
     const double q =
         std::fabs(frame.scaleX) > kGeomTolerance ? frame.scaleY * ratio / frame.scaleX : ratio;
-    writeArc(out, centre, frame.scaleX * radius, q, s, e, frame.angleDeg, frame.angleDeg + rotation,
-             lineType, pen, layer);
-    return;
+    return sheetArc(centre, frame.scaleX * radius, q, s, e, frame.angleDeg,
+                    frame.angleDeg + rotation, lineType, pen, layer);
   }
   // Otherwise the scales shear the ellipse into another one, with axes and angles of its own.
   const EllipseImage image = imageOfEllipse(frame, radius, ratio, rotation);
   const double s2 = image.mirrored ? image.shiftDeg - e : image.shiftDeg + s;
   const double e2 = image.mirrored ? image.shiftDeg - s : image.shiftDeg + e;
-  writeArc(out, centre, image.radius, image.ratio, s2, e2, image.rotationDeg, image.rotationDeg,
-           lineType, pen, layer);
+  return sheetArc(centre, image.radius, image.ratio, s2, e2, image.rotationDeg, image.rotationDeg,
+                  lineType, pen, layer);
+}
+
+}  // namespace
+
+void emitArc(jwc::JwcDrawing& out, const FrameMapper& map, double cx, double cy, double radius,
+             double ratio, double startAngle, double endAngle, double rotation,
+             std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer, std::uint8_t clockwise) {
+  out.writeArcs.push_back(arcOf(map, cx, cy, radius, ratio, startAngle, endAngle, rotation,
+                                lineType, pen, layer, clockwise));
+}
+
+jwc::JwcArc arcRecord(const FrameMapper& map, const ImportedArc& a) {
+  return arcOf(map, a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation, a.lineType,
+               a.pen, a.layer, a.clockwise);
 }
 
 namespace {
@@ -141,7 +157,8 @@ void emitClothoid(jwc::JwcDrawing& out, const PlacementFrame& frame,
     const Point2 next = map(points[i].x, points[i].y);
     if (std::fabs(points[i].x - points[i - 1].x) >= kGeomTolerance ||
         std::fabs(points[i].y - points[i - 1].y) >= kGeomTolerance) {
-      pushLine(out, previous, next, clothoid.lineType, clothoid.pen, clothoid.layer);
+      out.writeLines.push_back(
+          sheetLine(previous, next, clothoid.lineType, clothoid.pen, clothoid.layer));
     }
     previous = next;
   }
@@ -149,9 +166,15 @@ void emitClothoid(jwc::JwcDrawing& out, const PlacementFrame& frame,
 
 void emitText(jwc::JwcDrawing& out, const FrameMapper& map, const ImportedText& text,
               std::string_view bytes) {
+  jwc::JwcTextNode node;
+  textNode(map, text, bytes, node);
+  out.writeTexts.push_back(std::move(node));
+}
+
+void textNode(const FrameMapper& map, const ImportedText& text, std::string_view bytes,
+              jwc::JwcTextNode& node) {
   const PlacementFrame& frame = map.frame();
   const Point2 p = map(text.x, text.y);
-  jwc::JwcTextNode node;
   node.x1 = toStoredFloat(p.x);
   node.y1 = toStoredFloat(p.y);
   node.text.assign(bytes);
@@ -181,7 +204,6 @@ void emitText(jwc::JwcDrawing& out, const FrameMapper& map, const ImportedText& 
   node.charCount = static_cast<std::int32_t>(charCount);
   node.cellCount = static_cast<std::int32_t>(bytes.size() / 2);
   node.anchor = text.anchor;
-  out.writeTexts.push_back(std::move(node));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The element emitters: every element of an SFC file reaches the JWC write lists through these.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -35,8 +36,24 @@ inline float toStoredFloat(double value) {
   return static_cast<float>(value);  // NaN stays NaN
 }
 
-/// A line from (x1, y1) to (x2, y2). Dropped when both coordinate differences, taken before
-/// mapping, are below `kGeomTolerance`.
+/// Whether a line from (x1, y1) to (x2, y2) is drawn: not when both coordinate differences,
+/// taken before mapping, are below `kGeomTolerance`.
+inline bool lineDrawn(double x1, double y1, double x2, double y2) {
+  return !(std::fabs(x1 - x2) < kGeomTolerance && std::fabs(y1 - y2) < kGeomTolerance);
+}
+
+/// The record of a line from (x1, y1) to (x2, y2) on the sheet.
+jwc::JwcLine lineRecord(const FrameMapper& map, double x1, double y1, double x2, double y2,
+                        std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer);
+
+/// The record `emitArc` appends for `a`.
+jwc::JwcArc arcRecord(const FrameMapper& map, const ImportedArc& a);
+
+/// The node `emitText` appends for `text`, into `node`, a node as default-constructed.
+void textNode(const FrameMapper& map, const ImportedText& text, std::string_view bytes,
+              jwc::JwcTextNode& node);
+
+/// A line from (x1, y1) to (x2, y2), unless `lineDrawn` says it is not drawn.
 void emitLine(jwc::JwcDrawing& out, const FrameMapper& map, double x1, double y1, double x2,
               double y2, std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer);
 

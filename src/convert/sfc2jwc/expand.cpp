@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/parallel.h"
 #include "convert/sfc2jwc/emitters.h"
 #include "convert/sfc2jwc/fills.h"
 #include "convert/sfc2jwc/frame.h"
@@ -14,13 +15,18 @@
 namespace plovik::sfc2jwc {
 namespace {
 
+// Runs of this many lines, arcs or texts of one definition on are emitted on several threads.
+constexpr std::size_t kParallelElements = std::size_t{1} << 15;
+constexpr std::size_t kGrain = kParallelElements / 4;
+
 class Expander {
  public:
   Expander(const ImportedElementStore& store, jwc::JwcDrawing& out, const ExpansionLimits& limits,
-           std::vector<FillNote>* fillNotes)
+           std::vector<FillNote>* fillNotes, unsigned threads)
       : store_(store),
         out_(out),
         limits_(limits),
+        threads_(threads),
         onPath_(store.definitions().size(), false),
         meter_(out),
         fills_(store, out, meter_, limits.maxElements, limits.maxFillWork),
@@ -99,15 +105,27 @@ class Expander {
                 r.terminators.size() + r.hatchings.size() + r.externalHatches.size() +
                 r.solidFills.size() + r.tileFills.size() + r.placements.size() + r.clothoids.size();
     const FrameMapper map(frame);
-    for (const ImportedLine& l : membersOf(store_.lines(), r.lines)) {
-      emitLine(out_, map, l.x1, l.y1, l.x2, l.y2, l.lineType, l.pen, l.layer);
+    emitLines(membersOf(store_.lines(), r.lines), map);
+    const auto arcs = membersOf(store_.arcs(), r.arcs);
+    if (inParts(arcs.size())) {
+      emitAll(arcs, out_.writeArcs,
+              [&map](const ImportedArc& a, jwc::JwcArc& record) { record = arcRecord(map, a); });
+    } else {
+      for (const ImportedArc& a : arcs) emitArc(out_, map, a);
     }
-    for (const ImportedArc& a : membersOf(store_.arcs(), r.arcs)) emitArc(out_, map, a);
     drawClothoids(r.clothoids, frame);
-    for (const ImportedText& t : membersOf(store_.texts(), r.texts)) {
-      const std::string_view text = store_.textOf(t);
-      emitText(out_, map, t, text);
-      meter_.addText(text.size());
+    const auto texts = membersOf(store_.texts(), r.texts);
+    if (inParts(texts.size())) {
+      emitAll(texts, out_.writeTexts, [&](const ImportedText& t, jwc::JwcTextNode& node) {
+        textNode(map, t, store_.textOf(t), node);
+      });
+      for (const ImportedText& t : texts) meter_.addText(store_.textOf(t).size());
+    } else {
+      for (const ImportedText& t : texts) {
+        const std::string_view text = store_.textOf(t);
+        emitText(out_, map, t, text);
+        meter_.addText(text.size());
+      }
     }
     for (const ImportedMarker& m : membersOf(store_.markers(), r.markers)) {
       emitMarker(out_, frame, m);
@@ -117,6 +135,61 @@ class Expander {
     for (const FigurePlacement& p : membersOf(store_.placements(), r.placements)) {
       expandPlacement(p, frame, depth + 1);
     }
+  }
+
+  // Whether a run of `n` elements is emitted in parts on several threads.
+  bool inParts(std::size_t n) const { return threads_ > 1 && n >= kParallelElements; }
+
+  // Appends one record to `list` for every member, in order, made by `fill(member, record)` from
+  // a default record, on the threads, each filling a range of the records.
+  template <typename T, typename List, typename Fill>
+  void emitAll(NewestFirst<T> members, List& list, Fill fill) {
+    const std::size_t n = members.size();
+    const std::size_t at = list.size();
+    list.resize(at + n);
+    parallelRanges(n, threads_, kGrain, [&](std::size_t begin, std::size_t end) {
+      auto member = members.begin() + static_cast<std::ptrdiff_t>(begin);
+      for (std::size_t i = begin; i < end; ++i, ++member) fill(*member, list[at + i]);
+    });
+  }
+
+  // The lines that are drawn, in order: a long run counted range by range first, so that each
+  // range knows where its lines go.
+  void emitLines(NewestFirst<ImportedLine> members, const FrameMapper& map) {
+    const std::size_t n = members.size();
+    if (!inParts(n)) {
+      for (const ImportedLine& l : members) {
+        emitLine(out_, map, l.x1, l.y1, l.x2, l.y2, l.lineType, l.pen, l.layer);
+      }
+      return;
+    }
+    const std::size_t ranges = std::min<std::size_t>(threads_, (n + kGrain - 1) / kGrain);
+    const std::size_t step = (n + ranges - 1) / ranges;
+    std::vector<std::size_t> drawn(ranges + 1, 0);
+    auto eachRange = [&](auto visit) {
+      parallelFor(ranges, threads_, [&](std::size_t k) {
+        visit(k, members.begin() + static_cast<std::ptrdiff_t>(std::min(n, k * step)),
+              members.begin() + static_cast<std::ptrdiff_t>(std::min(n, (k + 1) * step)));
+      });
+    };
+    eachRange([&](std::size_t range, auto first, auto last) {
+      for (auto it = first; it != last; ++it) {
+        if (lineDrawn(it->x1, it->y1, it->x2, it->y2)) ++drawn[range + 1];
+      }
+    });
+    for (std::size_t k = 1; k < drawn.size(); ++k) drawn[k] += drawn[k - 1];
+    auto& lines = out_.writeLines;
+    const std::size_t at = lines.size();
+    lines.resize(at + drawn.back());
+    eachRange([&](std::size_t range, auto first, auto last) {
+      std::size_t to = at + drawn[range];
+      for (auto it = first; it != last; ++it) {
+        const ImportedLine& l = *it;
+        if (lineDrawn(l.x1, l.y1, l.x2, l.y2)) {
+          lines[to++] = lineRecord(map, l.x1, l.y1, l.x2, l.y2, l.lineType, l.pen, l.layer);
+        }
+      }
+    });
   }
 
   void drawClothoids(ElementRange range, const PlacementFrame& frame) {
@@ -148,6 +221,7 @@ class Expander {
   const ImportedElementStore& store_;
   jwc::JwcDrawing& out_;
   const ExpansionLimits& limits_;
+  unsigned threads_;
   std::vector<std::uint32_t> byName_;
   // For each placement, its name's run [first, last) of `byName_`.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> named_;
@@ -193,8 +267,9 @@ ExpansionLimits limitsForInput(std::uintmax_t inputBytes) {
 }
 
 std::size_t expandDrawing(const ImportedElementStore& store, jwc::JwcDrawing& out,
-                          const ExpansionLimits& limits, std::vector<FillNote>* fillNotes) {
-  return Expander(store, out, limits, fillNotes).run();
+                          const ExpansionLimits& limits, std::vector<FillNote>* fillNotes,
+                          unsigned threads) {
+  return Expander(store, out, limits, fillNotes, std::max(1u, threads)).run();
 }
 
 }  // namespace plovik::sfc2jwc

@@ -52,9 +52,11 @@ ExpansionLimits limitsForInput(std::uintmax_t inputBytes);
 /// is skipped once `limits.maxElements` or `limits.maxFillWork` is reached. Returns the number of
 /// skipped placements; the caller tells the user. Fills left out that the user should hear of (too
 /// many lines for their area, or no room left) are appended to `fillNotes` when it is not null; the
-/// caller prints `fillNoteLine` of each.
+/// caller prints `fillNoteLine` of each. Long runs of lines, arcs and texts are emitted on up to
+/// `threads` threads, with the same result.
 [[nodiscard]] std::size_t expandDrawing(const ImportedElementStore& store, jwc::JwcDrawing& out,
                                         const ExpansionLimits& limits = {},
-                                        std::vector<FillNote>* fillNotes = nullptr);
+                                        std::vector<FillNote>* fillNotes = nullptr,
+                                        unsigned threads = 1);
 
 }  // namespace plovik::sfc2jwc

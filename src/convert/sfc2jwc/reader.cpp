@@ -5,12 +5,15 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <variant>
 
 #include "common/messages.h"
 #include "common/own_strings.h"
+#include "common/parallel.h"
 #include "common/sjis.h"
 #include "convert/sfc2jwc/dimensions.h"
 #include "convert/sfc2jwc/fillgeom/bezier.h"
@@ -230,8 +233,10 @@ class FeatureStorer {
   }
 
   bool inCurve() const { return inCurve_; }
+  FeatureMapper& mapper() const { return map_; }
 
   std::size_t textsWithNul() const { return textsWithNul_; }
+  void addTextsWithNul(std::size_t n) { textsWithNul_ += n; }
 
  private:
   // The texts the store makes a change to.
@@ -292,15 +297,107 @@ bool isCurveMember(std::string_view keyword) {
          keyword == "SPLINE" || keyword == "CLOTHOID";
 }
 
-void readFeatures(sxf::SxfFile& file, FeatureStorer& storer, ImportedElementStore& store) {
+// Assemblies of this many members on are read in parts on several threads.
+constexpr std::size_t kParallelMembers = std::size_t{1} << 14;
+constexpr std::size_t kPartMembers = std::size_t{1} << 12;
+
+// Stores one member, as the serial walk below does.
+void storeMember(std::string_view keyword, const sxf::SXFfeature& feature, FeatureStorer& storer,
+                 ImportedElementStore& store) {
+  if (storer.inCurve() && !isCurveMember(keyword)) {
+    store.noteNotDrawn(keyword, true);
+  } else {
+    std::visit(storer, feature);
+  }
+}
+
+// The members in parts, each into a store of its own on one of the threads, a few parts a thread
+// at a time (a wave), appended in order while the next wave is read: no more than two waves are
+// held twice, and their stores' memory serves the waves after them.
+void readFeaturesInParts(const sxf::SxfMembers& members, FeatureStorer& storer,
+                         ImportedElementStore& store, unsigned threads) {
+  const std::size_t n = members.size();
+  const std::size_t wave = std::size_t{2} * threads;
+  const std::size_t partSize = std::max(kPartMembers, n / (wave * 4));
+  const std::size_t parts = (n + partSize - 1) / partSize;
+  struct Wave {
+    std::vector<ImportedElementStore> stores;
+    std::vector<std::size_t> nul;
+  };
+  std::array<Wave, 2> waves;
+  for (Wave& w : waves) {
+    w.stores.resize(std::min(wave, parts));
+    w.nul.resize(w.stores.size());
+  }
+  auto read = [&](std::size_t first, Wave& w) {
+    parallelFor(std::min(wave, parts - first), threads, [&](std::size_t k) {
+      ImportedElementStore& part = w.stores[k];
+      part.clear();
+      FeatureStorer partStorer(storer.mapper(), part, storer.inCurve());
+      sxf::SXFfeature record;
+      std::size_t hint = 0;
+      const std::size_t begin = (first + k) * partSize;
+      for (std::size_t i = begin; i < std::min(n, begin + partSize); ++i) {
+        storeMember(members.read(i, record, hint), record, partStorer, part);
+      }
+      w.nul[k] = partStorer.textsWithNul();
+    });
+  };
+  read(0, waves[0]);
+  for (std::size_t first = 0; first < parts; first += wave) {
+    Wave& w = waves[(first / wave) % 2];
+    const std::size_t count = std::min(wave, parts - first);
+    std::exception_ptr error;
+    {
+      std::jthread next;
+      if (first + wave < parts) {
+        next = std::jthread([&, first] {
+          try {
+            read(first + wave, waves[(first / wave + 1) % 2]);
+          } catch (...) {
+            error = std::current_exception();
+          }
+        });
+      }
+      if (first == 0) {
+        // The first parts tell how much room all of them take.
+        StoreSizes sizes;
+        for (std::size_t k = 0; k < count; ++k) sizes += w.stores[k].sizes();
+        store.reserveMore(
+            sizes.scaled(1.02 * static_cast<double>(parts) / static_cast<double>(count)));
+      }
+      for (std::size_t k = 0; k < count; ++k) {
+        store.append(w.stores[k]);
+        storer.addTextsWithNul(w.nul[k]);
+      }
+    }
+    if (error) std::rethrow_exception(error);
+  }
+}
+
+void readFeatures(sxf::SxfFile& file, FeatureStorer& storer, ImportedElementStore& store,
+                  unsigned threads) {
+  if (threads > 1) {
+    const sxf::SxfMembers members = file.takeMembers();
+    if (members.size() >= kParallelMembers) {
+      readFeaturesInParts(members, storer, store, threads);
+      return;
+    }
+    sxf::SXFfeature record;
+    std::size_t hint = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      storeMember(members.read(i, record, hint), record, storer, store);
+    }
+    return;
+  }
   std::string_view keyword;
   const sxf::SXFfeature* feature = nullptr;
   int end = 0;
   while (file.SXFread_next_feature(keyword, feature, end) >= 1 && end == 0) {
-    if (storer.inCurve() && !isCurveMember(keyword)) {
+    if (feature != nullptr) {
+      storeMember(keyword, *feature, storer, store);
+    } else if (storer.inCurve() && !isCurveMember(keyword)) {
       store.noteNotDrawn(keyword, true);
-    } else if (feature != nullptr) {
-      std::visit(storer, *feature);
     }
     // Records are given back as they come; a refusal has written its error line already.
     (void)file.SXFdelete_feature(keyword, feature);
@@ -338,7 +435,8 @@ void readUserLineTypes(sxf::SxfFile& file, FeatureMapper& map) {
   }
 }
 
-void readCurves(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& store) {
+void readCurves(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& store,
+                unsigned threads) {
   FeatureStorer storer(map, store, true);
   const sxf::SXFcurve_rec* curve = nullptr;
   int end = 0;
@@ -347,7 +445,7 @@ void readCurves(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& st
     const sxf::SXFcurve_rec attr = *curve;
     (void)file.SXFdelete_assembly(sxf::AssemblyKind::kCurve, curve);
     const StoreMark begin = store.mark();
-    readFeatures(file, storer, store);
+    readFeatures(file, storer, store, threads);
     // A boundary is drawn with the pen and line type any element of its colour, width and line
     // type gets.
     store.addCurve(id, map.penOf(attr.colour, attr.lineWidth), map.lineTypeOf(attr.lineType),
@@ -359,7 +457,8 @@ void readCurves(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& st
 }
 
 // Returns the number of texts that held a NUL byte.
-std::size_t readFigures(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& store) {
+std::size_t readFigures(sxf::SxfFile& file, FeatureMapper& map, ImportedElementStore& store,
+                        unsigned threads) {
   FeatureStorer storer(map, store, false);
   const sxf::SXFsfig_rec* figure = nullptr;
   int end = 0;
@@ -370,7 +469,7 @@ std::size_t readFigures(sxf::SxfFile& file, FeatureMapper& map, ImportedElementS
     const std::int32_t kind = figure->figureKind;
     (void)file.SXFdelete_assembly(sxf::AssemblyKind::kFigure, figure);
     const StoreMark begin = store.mark();
-    readFeatures(file, storer, store);
+    readFeatures(file, storer, store, threads);
     store.addDefinition(name, kind, store.definitionRangesSince(begin));
   }
   return storer.textsWithNul();
@@ -378,7 +477,7 @@ std::size_t readFigures(sxf::SxfFile& file, FeatureMapper& map, ImportedElementS
 
 // Returns the number of texts that held a NUL byte.
 std::size_t readSheets(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& drawing,
-                       ImportedElementStore& store) {
+                       ImportedElementStore& store, unsigned threads) {
   FeatureStorer storer(map, store, false);
   const sxf::SXFsheet_rec* sheet = nullptr;
   int end = 0;
@@ -390,7 +489,7 @@ std::size_t readSheets(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& 
         sheetPaperCode(sheet->paperType, sheet->orientation, sheet->spare1, sheet->spare2);
     (void)file.SXFdelete_assembly(sxf::AssemblyKind::kSheet, sheet);
     const StoreMark begin = store.mark();
-    readFeatures(file, storer, store);
+    readFeatures(file, storer, store, threads);
     store.addSheet(store.definitionRangesSince(begin));
   }
   return storer.textsWithNul();
@@ -466,9 +565,11 @@ void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& draw
   readUserLineTypes(file, map);
   skipTable<sxf::SXFwidth_rec>(file, sxf::kTableWidth);
   skipTable<sxf::SXFfont_rec>(file, sxf::kTableFont);
-  readCurves(file, map, store);
-  std::size_t textsWithNul = readFigures(file, map, store);
-  textsWithNul += readSheets(file, map, drawing, store);
+  // The counts of an analysis give fills their pens as they come: its records are built in order.
+  const unsigned threads = mode.analysis ? 1 : threadCount(mode.threads);
+  readCurves(file, map, store, threads);
+  std::size_t textsWithNul = readFigures(file, map, store, threads);
+  textsWithNul += readSheets(file, map, drawing, store, threads);
   if (report != nullptr) report->textsWithNul = textsWithNul;
   for (const auto& [keyword, count] : file.summary().unknownKeywordNames) {
     store.noteNotDrawn(keyword, true, count);
@@ -481,6 +582,7 @@ bool readSfcFile(SfcReadMode mode, jwc::JwcDrawing& drawing, SfcToJwcSettings& s
                  ImportedElementStore& store, const std::filesystem::path& inputPath,
                  Reporter& reporter, std::ostream& libraryLines, SfcReadReport* report) {
   sxf::SxfFile file(libraryLines);
+  file.setReadOptions({mode.threads, 0});
   if (file.SXFopen_part21(inputPath, sxf::kModeRead) < 0) {
     reporter.report(msg::kFileOpenError);
     return false;

@@ -18,9 +18,13 @@ namespace plovik::sfc2jwc {
 
 /// How a file is read: `manual` maps pens through `colourWidthUse` and line types through
 /// `lineTypeMap`; `analysis` (manual runs only) counts every element's colour and width pair.
+/// A large file is parsed, and the records of its large assemblies are built, on up to `threads`
+/// threads (0: one per core) and joined in file order, so the store is the same whatever their
+/// number; an analysis, whose counts give fills their pens as it goes, builds them on one.
 struct SfcReadMode {
   bool manual = false;
   bool analysis = false;
+  unsigned threads = 0;
 };
 
 /// What reading a file found that the user should hear of, beside the SXF library's lines.

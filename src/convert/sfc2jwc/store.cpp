@@ -1,6 +1,7 @@
 // The imported element store: appending, ranges and release.
 #include "convert/sfc2jwc/store.h"
 
+#include <cassert>
 #include <limits>
 
 namespace plovik::sfc2jwc {
@@ -9,13 +10,13 @@ namespace {
 constexpr std::size_t kMaxNameBytes = 256;
 
 template <typename T>
-std::uint32_t sizeOf(const std::vector<T>& list) {
+std::uint32_t sizeOf(const RecordList<T>& list) {
   return static_cast<std::uint32_t>(list.size());
 }
 
-template <typename T>
-void releaseVector(std::vector<T>& list) {
-  std::vector<T>().swap(list);
+template <typename T, typename A>
+void releaseVector(std::vector<T, A>& list) {
+  std::vector<T, A>().swap(list);
 }
 
 }  // namespace
@@ -93,6 +94,81 @@ void ImportedElementStore::addCurve(std::int32_t id, std::uint8_t pen, std::uint
                                     std::uint8_t width, std::uint8_t visible, ElementRange lines,
                                     ElementRange arcs, ElementRange clothoids) {
   curves_.push_back(ImportedCurve{id, pen, lineType, width, visible, lines, arcs, clothoids});
+}
+
+namespace {
+
+// The records of `from` after those of `to`, each passed through `rebase`.
+template <typename T, typename Rebase>
+void appendList(RecordList<T>& to, const RecordList<T>& from, Rebase rebase) {
+  const std::size_t at = to.size();
+  to.insert(to.end(), from.begin(), from.end());
+  for (std::size_t i = at; i < to.size(); ++i) rebase(to[i]);
+}
+
+template <typename T>
+void appendList(RecordList<T>& to, const RecordList<T>& from) {
+  to.insert(to.end(), from.begin(), from.end());
+}
+
+}  // namespace
+
+void ImportedElementStore::append(const ImportedElementStore& part) {
+  assert(part.definitions_.empty() && part.curves_.empty());
+  // A file's strings and ids are fewer than 2^32 bytes and items whatever part holds them, so
+  // the pools' positions stay 32-bit as the parts' do.
+  const auto bytesBase = static_cast<std::uint32_t>(bytes_.size());
+  const auto idsBase = static_cast<std::uint32_t>(islandIds_.size());
+  auto ids = [idsBase](auto& r) { r.islandIds.offset += idsBase; };
+  appendList(lines_, part.lines_);
+  appendList(arcs_, part.arcs_);
+  appendList(clothoids_, part.clothoids_);
+  appendList(texts_, part.texts_, [bytesBase](ImportedText& t) { t.text.offset += bytesBase; });
+  appendList(markers_, part.markers_);
+  appendList(terminators_, part.terminators_);
+  appendList(hatchings_, part.hatchings_, ids);
+  appendList(externalHatches_, part.externalHatches_, ids);
+  appendList(solidFills_, part.solidFills_, ids);
+  appendList(tileFills_, part.tileFills_, [bytesBase, idsBase](ImportedTileFill& f) {
+    f.name.offset += bytesBase;
+    f.islandIds.offset += idsBase;
+  });
+  appendList(placements_, part.placements_,
+             [bytesBase](FigurePlacement& p) { p.name.offset += bytesBase; });
+  bytes_.append(part.bytes_);
+  islandIds_.insert(islandIds_.end(), part.islandIds_.begin(), part.islandIds_.end());
+  for (const NotDrawnFeatures& n : part.notDrawn_) noteNotDrawn(n.keyword, n.drawable, n.count);
+}
+
+StoreSizes ImportedElementStore::sizes() const {
+  StoreSizes s;
+  for (std::size_t i = 0; i < kStoreListCount; ++i) s.counts[i] = head(static_cast<StoreList>(i));
+  s.counts[kStoreListCount] = bytes_.size();
+  s.counts[kStoreListCount + 1] = islandIds_.size();
+  return s;
+}
+
+void ImportedElementStore::reserveMore(const StoreSizes& more) {
+  const StoreSizes now = sizes();
+  auto room = [&](auto& list, std::size_t i) {
+    const std::size_t want = now.counts[i] + more.counts[i];
+    if (want > list.capacity()) list.reserve(want);
+  };
+  room(lines_, static_cast<std::size_t>(StoreList::kLines));
+  room(arcs_, static_cast<std::size_t>(StoreList::kArcs));
+  room(texts_, static_cast<std::size_t>(StoreList::kTexts));
+  room(markers_, static_cast<std::size_t>(StoreList::kMarkers));
+  room(terminators_, static_cast<std::size_t>(StoreList::kTerminators));
+  room(hatchings_, static_cast<std::size_t>(StoreList::kHatchings));
+  room(externalHatches_, static_cast<std::size_t>(StoreList::kExternalHatches));
+  room(solidFills_, static_cast<std::size_t>(StoreList::kSolidFills));
+  room(tileFills_, static_cast<std::size_t>(StoreList::kTileFills));
+  room(placements_, static_cast<std::size_t>(StoreList::kPlacements));
+  room(definitions_, static_cast<std::size_t>(StoreList::kDefinitions));
+  room(curves_, static_cast<std::size_t>(StoreList::kCurves));
+  room(clothoids_, static_cast<std::size_t>(StoreList::kClothoids));
+  room(bytes_, kStoreListCount);
+  room(islandIds_, kStoreListCount + 1);
 }
 
 void ImportedElementStore::noteNotDrawn(std::string_view keyword, bool drawable,

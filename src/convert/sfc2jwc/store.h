@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -12,8 +13,14 @@
 #include <vector>
 
 #include "convert/sfc2jwc/fillgeom/hatch.h"
+#include "sxf/large_allocator.h"
 
 namespace plovik::sfc2jwc {
+
+/// A list of the store's records. Large lists lie in huge pages where the system offers them,
+/// which fills them with a page fault per 2 MB rather than per 4 KB.
+template <typename T>
+using RecordList = sxf::LargeVector<T>;
 
 /// The members of a definition or a composite curve in one record list: the records at positions
 /// `stop` up to but not including `first`. A list only grows at its back, so a definition notes
@@ -196,6 +203,24 @@ struct StoreMark {
   std::array<std::uint32_t, kStoreListCount> heads{};
 };
 
+/// How much every list and pool holds at one moment, to make room from.
+struct StoreSizes {
+  std::array<std::size_t, kStoreListCount + 2> counts{};  // the lists, then the two pools
+
+  StoreSizes& operator+=(const StoreSizes& other) {
+    for (std::size_t i = 0; i < counts.size(); ++i) counts[i] += other.counts[i];
+    return *this;
+  }
+  /// Each count `factor` times, rounded up.
+  StoreSizes scaled(double factor) const {
+    StoreSizes s;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      s.counts[i] = static_cast<std::size_t>(std::ceil(static_cast<double>(counts[i]) * factor));
+    }
+    return s;
+  }
+};
+
 /// The sheet is stored as a definition of this one-byte name, placed once, last.
 inline constexpr std::string_view kSheetName = "\xFE";
 
@@ -228,6 +253,16 @@ class ImportedElementStore {
                 std::uint8_t visible, ElementRange lines, ElementRange arcs,
                 ElementRange clothoids = {});
 
+  /// Appends the records of `part`, a store that holds records of features only (no definitions,
+  /// curves or sheet), as if they had been added here in their order: their strings and island
+  /// ids move to this store's pools, its features that drew nothing are counted here.
+  void append(const ImportedElementStore& part);
+
+  StoreSizes sizes() const;
+  /// Room in every list and pool for `more` records beyond those it holds, so that they need not
+  /// grow by doubling.
+  void reserveMore(const StoreSizes& more);
+
   /// Counts `count` features of `keyword` that draw nothing; the list keeps the order in which the
   /// keywords first came.
   void noteNotDrawn(std::string_view keyword, bool drawable, std::size_t count = 1);
@@ -244,19 +279,19 @@ class ImportedElementStore {
   DefinitionRanges definitionRangesSince(const StoreMark& begin) const;
   ElementRange rangeSince(const StoreMark& begin, StoreList list) const;
 
-  const std::vector<ImportedLine>& lines() const { return lines_; }
-  const std::vector<ImportedArc>& arcs() const { return arcs_; }
-  const std::vector<ImportedClothoid>& clothoids() const { return clothoids_; }
-  const std::vector<ImportedText>& texts() const { return texts_; }
-  const std::vector<ImportedMarker>& markers() const { return markers_; }
-  const std::vector<ImportedTerminator>& terminators() const { return terminators_; }
-  const std::vector<ImportedHatching>& hatchings() const { return hatchings_; }
-  const std::vector<ImportedExternalHatch>& externalHatches() const { return externalHatches_; }
-  const std::vector<ImportedSolidFill>& solidFills() const { return solidFills_; }
-  const std::vector<ImportedTileFill>& tileFills() const { return tileFills_; }
-  const std::vector<FigurePlacement>& placements() const { return placements_; }
-  const std::vector<FigureDefinition>& definitions() const { return definitions_; }
-  const std::vector<ImportedCurve>& curves() const { return curves_; }
+  const RecordList<ImportedLine>& lines() const { return lines_; }
+  const RecordList<ImportedArc>& arcs() const { return arcs_; }
+  const RecordList<ImportedClothoid>& clothoids() const { return clothoids_; }
+  const RecordList<ImportedText>& texts() const { return texts_; }
+  const RecordList<ImportedMarker>& markers() const { return markers_; }
+  const RecordList<ImportedTerminator>& terminators() const { return terminators_; }
+  const RecordList<ImportedHatching>& hatchings() const { return hatchings_; }
+  const RecordList<ImportedExternalHatch>& externalHatches() const { return externalHatches_; }
+  const RecordList<ImportedSolidFill>& solidFills() const { return solidFills_; }
+  const RecordList<ImportedTileFill>& tileFills() const { return tileFills_; }
+  const RecordList<FigurePlacement>& placements() const { return placements_; }
+  const RecordList<FigureDefinition>& definitions() const { return definitions_; }
+  const RecordList<ImportedCurve>& curves() const { return curves_; }
 
   std::string_view textOf(const ImportedText& text) const { return bytes(text.text); }
   std::string_view nameOf(const FigurePlacement& placement) const { return bytes(placement.name); }
@@ -286,21 +321,21 @@ class ImportedElementStore {
     return std::string_view(bytes_).substr(ref.offset, ref.length);
   }
 
-  std::vector<ImportedLine> lines_;
-  std::vector<ImportedArc> arcs_;
-  std::vector<ImportedClothoid> clothoids_;
-  std::vector<ImportedText> texts_;
-  std::vector<ImportedMarker> markers_;
-  std::vector<ImportedTerminator> terminators_;
-  std::vector<ImportedHatching> hatchings_;
-  std::vector<ImportedExternalHatch> externalHatches_;
-  std::vector<ImportedSolidFill> solidFills_;
-  std::vector<ImportedTileFill> tileFills_;
-  std::vector<FigurePlacement> placements_;
-  std::vector<FigureDefinition> definitions_;
-  std::vector<ImportedCurve> curves_;
-  std::string bytes_;                    // texts and names, one after the other
-  std::vector<std::int32_t> islandIds_;  // island ids of every fill, one fill after the other
+  RecordList<ImportedLine> lines_;
+  RecordList<ImportedArc> arcs_;
+  RecordList<ImportedClothoid> clothoids_;
+  RecordList<ImportedText> texts_;
+  RecordList<ImportedMarker> markers_;
+  RecordList<ImportedTerminator> terminators_;
+  RecordList<ImportedHatching> hatchings_;
+  RecordList<ImportedExternalHatch> externalHatches_;
+  RecordList<ImportedSolidFill> solidFills_;
+  RecordList<ImportedTileFill> tileFills_;
+  RecordList<FigurePlacement> placements_;
+  RecordList<FigureDefinition> definitions_;
+  RecordList<ImportedCurve> curves_;
+  std::string bytes_;                   // texts and names, one after the other
+  RecordList<std::int32_t> islandIds_;  // island ids of every fill, one fill after the other
   std::vector<NotDrawnFeatures> notDrawn_;
 };
 
@@ -324,16 +359,16 @@ class NewestFirst {
 
 /// The members of `range` in `list`, newest first. Positions beyond the list are left out, so a
 /// range never reads outside it.
-template <typename T>
-NewestFirst<T> membersOf(const std::vector<T>& list, ElementRange range) {
+template <typename T, typename A>
+NewestFirst<T> membersOf(const std::vector<T, A>& list, ElementRange range) {
   const std::size_t first = std::min<std::size_t>(range.first, list.size());
   const std::size_t stop = std::min<std::size_t>(range.stop, first);
   return NewestFirst<T>(list.data() + stop, list.data() + first);
 }
 
 /// Every record of `list`, newest first.
-template <typename T>
-NewestFirst<T> newestFirst(const std::vector<T>& list) {
+template <typename T, typename A>
+NewestFirst<T> newestFirst(const std::vector<T, A>& list) {
   return NewestFirst<T>(list.data(), list.data() + list.size());
 }
 

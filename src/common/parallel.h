@@ -1,0 +1,81 @@
+// A loop whose iterations run on several threads at once, for work that splits into parts which
+// are joined in order afterwards.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace plovik {
+
+/// The threads `requested` stands for: itself, or one per core when 0.
+inline unsigned threadCount(unsigned requested) {
+  if (requested != 0) return requested;
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+/// Calls `task(i)` once for every i in [0, count), on at most `threads` threads, this one among
+/// them; each thread takes the next index when it is done with the last, so parts of uneven cost
+/// even out. Returns once every call has returned. When a call throws, no further index is
+/// started and the first exception is thrown again here. A thread that cannot be started leaves
+/// its share to the others.
+template <typename Task>
+void parallelFor(std::size_t count, unsigned threads, Task&& task) {
+  const std::size_t workers = std::min<std::size_t>(std::max(1u, threads), count);
+  if (workers <= 1) {
+    for (std::size_t i = 0; i < count; ++i) task(i);
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr error;
+  std::mutex errorMutex;
+  auto work = [&] {
+    while (!failed.load(std::memory_order_relaxed)) {
+      const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+      if (i >= count) return;
+      try {
+        task(i);
+      } catch (...) {
+        const std::lock_guard<std::mutex> lock(errorMutex);
+        if (!error) error = std::current_exception();
+        failed = true;
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> pool;
+    pool.reserve(workers - 1);
+    for (std::size_t t = 1; t < workers; ++t) {
+      try {
+        pool.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    work();
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+/// Calls `task(begin, end)` for consecutive ranges that together cover [0, count), one a thread,
+/// none shorter than `grain` but the last, on up to `threads` threads: a loop over elements
+/// that do not depend on each other.
+template <typename Task>
+void parallelRanges(std::size_t count, unsigned threads, std::size_t grain, Task&& task) {
+  if (count == 0) return;
+  const std::size_t parts = std::min<std::size_t>(
+      std::max(1u, threads), (count + grain - 1) / std::max<std::size_t>(grain, 1));
+  const std::size_t step = (count + parts - 1) / parts;
+  parallelFor(parts, threads, [&](std::size_t k) {
+    const std::size_t begin = k * step;
+    if (begin < count) task(begin, std::min(count, begin + step));
+  });
+}
+
+}  // namespace plovik
