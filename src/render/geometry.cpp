@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/geometry.h"
+#include "common/sjis.h"
 
 namespace plovik::render {
 
@@ -154,6 +155,31 @@ void layoutText(const SceneText& t, std::string_view utf8, std::vector<TextCell>
     cells.push_back(cell);
     at += cell.lengthMm + t.spacingMm;
     pos += n;
+  }
+}
+
+void appendSjisText(std::string& pool, std::string_view bytes) {
+  std::size_t last = 0;
+  for (std::size_t pos = 0; pos < bytes.size(); pos += sjis::charLength(bytes, pos)) last = pos;
+  pool.append(bytes);
+  if (!bytes.empty() && last == bytes.size() - 1 &&
+      sjis::isLeadByte(static_cast<unsigned char>(bytes[last]))) {
+    pool.back() = '\xff';
+  }
+  pool += '\0';
+}
+
+void takeSjisTexts(Scene& scene, std::string& pool) {
+  if (scene.texts.empty()) return;
+  scene.textBytes = sjis::toUtf8(pool);
+  std::string().swap(pool);
+  std::size_t pos = 0;
+  for (SceneText& t : scene.texts) {
+    const std::size_t end = scene.textBytes.find('\0', pos);
+    if (end == std::string::npos) break;
+    t.textOffset = static_cast<std::uint32_t>(pos);
+    t.textSize = static_cast<std::uint32_t>(end - pos);
+    pos = end + 1;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -79,5 +80,15 @@ struct TextCell {
 /// one-byte characters of Shift_JIS) half of it, with the spacing between each two. Replaces
 /// what `cells` held.
 void layoutText(const SceneText& text, std::string_view utf8, std::vector<TextCell>& cells);
+
+/// Appends the Shift-JIS bytes of one text to `pool`, the texts of a scene in order, each ended
+/// by a NUL. A lone lead byte at the end would take the separator with it when the pool is
+/// converted; as a byte of no character it shows the same replacement.
+void appendSjisText(std::string& pool, std::string_view bytes);
+
+/// Converts `pool` (one text per text of `scene`, as appendSjisText puts them) to UTF-8 into
+/// `scene.textBytes` in one go, gives each text its offset and size there, and empties `pool`.
+/// Opening the converter once per text would cost more than the rest of the scene.
+void takeSjisTexts(Scene& scene, std::string& pool);
 
 }  // namespace plovik::render

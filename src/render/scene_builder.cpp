@@ -50,13 +50,6 @@ bool inSweep(std::uint32_t angle, std::uint32_t from, std::uint32_t to) {
   return (angle + kFull - from) % kFull <= (to + kFull - from) % kFull;
 }
 
-bool endsInLoneLeadByte(std::string_view s) {
-  std::size_t last = 0;
-  for (std::size_t pos = 0; pos < s.size(); pos += sjis::charLength(s, pos)) last = pos;
-  return !s.empty() && last == s.size() - 1 &&
-         sjis::isLeadByte(static_cast<unsigned char>(s[last]));
-}
-
 // A paper code names a paper only when it is a whole number; the conversion draws anything else
 // on A0, and so does the scene.
 const jwc::PaperSize& paperOf(double code) {
@@ -96,7 +89,6 @@ class Builder {
   void addFlatEllipse(const JwcArc& arc, std::uint16_t style, double rx, bool full);
   void addText(const JwcText& text);
   void addPoint(const JwcPoint& point);
-  void convertTexts();
 
   const JwcDrawing& d_;
   const jwc2sfc::JwcToSfcSettings& settings_;
@@ -176,7 +168,7 @@ Scene Builder::run(const jwc::PaperSize& paper) {
   for (auto it = d_.readArcs.rbegin(); it != d_.readArcs.rend(); ++it) addArc(*it);
   for (auto it = d_.readTexts.rbegin(); it != d_.readTexts.rend(); ++it) addText(*it);
   for (auto it = d_.readPoints.rbegin(); it != d_.readPoints.rend(); ++it) addPoint(*it);
-  convertTexts();
+  takeSjisTexts(s_, sjisTexts_);
   return std::move(s_);
 }
 
@@ -297,11 +289,7 @@ void Builder::addText(const JwcText& text) {
   t.spacingMm = spacing;
   t.lengthMm = vertical ? boxHeight : boxWidth;
   t.vertical = vertical;
-  // A lone lead byte at the end would take the separator with it when the strings are
-  // converted together; as a byte of no character it shows the same replacement.
-  sjisTexts_.append(bytes);
-  if (endsInLoneLeadByte(bytes)) sjisTexts_.back() = '\xff';
-  sjisTexts_ += '\0';
+  appendSjisText(sjisTexts_, bytes);
   s_.texts.push_back(t);
   BoxMm box;
   for (const PointMm& p : textCorners(t)) box.add(p);
@@ -318,22 +306,6 @@ void Builder::addPoint(const JwcPoint& point) {
   BoxMm box;
   box.add(s_.points.back().at);
   addItem(ItemKind::kPoint, point.layer, fillStyle(colour), s_.points.size() - 1, box);
-}
-
-// One conversion for all strings: opening the converter for each text would cost more than the
-// rest of the scene.
-void Builder::convertTexts() {
-  if (s_.texts.empty()) return;
-  s_.textBytes = sjis::toUtf8(sjisTexts_);
-  std::string().swap(sjisTexts_);
-  std::size_t pos = 0;
-  for (SceneText& t : s_.texts) {
-    const std::size_t end = s_.textBytes.find('\0', pos);
-    if (end == std::string::npos) break;
-    t.textOffset = static_cast<std::uint32_t>(pos);
-    t.textSize = static_cast<std::uint32_t>(end - pos);
-    pos = end + 1;
-  }
 }
 
 }  // namespace

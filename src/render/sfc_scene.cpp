@@ -55,13 +55,6 @@ std::uint8_t sceneLayer(std::int32_t code) {
              : 0;
 }
 
-bool endsInLoneLeadByte(std::string_view s) {
-  std::size_t last = 0;
-  for (std::size_t pos = 0; pos < s.size(); pos += sjis::charLength(s, pos)) last = pos;
-  return !s.empty() && last == s.size() - 1 &&
-         sjis::isLeadByte(static_cast<unsigned char>(s[last]));
-}
-
 /// A curve of the file: centre, major radius, minor over major, angles in degrees (both 0 for a
 /// whole curve), the SXF direction flag.
 std::optional<std::pair<SceneCurve, ItemKind>> curveOf(double cx, double cy, double radius,
@@ -216,7 +209,6 @@ class Builder {
   void outText(const SceneText& local, const PlacementFrame& frame, const Affine& map,
                std::uint8_t layer, std::uint16_t style);
   void outSymbols(std::uint8_t layer, std::uint16_t lineStyle, std::uint16_t dotStyle);
-  void convertTexts();
 
   sxf::SxfFile& file_;
   SfcSceneGaps& gaps_;
@@ -765,7 +757,7 @@ Scene Builder::run() {
     onPath_.assign(figures_.size(), false);
     place(*sheet_, sfc2jwc::kIdentityFrame, 1);
   }
-  convertTexts();
+  takeSjisTexts(s_, sceneTexts_);
   for (const Item& it : s_.items) ++s_.layers[it.layer].items;
   return std::move(s_);
 }
@@ -816,11 +808,7 @@ void Builder::outText(const SceneText& local, const PlacementFrame& frame, const
   if (!finite(t.origin.x) || !finite(t.origin.y) || !(t.lengthMm >= kMinPositive)) return;
   const std::string_view bytes =
       std::string_view(figureTexts_).substr(local.textOffset, local.textSize);
-  sceneTexts_.append(bytes);
-  // A lone lead byte at the end would take the separator with it when the strings are
-  // converted together; as a byte of no character it shows the same replacement.
-  if (endsInLoneLeadByte(bytes)) sceneTexts_.back() = '\xff';
-  sceneTexts_ += '\0';
+  appendSjisText(sceneTexts_, bytes);
   s_.texts.push_back(t);
   BoxMm box;
   for (const PointMm& p : textCorners(t)) box.add(p);
@@ -914,22 +902,6 @@ void Builder::placeByName(const Placement& p, const PlacementFrame& parent, int 
     onPath_[*it] = true;
     place(figures_[*it], frame, depth);
     onPath_[*it] = false;
-  }
-}
-
-// One conversion for all strings: opening the converter for each text would cost more than the
-// rest of the scene.
-void Builder::convertTexts() {
-  if (s_.texts.empty()) return;
-  s_.textBytes = sjis::toUtf8(sceneTexts_);
-  std::string().swap(sceneTexts_);
-  std::size_t pos = 0;
-  for (SceneText& t : s_.texts) {
-    const std::size_t end = s_.textBytes.find('\0', pos);
-    if (end == std::string::npos) break;
-    t.textOffset = static_cast<std::uint32_t>(pos);
-    t.textSize = static_cast<std::uint32_t>(end - pos);
-    pos = end + 1;
   }
 }
 
