@@ -1,6 +1,9 @@
 // The drawing's new state, its tables of paper sizes and angles, and the records' byte form.
 #include "jwc/drawing.h"
 
+#include <cmath>
+
+#include "common/geometry.h"
 #include "common/sjis.h"
 #include "jwc/little_endian.h"
 
@@ -126,6 +129,24 @@ double angleDeg(std::uint32_t angleField) {
 
 bool isFullTurn(const JwcArc& arc) {
   return normalizedAngleUnits(arc.startAngle) == normalizedAngleUnits(arc.endAngle);
+}
+
+AxisSpan flatEllipseSpan(const JwcArc& arc, bool full) {
+  AxisSpan span;
+  if (full) return span;
+  constexpr std::uint32_t kHalf = kFullTurnUnits / 2;
+  const std::uint32_t s = normalizedAngleUnits(arc.startAngle);
+  const std::uint32_t e = normalizedAngleUnits(arc.endAngle);
+  // Whether `angle` lies on the counter-clockwise sweep from s to e.
+  const auto inSweep = [s, e](std::uint32_t angle) {
+    return (angle + kFullTurnUnits - s) % kFullTurnUnits <=
+           (e + kFullTurnUnits - s) % kFullTurnUnits;
+  };
+  const double cs = std::cos(static_cast<double>(s) / kAngleUnitsPerDegree * kDegToRad);
+  const double ce = std::cos(static_cast<double>(e) / kAngleUnitsPerDegree * kDegToRad);
+  span.lo = inSweep(kHalf) ? -1.0 : std::fmin(cs, ce);
+  span.hi = inSweep(0) ? 1.0 : std::fmax(cs, ce);
+  return span;
 }
 
 JwcLine decodeLine(const char* p) {

@@ -238,6 +238,13 @@ double angleDeg(std::uint32_t angleField);
 /// True when an arc runs a full turn: its start and end angles are the same direction.
 bool isFullTurn(const JwcArc& arc);
 
+/// The part of the major axis a flat ellipse (one without height) covers, as multiples of its
+/// major radius along its tilt: [-1, 1] when `full`, else what its sweep's ends reach.
+struct AxisSpan {
+  double lo = -1.0, hi = 1.0;
+};
+AxisSpan flatEllipseSpan(const JwcArc& arc, bool full);
+
 // Little-endian byte form of the records. Each decoder reads and each encoder writes exactly the
 // record's size at `bytes`.
 JwcLine decodeLine(const char* bytes);

@@ -43,13 +43,6 @@ double degrees(std::uint32_t units) {
   return static_cast<double>(units) / jwc::kAngleUnitsPerDegree;
 }
 
-// Whether `angle` lies on the counter-clockwise sweep from `from` to `to` (angle units, each in
-// [0, full turn)).
-bool inSweep(std::uint32_t angle, std::uint32_t from, std::uint32_t to) {
-  constexpr std::uint32_t kFull = jwc::kFullTurnUnits;
-  return (angle + kFull - from) % kFull <= (to + kFull - from) % kFull;
-}
-
 // A paper code names a paper only when it is a whole number; the conversion draws anything else
 // on A0, and so does the scene.
 const jwc::PaperSize& paperOf(double code) {
@@ -232,16 +225,7 @@ void Builder::addArc(const JwcArc& arc) {
 
 // An ellipse without height is written as the part of its major axis that its sweep covers.
 void Builder::addFlatEllipse(const JwcArc& arc, std::uint16_t style, double rx, bool full) {
-  constexpr std::uint32_t kHalf = jwc::kFullTurnUnits / 2;
-  const std::uint32_t s = jwc::normalizedAngleUnits(arc.startAngle);
-  const std::uint32_t e = jwc::normalizedAngleUnits(arc.endAngle);
-  double lo = -1.0, hi = 1.0;
-  if (!full) {
-    const double cs = std::cos(degrees(s) * kDegToRad);
-    const double ce = std::cos(degrees(e) * kDegToRad);
-    lo = inSweep(kHalf, s, e) ? -1.0 : std::fmin(cs, ce);
-    hi = inSweep(0, s, e) ? 1.0 : std::fmax(cs, ce);
-  }
+  const auto [lo, hi] = jwc::flatEllipseSpan(arc, full);
   const double tilt = degrees(jwc::normalizedAngleUnits(arc.tiltAngle)) * kDegToRad;
   const double ux = std::cos(tilt) * rx, uy = std::sin(tilt) * rx;
   const PointMm c = at(arc.cx, arc.cy);

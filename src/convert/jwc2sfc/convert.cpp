@@ -96,13 +96,6 @@ Paper paperOf(double code) {
   return Paper{standard ? whole : kFreeSheet, size.longSideMm, size.shortSideMm};
 }
 
-// Whether `angle` lies on the counter-clockwise sweep from `from` to `to` (angle units, each in
-// [0, full turn)).
-bool inSweep(std::uint32_t angle, std::uint32_t from, std::uint32_t to) {
-  constexpr std::uint32_t kFull = jwc::kFullTurnUnits;
-  return (angle + kFull - from) % kFull <= (to + kFull - from) % kFull;
-}
-
 double degrees(std::uint32_t units) {
   return static_cast<double>(units) / jwc::kAngleUnitsPerDegree;
 }
@@ -612,16 +605,7 @@ void ElementWriter::writeArc(const JwcArc& arc, std::size_t number) {
 void ElementWriter::writeFlatEllipse(const JwcArc& arc, std::size_t number,
                                      std::string_view keyword, const sxf::SXFattr& attr, double rx,
                                      bool full) {
-  constexpr std::uint32_t kHalf = jwc::kFullTurnUnits / 2;
-  const std::uint32_t s = jwc::normalizedAngleUnits(arc.startAngle);
-  const std::uint32_t e = jwc::normalizedAngleUnits(arc.endAngle);
-  double lo = -1.0, hi = 1.0;
-  if (!full) {
-    const double cs = std::cos(degrees(s) * kDegToRad);
-    const double ce = std::cos(degrees(e) * kDegToRad);
-    lo = inSweep(kHalf, s, e) ? -1.0 : std::fmin(cs, ce);
-    hi = inSweep(0, s, e) ? 1.0 : std::fmax(cs, ce);
-  }
+  const auto [lo, hi] = jwc::flatEllipseSpan(arc, full);
   const double tilt = degrees(jwc::normalizedAngleUnits(arc.tiltAngle)) * kDegToRad;
   const double ux = std::cos(tilt) * rx, uy = std::sin(tilt) * rx;
   const double cx = arc.cx * codes_.scale, cy = arc.cy * codes_.scale;
