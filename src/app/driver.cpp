@@ -14,6 +14,7 @@
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
+#include "common/parallel.h"
 
 namespace plovik::app {
 
@@ -211,8 +212,9 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
   };
   CommitCalls systemCalls;
   CommitCalls& calls = commitCalls != nullptr ? *commitCalls : systemCalls;
-  // The outputs of items [first, last) made durable together, then put in place in file order.
-  auto commit = [&](std::size_t first, std::size_t last) {
+  // The outputs of items [first, last) made durable together, then put in place in file order;
+  // the files they replace are added to `replaced`.
+  auto commit = [&](std::size_t first, std::size_t last, ReplacedFiles& replaced) {
     std::vector<StagedFiles*> groups;
     std::vector<std::size_t> owners;
     for (std::size_t i = first; i < last; ++i) {
@@ -223,7 +225,7 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     if (groups.empty()) return;
     // The workers have flushed the files already; this only renames them.
     const std::vector<CommitFailure> failures =
-        commitStagedFiles(groups, Durability::kSyncEachFile, calls);
+        commitStagedFiles(groups, Durability::kSyncEachFile, calls, &replaced);
     for (std::size_t g = 0; g < groups.size(); ++g) {
       if (!failures[g]) continue;
       Outcome& outcome = outcomes[owners[g]];
@@ -274,7 +276,9 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
   // while the workers go on with the next files; the flushes of several files overlap, which a
   // disk takes faster than one after the other. The workers run up to `window` files ahead of
   // the commit, so staged files never hold more descriptors than the process may open. The
-  // calling thread renames what has been flushed, in file order, and sends its events.
+  // calling thread renames what has been flushed, in file order, and sends its events; the
+  // flushers then let go of the files those renames replaced, which is when the file system
+  // frees their space, so that this does not hold up the renames of the next files.
   const std::size_t window = std::max<std::size_t>(stagedFileLimit(), 1);
   const std::size_t converters =
       std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(items.size(), 1));
@@ -285,6 +289,8 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
   std::condition_variable_any fileFinished;  // for the calling thread
   std::vector<char> done(items.size(), 0);
   std::deque<std::size_t> toFlush;
+  std::deque<ReplacedFiles> toRelease;
+  std::size_t held = 0;  // replaced files in `toRelease`
   std::size_t nextItem = 0;
   std::size_t committed = 0;  // files whose events have been sent
   bool allDone = false;
@@ -326,13 +332,26 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
       workers.threads.emplace_back([&](std::stop_token stop) {
         for (;;) {
           std::size_t i = 0;
+          ReplacedFiles replaced;
           {
             std::unique_lock lock(mutex);
-            const bool go =
-                flushQueued.wait(lock, stop, [&] { return !toFlush.empty() || allDone; });
-            if (!go || toFlush.empty()) return;
-            i = toFlush.front();
-            toFlush.pop_front();
+            const bool go = flushQueued.wait(lock, stop, [&] {
+              return !toRelease.empty() || !toFlush.empty() || allDone;
+            });
+            if (!toRelease.empty()) {
+              replaced = std::move(toRelease.front());
+              toRelease.pop_front();
+              held -= replaced.size();
+            } else if (!go || toFlush.empty()) {
+              return;
+            } else {
+              i = toFlush.front();
+              toFlush.pop_front();
+            }
+          }
+          if (!replaced.empty()) {
+            replaced.release();
+            continue;
           }
           outcomes[i].staged.flush(calls);
           finish(i);
@@ -350,16 +369,29 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
       // A file whose pipeline threw ends the run: what comes after it is not put in place.
       std::size_t last = first;
       while (last < end && !outcomes[last].error) ++last;
-      commit(first, last);
+      ReplacedFiles replaced;
+      commit(first, last, replaced);
+      bool handOver = false;
+      {
+        std::lock_guard lock(mutex);
+        committed = end;
+        // Held files are descriptors too: past the window's worth, this thread lets go itself.
+        handOver = !replaced.empty() && held + replaced.size() <= window;
+        if (handOver) {
+          held += replaced.size();
+          toRelease.push_back(std::move(replaced));
+        }
+      }
+      windowMoved.notify_all();
+      if (handOver) {
+        flushQueued.notify_one();
+      } else {
+        replaced.release();
+      }
       for (std::size_t i = first; i < end; ++i) {
         if (i != first) announce(i);
         forward(i);
       }
-      {
-        std::lock_guard lock(mutex);
-        committed = end;
-      }
-      windowMoved.notify_all();
       first = end;
     }
     {
@@ -385,6 +417,12 @@ RunResult runPlannedConversion(const ConversionRequest& request, const std::vect
   listener.message(nullptr, msg::kConversionFinished);
   listener.progress(0);
   return result;
+}
+
+unsigned threadsPerFile(std::size_t files, unsigned jobs) {
+  const unsigned cores = threadCount(0);
+  const std::size_t atOnce = std::min<std::size_t>(files, jobs == 0 ? cores : jobs);
+  return atOnce <= 1 ? 0 : std::max(1u, static_cast<unsigned>(cores / atOnce));
 }
 
 RunResult runConversion(const ConversionRequest& request, const Pipelines& pipelines,

@@ -178,6 +178,12 @@ bool hasSourceExtension(std::string_view name, Direction direction);
                                              const Pipelines& pipelines, DriverListener& listener,
                                              CommitCalls* commitCalls = nullptr);
 
+/// The threads each file's conversion may take in a run of `files` files with `jobs` files at
+/// once (0: one per core), so that files converted at once share the cores: 0 (every core) when
+/// only one file is converted at a time, else the cores divided among the files at once, at
+/// least one.
+unsigned threadsPerFile(std::size_t files, unsigned jobs);
+
 /// The whole run: plan, then run the plan. kNoPipeline before planning when `pipelines` has
 /// none for the request's direction.
 [[nodiscard]] RunResult runConversion(const ConversionRequest& request, const Pipelines& pipelines,

@@ -14,12 +14,12 @@
 #include "app/config.h"
 #include "app/conversion_job.h"
 #include "app/driver.h"
+#include "app/memory_reuse.h"
 #include "app/pipeline_sfc2jwc.h"
 #include "app/run_report.h"
 #include "cli/configuration.h"
 #include "cli/stream_reporter.h"
 #include "common/messages.h"
-#include "common/parallel.h"
 #include "common/reporter.h"
 #include "common/settings_file.h"
 
@@ -252,11 +252,8 @@ int runConvert(const ConvertOptions& options, const app::Environment& environmen
   if (!items) return kExitUsage;
 
   job.setClock(app::clockFromEnvironment(environment));
-  // Files converted at once share the cores; a file converted alone takes them all.
-  const unsigned cores = threadCount(0);
-  const std::size_t atOnce =
-      std::min<std::size_t>(items->size(), request.jobs == 0 ? cores : request.jobs);
-  job.setFileThreads(atOnce <= 1 ? 0 : std::max(1u, static_cast<unsigned>(cores / atOnce)));
+  job.setFileThreads(app::threadsPerFile(items->size(), request.jobs));
+  app::suitAllocatorToRun(items->size());
   if (options.otherPen) job.setOtherColourPen(static_cast<std::int16_t>(*options.otherPen - 1));
 
   listener.expectFiles(items->size());

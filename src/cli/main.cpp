@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/memory_reuse.h"
 #include "cli/check_command.h"
 #include "cli/convert_command.h"
 #include "cli/info_jwc.h"
@@ -31,7 +30,6 @@ int runInfo(const std::filesystem::path& file, std::ostream& out, std::ostream& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  plovik::app::keepFreedMemoryForReuse();
   CLI::App app{"PLOVIK converts 2D CAD drawings between JWC drawings and SFC files.", "plovik"};
   app.set_version_flag("--version", "plovik " PLOVIK_VERSION);
   app.require_subcommand(0, 1);

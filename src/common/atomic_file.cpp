@@ -154,21 +154,43 @@ struct StagedCommit {
     return std::make_error_code(std::errc::file_exists);
   }
 
-  // Names the file if it has no name yet, then renames it over its destination.
-  static std::error_code install(File& file, CommitCalls& calls) {
+  // Names the file if it has no name yet, then renames it over its destination; with
+  // `replaced`, what was at the destination is held there.
+  static std::error_code install(File& file, CommitCalls& calls, ReplacedFiles* replaced) {
     std::error_code ec;
     if (file.temp.empty()) ec = linkUnnamed(file, calls);
     const int fd = std::exchange(file.fd, -1);
     if (::close(fd) != 0 && !ec) ec = lastError();
+    int old = -1;
+#ifdef O_PATH
+    // A reference to the entry itself (a link stays a link), which needs no permission on it.
+    if (!ec && replaced != nullptr) {
+      old = ::open(file.destination.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    }
+#endif
     if (!ec) ec = calls.rename(file.temp, file.destination);
+    if (old >= 0) {
+      if (ec) {
+        ::close(old);
+      } else {
+        replaced->held_.push_back(old);
+      }
+    }
     if (ec) remove(file);
     file.temp.clear();
     return ec;
   }
 
   static std::vector<CommitFailure> commit(std::span<StagedFiles* const> groups,
-                                           Durability durability, CommitCalls& calls) {
+                                           Durability durability, CommitCalls& calls,
+                                           ReplacedFiles* replaced) {
     std::vector<CommitFailure> failures(groups.size());
+    if (replaced != nullptr) {
+      // Room first: once a rename is done, holding what it replaced must not fail.
+      std::size_t files = 0;
+      for (const StagedFiles* group : groups) files += group->size();
+      replaced->held_.reserve(replaced->held_.size() + files);
+    }
     for (std::size_t g = 0; g < groups.size(); ++g) {
       failures[g] = {std::move(groups[g]->flushFailed_), groups[g]->flushError_};
       groups[g]->flushError_.clear();
@@ -210,7 +232,7 @@ struct StagedCommit {
     for (std::size_t g = 0; g < groups.size(); ++g) {
       for (File& file : groups[g]->files_) {
         if (file.fd < 0) continue;  // failed above
-        if (const std::error_code ec = install(file, calls)) fail(g, file, ec);
+        if (const std::error_code ec = install(file, calls, replaced)) fail(g, file, ec);
       }
       groups[g]->files_.clear();
     }
@@ -263,8 +285,31 @@ void StagedFiles::discard() {
 }
 
 std::vector<CommitFailure> commitStagedFiles(std::span<StagedFiles* const> groups,
-                                             Durability durability, CommitCalls& calls) {
-  return StagedCommit::commit(groups, durability, calls);
+                                             Durability durability, CommitCalls& calls,
+                                             ReplacedFiles* replaced) {
+  return StagedCommit::commit(groups, durability, calls, replaced);
+}
+
+ReplacedFiles::~ReplacedFiles() {
+  release();
+}
+
+ReplacedFiles::ReplacedFiles(ReplacedFiles&& other) noexcept : held_(std::move(other.held_)) {
+  other.held_.clear();
+}
+
+ReplacedFiles& ReplacedFiles::operator=(ReplacedFiles&& other) noexcept {
+  if (this != &other) {
+    release();
+    held_ = std::move(other.held_);
+    other.held_.clear();
+  }
+  return *this;
+}
+
+void ReplacedFiles::release() {
+  for (const int fd : held_) ::close(fd);
+  held_.clear();
 }
 
 std::size_t stagedFileLimit() {

@@ -85,15 +85,43 @@ struct CommitFailure {
   explicit operator bool() const { return static_cast<bool>(error); }
 };
 
+/// The files that commits renamed new outputs over, still held open: the file system gives back
+/// the space of a replaced file only when its last reference goes, and doing that for a large
+/// file takes about as long as writing it. Holding them moves that work to whichever thread
+/// destroys this object or calls `release`, rather than the one that puts the outputs in place.
+class ReplacedFiles {
+ public:
+  ReplacedFiles() = default;
+  ~ReplacedFiles();
+  ReplacedFiles(ReplacedFiles&& other) noexcept;
+  ReplacedFiles& operator=(ReplacedFiles&& other) noexcept;
+  ReplacedFiles(const ReplacedFiles&) = delete;
+  ReplacedFiles& operator=(const ReplacedFiles&) = delete;
+
+  bool empty() const { return held_.empty(); }
+  std::size_t size() const { return held_.size(); }
+  /// The descriptors held (O_PATH where the system has it), for looking at what they refer to.
+  std::span<const int> descriptors() const { return held_; }
+  /// Lets go of every file held, which gives back the space of those no longer named anywhere.
+  void release();
+
+ private:
+  friend struct StagedCommit;
+  std::vector<int> held_;
+};
+
 /// Makes every file of `groups` durable (those not flushed already), and only when that is done
 /// renames each over its destination, the groups in their order: a crash at any moment leaves
 /// every destination either as it was or complete with its new bytes. A file that cannot be made
 /// durable is not renamed (a failed syncfs fails every file on its file system); a file that
 /// fails has its temporary file removed. Returns, for each group, its first failure, a failed
 /// `flush` included (empty when all of its files are in place). Every group is empty afterwards.
+/// With `replaced`, the files renamed over are added to it instead of being let go of in the
+/// rename.
 [[nodiscard]] std::vector<CommitFailure> commitStagedFiles(std::span<StagedFiles* const> groups,
                                                            Durability durability,
-                                                           CommitCalls& calls);
+                                                           CommitCalls& calls,
+                                                           ReplacedFiles* replaced = nullptr);
 
 /// How many staged files a process may hold open at once without running short of descriptors:
 /// half its limit, at most 512.

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "app/memory_reuse.h"
 #include "gui/converter_app.h"
 #include "qt/pictures.h"
 #include "qt/qt_host.h"
@@ -10,7 +9,6 @@
 #include "ui/manual_dialogs.h"
 
 int main(int argc, char** argv) {
-  plovik::app::keepFreedMemoryForReuse();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("plovik"));
   QApplication::setApplicationDisplayName(QStringLiteral("PLOVIK"));

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "app/conversion_job.h"
+#include "app/driver.h"
+#include "app/memory_reuse.h"
 #include "common/messages.h"
 #include "common/reporter.h"
 #include "common/sjis.h"
@@ -469,7 +471,7 @@ void CMainDlg::runConversion() {
   auto status = std::make_shared<app::RunStatus>(app::RunStatus::kFinished);
   auto report = std::make_shared<app::RunReport>();
   services().runInBackground(
-      [this, request, pipelines = job.pipelines(), status, report](UiQueue& queue) {
+      [this, request, job = std::move(job), status, report](UiQueue& queue) mutable {
         RunListener listener(*this, queue, request.unit);
         // The report is gathered from the same events the dialog shows.
         app::ReportingListener reporting(*report, request.direction, listener);
@@ -487,7 +489,10 @@ void CMainDlg::runConversion() {
               showMembers();
             });
           }
-          *status = app::runPlannedConversion(request, *items, pipelines, reporting).status;
+          job.setFileThreads(app::threadsPerFile(items->size(), request.jobs));
+          app::suitAllocatorToRun(items->size());
+          *status =
+              app::runPlannedConversion(request, *items, job.pipelines(), reporting).status;
         } catch (...) {
           listener.call(std::string(msg::kConversionAborted));
           listener.progress(0);

@@ -9,10 +9,13 @@ namespace {
 
 // In a child, so the tests around it keep the allocator as it was. The sanitizers' allocator has
 // no thresholds.
-TEST(MemoryReuseTest, TheCLibrarysAllocatorTakesTheThresholds) {
+TEST(MemoryReuseTest, TheCLibrarysAllocatorTakesBothSettings) {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
   const pid_t child = ::fork();
-  if (child == 0) ::_exit(keepFreedMemoryForReuse() ? 0 : 1);
+  if (child == 0) {
+    const bool taken = suitAllocatorToRun(64) && suitAllocatorToRun(1) && suitAllocatorToRun(0);
+    ::_exit(taken ? 0 : 1);
+  }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -215,10 +215,11 @@ class StagedCommitTest : public AtomicFileTest {
       ASSERT_FALSE(writeFileAtomically(dir_ / kNames[i], kNew[i], kind, &groups_[i]));
     }
   }
-  std::vector<CommitFailure> commit(Durability durability, test::FaultyCommitCalls& calls) {
+  std::vector<CommitFailure> commit(Durability durability, test::FaultyCommitCalls& calls,
+                                    ReplacedFiles* replaced = nullptr) {
     for (std::size_t i = 0; i < 3; ++i) calls.watch(dir_ / kNames[i], kOld[i], kNew[i]);
     StagedFiles* const groups[] = {&groups_[0], &groups_[1], &groups_[2]};
-    return commitStagedFiles(groups, durability, calls);
+    return commitStagedFiles(groups, durability, calls, replaced);
   }
   static constexpr const char* kNames[] = {"a.sfc", "b.sfc", "c.sfc"};
   static constexpr const char* kOld[] = {"old a", "old b", ""};
@@ -303,6 +304,36 @@ TEST_F(StagedCommitTest, AFailedStepFailsOnlyItsFiles) {
       for (std::size_t i = 0; i < 3; ++i) expected += fs::exists(dir_ / kNames[i]) ? 1 : 0;
       EXPECT_EQ(entries(), expected) << row.what << ": a temporary file was left behind";
     }
+  }
+}
+
+// The old files that a commit renames over stay whole, with no name left, for as long as they are
+// held; a rename that fails holds nothing, since its destination keeps its name.
+TEST_F(StagedCommitTest, ReplacedFilesStayHeldUntilReleased) {
+  for (const int failRenameAt : {-1, 0}) {
+    ASSERT_FALSE(writeFileAtomically(dir_ / "a.sfc", "old a"));
+    fs::remove(dir_ / "c.sfc");
+    stage(TemporaryFile::kUnnamedWhereOffered);
+    test::FaultyCommitCalls calls(failRenameAt < 0 ? Step::kNone : Step::kRename, 0);
+    ReplacedFiles replaced;
+    const std::vector<CommitFailure> failures =
+        commit(Durability::kSyncEachFile, calls, &replaced);
+    EXPECT_EQ(static_cast<bool>(failures[0]), failRenameAt == 0);
+    // "c" was new: nothing to hold for it.
+    ASSERT_EQ(replaced.size(), failRenameAt == 0 ? 1u : 2u);
+    EXPECT_EQ(contents(dir_ / "a.sfc"), failRenameAt == 0 ? "old a" : "new a");
+    EXPECT_EQ(contents(dir_ / "b.sfc"), "new b");
+    for (const int fd : replaced.descriptors()) {
+      struct stat held {};
+      ASSERT_EQ(::fstat(fd, &held), 0);
+      EXPECT_EQ(held.st_nlink, 0u) << "holds a file that is still named";
+      EXPECT_EQ(held.st_size, 5) << "holds something other than the old file";
+    }
+    ReplacedFiles moved = std::move(replaced);
+    EXPECT_TRUE(replaced.empty());
+    moved.release();
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(entries(), 3u);
   }
 }
 
