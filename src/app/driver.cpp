@@ -335,9 +335,8 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
           ReplacedFiles replaced;
           {
             std::unique_lock lock(mutex);
-            const bool go = flushQueued.wait(lock, stop, [&] {
-              return !toRelease.empty() || !toFlush.empty() || allDone;
-            });
+            const bool go = flushQueued.wait(
+                lock, stop, [&] { return !toRelease.empty() || !toFlush.empty() || allDone; });
             if (!toRelease.empty()) {
               replaced = std::move(toRelease.front());
               toRelease.pop_front();

@@ -491,8 +491,7 @@ void CMainDlg::runConversion() {
           }
           job.setFileThreads(app::threadsPerFile(items->size(), request.jobs));
           app::suitAllocatorToRun(items->size());
-          *status =
-              app::runPlannedConversion(request, *items, job.pipelines(), reporting).status;
+          *status = app::runPlannedConversion(request, *items, job.pipelines(), reporting).status;
         } catch (...) {
           listener.call(std::string(msg::kConversionAborted));
           listener.progress(0);

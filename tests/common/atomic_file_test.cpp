@@ -316,8 +316,7 @@ TEST_F(StagedCommitTest, ReplacedFilesStayHeldUntilReleased) {
     stage(TemporaryFile::kUnnamedWhereOffered);
     test::FaultyCommitCalls calls(failRenameAt < 0 ? Step::kNone : Step::kRename, 0);
     ReplacedFiles replaced;
-    const std::vector<CommitFailure> failures =
-        commit(Durability::kSyncEachFile, calls, &replaced);
+    const std::vector<CommitFailure> failures = commit(Durability::kSyncEachFile, calls, &replaced);
     EXPECT_EQ(static_cast<bool>(failures[0]), failRenameAt == 0);
     // "c" was new: nothing to hold for it.
     ASSERT_EQ(replaced.size(), failRenameAt == 0 ? 1u : 2u);
