@@ -15,6 +15,7 @@
 #include "app/driver.h"
 #include "app/memory_reuse.h"
 #include "app/pipeline_jwc2sfc.h"
+#include "common/atomic_file.h"
 #include "common/reporter.h"
 #include "jwc/drawing.h"
 #include "jwc/writer.h"
@@ -104,6 +105,51 @@ void BM_FolderRun(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FolderRun)
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+// The same run with each file's conversion replaced by writing the SFC bytes it gives, made
+// once: what the driver and the file system take alone, the floor of BM_FolderRun.
+void BM_FolderWriteOnly(benchmark::State& state) {
+  const fs::path& dir = sourceFolder();
+  static const std::string bytes = [&dir] {
+    jwc2sfc::JwcToSfcSettings settings;
+    settings.setAutomaticDefaults();
+    const fs::path out = dir / "one.sfc";
+    NullReporter quiet;
+    std::string text;
+    std::error_code ec;
+    if (!app::convertJwcFileToSfc(dir / "in" / "d0.jwc", out, settings, false, quiet, {}) ||
+        !readWholeFile(out, text, ec)) {
+      std::abort();
+    }
+    fs::remove(out);
+    return text;
+  }();
+  app::ConversionRequest request;
+  request.unit = app::Unit::kFolder;
+  request.sourceFolder = dir / "in";
+  request.destFolder = dir / "out";
+  fs::create_directories(request.destFolder);
+  request.jobs = static_cast<unsigned>(state.range(0));
+  app::Pipelines pipelines;
+  pipelines.jwcToSfc = [](const fs::path&, const fs::path& out, Reporter&, app::FileRecord&,
+                          StagedFiles* staging) {
+    return !writeFileAtomically(out, bytes, TemporaryFile::kUnnamedWhereOffered, staging);
+  };
+  QuietListener listener;
+  for (auto _ : state) {
+    const app::RunResult result = app::runConversion(request, pipelines, listener);
+    if (result.failed != 0) state.SkipWithError("a file failed");
+  }
+  state.counters["files/s"] = benchmark::Counter(static_cast<double>(kFiles),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_FolderWriteOnly)
     ->Arg(1)
     ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
     ->Unit(benchmark::kMillisecond)
