@@ -119,10 +119,9 @@ std::size_t drawableFeaturesLeftOut(std::string_view notes) {
     notes = end == std::string_view::npos ? std::string_view() : notes.substr(end + 1);
     // KEYWORD : count : features not drawn
     const std::size_t last = line.rfind(kFieldSeparator);
-    if (last == std::string_view::npos ||
-        line.substr(last + kFieldSeparator.size()) != msg::kSfcNoteNotDrawn) {
-      continue;
-    }
+    if (last == std::string_view::npos) continue;
+    const std::string_view reason = line.substr(last + kFieldSeparator.size());
+    if (reason != msg::kSfcNoteNotDrawn && reason != msg::kSfcNoteTextPoolFull) continue;
     const std::size_t first = line.rfind(kFieldSeparator, last == 0 ? 0 : last - 1);
     if (first == std::string_view::npos) continue;
     const std::string_view count =
@@ -161,7 +160,16 @@ bool assembleSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore&
   if (!manual) {
     sfc2jwc::collectTextStyles(styles, drawing, false, false, settings.otherColourPen);
   }
-  sfc2jwc::assembleDrawing(drawing, styles, settings, manual, threadCount(threads));
+  if (const std::size_t textsLeftOut =
+          sfc2jwc::assembleDrawing(drawing, styles, settings, manual, threadCount(threads));
+      textsLeftOut > 0) {
+    Note note;
+    note.kind = NoteKind::kLeftOut;
+    note.keyword = "TEXT";
+    note.number = static_cast<long long>(textsLeftOut);
+    note.reason = msg::kSfcNoteTextPoolFull;
+    notes.add(std::move(note));
+  }
   return true;
 }
 

@@ -115,6 +115,10 @@ inline constexpr std::string_view kFillNoteWorkSpent =
 // would show on paper, and data that has no drawing of its own.
 inline constexpr std::string_view kSfcNoteNotDrawn = "features not drawn";
 inline constexpr std::string_view kSfcNoteNoDrawing = "features without a drawing of their own";
+// SFC to JWC: texts left out because a JWC drawing's strings fit in 65535 bytes,
+// "TEXT : count : text".
+inline constexpr std::string_view kSfcNoteTextPoolFull =
+    "texts not drawn: a JWC drawing holds at most 65535 bytes of text";
 /// Standard error of `plovik` when a file's drawable features were left out, followed by their
 /// number.
 inline constexpr std::string_view kSfcFeaturesLeftOut = "描画できなかった要素数：";

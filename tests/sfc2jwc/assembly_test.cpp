@@ -242,9 +242,13 @@ TEST(AssembleDrawingTest, ScalesByTheLongSideOfThePaperCode) {
 
 TEST(AssembleDrawingTest, CountsAndPoolPointers) {
   // clang-format off
-  struct Row { std::size_t poolBytes; const char* poolEnd; };
-  const Row rows[] = {{0, "0000:0000"}, {2, "0000:0002"}, {32767, "0000:7fff"},
-                      {32768, "0000:ffff"}, {70000, "0000:ffff"}};
+  struct Row { std::size_t poolBytes; const char* poolEnd; std::size_t leftOut; };
+  const Row rows[] = {{0, "0000:0000", 0},   {2, "0000:0002", 0},     {32767, "0000:7fff", 0},
+                      {32768, "0000:8000", 0}, {65535, "0000:ffff", 0},
+                      // 656 texts of 100 bytes after 2 in the file: 655 fit, then the short one.
+                      {65602, "0000:ffde", 1},
+                      // 700 texts of 100 bytes: 655 fit.
+                      {70000, "0000:ffdc", 45}};
   // clang-format on
   for (const Row& r : rows) {
     jwc::JwcDrawing d;
@@ -259,7 +263,9 @@ TEST(AssembleDrawingTest, CountsAndPoolPointers) {
     emitPoint(d, kIdentityFrame, 0, 0, 1, 0);
     emitPoint(d, kIdentityFrame, 1, 0, 1, 0);
     TextStyleTable table;
-    assembleDrawing(d, table, SfcToJwcSettings{}, false);
+    const std::size_t texts = d.writeTexts.size();
+    EXPECT_EQ(assembleDrawing(d, table, SfcToJwcSettings{}, false), r.leftOut) << r.poolBytes;
+    EXPECT_EQ(d.writeTexts.size(), texts - r.leftOut) << r.poolBytes;
     EXPECT_EQ(d.poolStart, "0000:0000");
     EXPECT_EQ(d.poolEnd, r.poolEnd) << r.poolBytes;
     EXPECT_EQ(d.headerValues[jwc::kLineCountIndex], 1);

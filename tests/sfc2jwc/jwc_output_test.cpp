@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -359,6 +360,45 @@ TEST(JwcOutputPropertyTest, EveryPenComesFromTheColourRuleAndEveryTextLineHasALe
       EXPECT_EQ(jwc::readJwcFile(manual.drawing, jwc, reporter), 1);
     }
     expectReadersAccept(manual, copy.filename().string() + " manual");
+  }
+}
+
+// The texts of a JWC drawing place their strings by 16-bit offsets. A drawing whose strings
+// took more than 32 KB was once written with a pool end that read back 65535 bytes, so the file
+// was damaged for its reader, and one past 64 KB read back with the wrong strings. Each comes
+// back now with every text it holds right, and texts past 65535 bytes are left out with a word.
+TEST(JwcTextPoolTest, EveryTextWrittenReadsBackWithItsOwnString) {
+  struct Row {
+    const char* name;
+    int texts;  // of 10 characters, 11 pool bytes each
+    std::size_t leftOut;
+  };
+  const Row rows[] = {{"past-32k", 3000, 0}, {"at-64k", 5957, 0}, {"past-64k", 6000, 43}};
+  for (const Row& row : rows) {
+    Blocks b;
+    for (int i = 0; i < row.texts; ++i) {
+      char text[16];
+      std::snprintf(text, sizeof text, "T%09d", i);
+      b.add(std::string("text_string_feature('1','1','1',\\'") + text + "\\','" +
+            std::to_string(5 + (i % 50) * 8) + "','" + std::to_string(5 + (i / 50) * 2) +
+            "','3.0','2.0','0.0','0.0','0.0','1','1')");
+    }
+    b.sheet();
+    const Converted c = convertText(std::string("pool-") + row.name, b.sfc());
+    ASSERT_TRUE(c.ok) << row.name;
+    const std::size_t written = static_cast<std::size_t>(row.texts) - row.leftOut;
+    ASSERT_EQ(c.drawing.readTexts.size(), written) << row.name;
+    std::vector<char> seen(static_cast<std::size_t>(row.texts), 0);
+    for (const jwc::JwcText& t : c.drawing.readTexts) {
+      const std::string_view text = c.drawing.poolText(t);
+      ASSERT_EQ(text.size(), 10u) << row.name;
+      ASSERT_EQ(text[0], 'T') << row.name;
+      const auto i = static_cast<std::size_t>(std::stoi(std::string(text.substr(1))));
+      ASSERT_LT(i, seen.size()) << row.name;
+      EXPECT_EQ(seen[i], 0) << row.name << ": " << text << " twice";
+      seen[i] = 1;
+    }
+    EXPECT_EQ(drawableFeaturesLeftOut(c.notes), row.leftOut) << row.name << c.notes;
   }
 }
 

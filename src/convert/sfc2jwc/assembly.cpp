@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/parallel.h"
 #include "convert/sfc2jwc/emitters.h"
@@ -12,7 +14,9 @@
 namespace plovik::sfc2jwc {
 namespace {
 
-constexpr std::size_t kMaxPoolOffset = 0x7fff;
+// A text record places its string by the low 16 bits of its offset, and the pool's end is a
+// 16-bit offset too: strings past this many bytes cannot be read back.
+constexpr std::size_t kPoolCapacity = 0xffff;
 
 float scaled(float value, double scale) {
   return toStoredFloat(static_cast<double>(value) * scale);
@@ -45,6 +49,33 @@ std::string poolPointer(std::size_t offset) {
   return buf;
 }
 
+// Leaves out the texts whose strings would reach past the pool's capacity, in the order the file
+// holds them (the list's last first), keeping every text that still fits; returns the pool size
+// of those kept.
+std::size_t keepTextsThatFit(LargeVector<jwc::JwcTextNode>& texts, std::size_t& leftOut) {
+  std::size_t poolSize = 0;
+  for (const jwc::JwcTextNode& t : texts) poolSize += t.text.size() + 1;
+  leftOut = 0;
+  if (poolSize <= kPoolCapacity) return poolSize;
+  std::vector<char> keep(texts.size(), 0);
+  poolSize = 0;
+  for (std::size_t i = texts.size(); i-- > 0;) {
+    const std::size_t size = texts[i].text.size() + 1;
+    if (poolSize + size > kPoolCapacity) continue;
+    keep[i] = 1;
+    poolSize += size;
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (keep[i] == 0) continue;
+    if (kept != i) texts[kept] = std::move(texts[i]);
+    ++kept;
+  }
+  leftOut = texts.size() - kept;
+  texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(kept), texts.end());
+  return poolSize;
+}
+
 }  // namespace
 
 double textLineLengthMm(double cellMm, double spacingMm, std::int32_t charCount,
@@ -56,8 +87,8 @@ double textLineLengthMm(double cellMm, double spacingMm, std::int32_t charCount,
   return 1.0;
 }
 
-void assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& table,
-                     const SfcToJwcSettings& settings, bool manual, unsigned threads) {
+std::size_t assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& table,
+                            const SfcToJwcSettings& settings, bool manual, unsigned threads) {
   drawing.headerValues[jwc::kPaperCodeIndex] = drawing.paperCode;
   const double scale =
       drawing.headerValues[jwc::kPaperLongSideUnitsIndex] / jwc::paperLongSideMm(drawing.paperCode);
@@ -91,8 +122,8 @@ void assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& table,
     }
   }
 
-  std::size_t poolSize = 0;
-  for (const jwc::JwcTextNode& t : drawing.writeTexts) poolSize += t.text.size() + 1;
+  std::size_t textsLeftOut = 0;
+  const std::size_t poolSize = keepTextsThatFit(drawing.writeTexts, textsLeftOut);
   each(drawing.writeTexts, [&](jwc::JwcTextNode& t) {
     // The style is looked up with the colour code the node still carries.
     const std::uint8_t kind = textKindOf(t, table, settings, manual);
@@ -128,7 +159,8 @@ void assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& table,
   drawing.headerValues[jwc::kPointCountIndex] = static_cast<double>(drawing.writePoints.size());
 
   drawing.poolStart = poolPointer(0);
-  drawing.poolEnd = poolSize > kMaxPoolOffset ? "0000:ffff" : poolPointer(poolSize);
+  drawing.poolEnd = poolPointer(poolSize);
+  return textsLeftOut;
 }
 
 }  // namespace plovik::sfc2jwc

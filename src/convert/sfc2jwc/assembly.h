@@ -1,6 +1,7 @@
 // Finishing a drawing assembled from an SFC file: text kinds, scale, end points, counts, pool.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "convert/sfc2jwc/settings.h"
@@ -29,11 +30,13 @@ double textLineLengthMm(double cellMm, double spacingMm, std::int32_t charCount,
 ///   `textStyleKind`/`otherTextKind`, automatic runs as `collectTextStyles` derived) and the end
 ///   point of its text line from that kind's nominal sizes (`textLineLengthMm` along its angle);
 /// - `headerValues`[1..4] = the numbers of lines, arcs, texts and points;
-/// - `poolStart` "0000:0000", `poolEnd` from the pool the strings take ("0000:ffff" when it is
-///   above 0x7fff).
+/// - `poolStart` "0000:0000", `poolEnd` "0000:" and the pool size the strings take, in four
+///   hexadecimal digits. A JWC file places each string by a 16-bit offset, so the pool holds at
+///   most 0xffff bytes: texts whose strings would reach past that are left out (in file order,
+///   every text that still fits is kept) before the counts are taken.
 /// A kind outside 0..10, which only a damaged settings file yields, becomes kind 0. The elements
-/// are finished on up to `threads` threads.
-void assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& table,
-                     const SfcToJwcSettings& settings, bool manual, unsigned threads = 1);
+/// are finished on up to `threads` threads. Returns the number of texts left out.
+std::size_t assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& table,
+                            const SfcToJwcSettings& settings, bool manual, unsigned threads = 1);
 
 }  // namespace plovik::sfc2jwc
