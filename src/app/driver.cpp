@@ -261,7 +261,7 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
     outcome = Outcome();
   };
 
-  if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+  jobs = threadCount(jobs);
 
   if (!staged) {
     for (std::size_t i = 0; i < items.size(); ++i) {

@@ -2,6 +2,10 @@
 // are joined in order afterwards.
 #pragma once
 
+#if __has_include(<sched.h>)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -13,10 +17,23 @@
 
 namespace plovik {
 
-/// The threads `requested` stands for: itself, or one per core when 0.
-inline unsigned threadCount(unsigned requested) {
-  if (requested != 0) return requested;
+/// The cores this process may run on: those of its affinity mask where the system tells it (so a
+/// run limited to some cores, by `taskset` or a container's cpuset, starts no more threads than
+/// it has cores), else every core of the machine; at least 1.
+inline unsigned availableCores() {
+#ifdef CPU_COUNT
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+#endif
   return std::max(1u, std::thread::hardware_concurrency());
+}
+
+/// The threads `requested` stands for: itself, or one per available core when 0.
+inline unsigned threadCount(unsigned requested) {
+  return requested != 0 ? requested : availableCores();
 }
 
 /// Calls `task(i)` once for every i in [0, count), on at most `threads` threads, this one among

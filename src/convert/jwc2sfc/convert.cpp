@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "common/messages.h"
 #include "common/number_text.h"
 #include "common/own_strings.h"
+#include "common/parallel.h"
 #include "common/sjis.h"
 #include "convert/jwc2sfc/ordered_chunks.h"
 #include "sxf/keywords.h"
@@ -713,8 +713,7 @@ void ElementWriter::writePoint(const JwcPoint& point) {
 void Converter::writeElements() {
   const std::size_t total = drawing_.readLines.size() + drawing_.readArcs.size() +
                             drawing_.readTexts.size() + drawing_.readPoints.size();
-  const std::size_t threads =
-      threads_ > 0 ? threads_ : std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = threadCount(threads_);
   // With threads to spare, the calling thread writes the file while the others put the elements
   // into text: it must not have to wait for a core, and more than kMostWorkers only wait for it.
   const std::size_t mostWorkers = threads > 1 ? std::min(threads - 1, kMostWorkers) : 0;
