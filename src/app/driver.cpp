@@ -376,13 +376,14 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
         committed = end;
         // Held files are descriptors too: past the window's worth, this thread lets go itself.
         handOver = !replaced.empty() && held + replaced.size() <= window;
-        if (handOver) {
-          held += replaced.size();
-          toRelease.push_back(std::move(replaced));
-        }
+        if (handOver) held += replaced.size();
       }
       windowMoved.notify_all();
       if (handOver) {
+        {
+          std::lock_guard lock(mutex);
+          toRelease.push_back(std::move(replaced));
+        }
         flushQueued.notify_one();
       } else {
         replaced.release();

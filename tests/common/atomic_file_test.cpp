@@ -329,7 +329,7 @@ TEST_F(StagedCommitTest, ReplacedFilesStayHeldUntilReleased) {
       EXPECT_EQ(held.st_size, 5) << "holds something other than the old file";
     }
     ReplacedFiles moved = std::move(replaced);
-    EXPECT_TRUE(replaced.empty());
+    EXPECT_EQ(moved.size(), failRenameAt == 0 ? 1u : 2u);
     moved.release();
     EXPECT_TRUE(moved.empty());
     EXPECT_EQ(entries(), 3u);
