@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -127,6 +128,34 @@ std::error_code CommitCalls::rename(const std::filesystem::path& from,
   return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
 }
 
+namespace {
+
+// Whether the file system of `fd` frees a replaced file that is still held the way a local one
+// does. Network file systems and FUSE keep a file that is open when it is renamed over under a
+// hidden name (".nfs…", ".fuse_hidden…") until it is let go of, which a killed run would leave in
+// the user's folder; and the server or the FUSE daemon frees the space, not this process, so
+// holding it gains nothing there.
+bool holdsReplacedFilesWell(int fd) {
+  struct statfs info {};
+  if (::fstatfs(fd, &info) != 0) return false;
+  constexpr unsigned long kKeepHidden[] = {
+      0x6969,      // NFS
+      0x517B,      // SMB
+      0xFF534D42,  // CIFS
+      0xFE534D42,  // SMB2
+      0x65735546,  // FUSE
+      0x01021997,  // 9p
+      0x00C36400,  // Ceph
+      0x5346414F,  // AFS
+      0x6B414653,  // kAFS
+      0x73757245,  // Coda
+  };
+  const auto type = static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFul;
+  return std::find(std::begin(kKeepHidden), std::end(kKeepHidden), type) == std::end(kKeepHidden);
+}
+
+}  // namespace
+
 // The last steps of the files that atomic writes have staged.
 struct StagedCommit {
   using File = StagedFiles::File;
@@ -159,14 +188,13 @@ struct StagedCommit {
   static std::error_code install(File& file, CommitCalls& calls, ReplacedFiles* replaced) {
     std::error_code ec;
     if (file.temp.empty()) ec = linkUnnamed(file, calls);
+    const bool hold = !ec && replaced != nullptr && holdsReplacedFilesWell(file.fd);
     const int fd = std::exchange(file.fd, -1);
     if (::close(fd) != 0 && !ec) ec = lastError();
     int old = -1;
 #ifdef O_PATH
     // A reference to the entry itself (a link stays a link), which needs no permission on it.
-    if (!ec && replaced != nullptr) {
-      old = ::open(file.destination.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    }
+    if (!ec && hold) old = ::open(file.destination.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
 #endif
     if (!ec) ec = calls.rename(file.temp, file.destination);
     if (old >= 0) {

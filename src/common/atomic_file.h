@@ -117,7 +117,7 @@ class ReplacedFiles {
 /// fails has its temporary file removed. Returns, for each group, its first failure, a failed
 /// `flush` included (empty when all of its files are in place). Every group is empty afterwards.
 /// With `replaced`, the files renamed over are added to it instead of being let go of in the
-/// rename.
+/// rename, except on network file systems and FUSE, which would keep them under hidden names.
 [[nodiscard]] std::vector<CommitFailure> commitStagedFiles(std::span<StagedFiles* const> groups,
                                                            Durability durability,
                                                            CommitCalls& calls,
