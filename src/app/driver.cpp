@@ -292,7 +292,7 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
   std::deque<ReplacedFiles> toRelease;
   std::size_t held = 0;  // replaced files in `toRelease`
   std::size_t nextItem = 0;
-  std::size_t committed = 0;  // files whose events have been sent
+  std::size_t committed = 0;  // files put in place (or failed), their events sent or next
   bool allDone = false;
   auto finish = [&](std::size_t i) {
     {
