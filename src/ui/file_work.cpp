@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/pipeline_sfc2jwc.h"
 #include "common/messages.h"
 
 namespace plovik::ui {
@@ -37,6 +38,10 @@ void FileWork::run(std::function<void(Reporter&, NoteSink&)> work, std::function
         if (!text.empty()) {
           std::cout << text;
           std::cout.flush();
+        }
+        // A drawing that came out with gaps says so, not only in the notes.
+        if (const std::size_t leftOut = app::drawableFeaturesLeftOut(text); leftOut > 0) {
+          reporter.report(std::string(msg::kSfcFeaturesLeftOut) + std::to_string(leftOut));
         }
       },
       [this, then = std::move(then), &services, focus] {

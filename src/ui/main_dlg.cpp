@@ -10,6 +10,7 @@
 #include "app/conversion_job.h"
 #include "app/driver.h"
 #include "app/memory_reuse.h"
+#include "app/pipeline_sfc2jwc.h"
 #include "common/messages.h"
 #include "common/reporter.h"
 #include "common/sjis.h"
@@ -152,10 +153,16 @@ class CMainDlg::RunListener final : public app::DriverListener {
     call(shown);
   }
 
-  void notes(const app::WorkItem&, std::string_view text) override {
+  void notes(const app::WorkItem& item, std::string_view text) override {
     // The SXF library's lines and the notes on elements go to standard output, as ever.
     std::cout << text;
     std::cout.flush();
+    // A drawing that came out with gaps says so. A folder run's report, shown at its end, lists
+    // them file by file; a single file has no report.
+    if (unit_ != app::Unit::kFile) return;
+    if (const std::size_t leftOut = app::drawableFeaturesLeftOut(text); leftOut > 0) {
+      message(&item, std::string(msg::kSfcFeaturesLeftOut) + std::to_string(leftOut));
+    }
   }
 
   void fileDone(const app::WorkItem&, bool converted) override {

@@ -286,7 +286,11 @@ TEST_F(CConverterAppTest, ManualRunsMatchTheCommandLineWithTheSameSettingsFiles)
   script.push_back(click(CMainDlg::kExitId));
   EXPECT_EQ(host.runProgram([&] { return converter.run(); }, script), 0);
   ASSERT_TRUE(host.errors().empty()) << host.errors().front();
-  EXPECT_EQ(host.messages(), Strings(5, std::string(msg::kConversionFinished)));
+  // The real drawing's external hatch cannot be drawn, which its conversion says before it ends.
+  Strings expected(3, std::string(msg::kConversionFinished));
+  expected.push_back(std::string(msg::kSfcFeaturesLeftOut) + "1");
+  expected.insert(expected.end(), 2, std::string(msg::kConversionFinished));
+  EXPECT_EQ(host.messages(), expected);
   const auto desktopSfc = filesIn(sfcOut);
   const auto desktopJwc = filesIn(jwcOut);
   EXPECT_EQ(desktopSfc.size(), 3u);

@@ -590,6 +590,22 @@ TEST_F(CMainDlgTest, SfcFolderRunShowsTheNamesOfTheFileBeingWritten) {
   EXPECT_TRUE(fs::exists(out / "a_.jwc"));
 }
 
+// A single file has no report, so a drawing that came out with gaps says so in a box, before
+// the final message; a folder run lists them in the report it shows at its end.
+TEST_F(CMainDlgTest, SfcFileRunSaysHowManyFeaturesCouldNotBeDrawn) {
+  const fs::path in = folder("in"), out = folder("out");
+  fs::copy_file(fs::path(PLOVIK_FIXTURES_DIR) / "sfc" / "D0LS004Z.SFC", in / "a.sfc");
+  writeConfig(withPaths(app::kDirectionSfcToJwc, app::kUnitFile, in.string(), "a.sfc",
+                        out.string(), "a.jwc"));
+  CMainDlg dlg(options());
+  ScriptedHost host;
+  host.run(dlg, {click(C::kExecuteId)});
+  // The real drawing's external hatch cannot be drawn.
+  EXPECT_EQ(host.messages(), (Strings{std::string(msg::kSfcFeaturesLeftOut) + "1",
+                                      std::string(msg::kConversionFinished)}));
+  EXPECT_TRUE(fs::exists(out / "a.jwc"));
+}
+
 TEST_F(CMainDlgTest, RunsThatAreRefusedOrFindNothing) {
   const fs::path in = folder("in"), empty = folder("empty");
   test::writeDrawing(in / "a.jwc", 1);
