@@ -595,8 +595,8 @@ TEST_F(CMainDlgTest, SfcFolderRunShowsTheNamesOfTheFileBeingWritten) {
 TEST_F(CMainDlgTest, SfcFileRunSaysHowManyFeaturesCouldNotBeDrawn) {
   const fs::path in = folder("in"), out = folder("out");
   fs::copy_file(fs::path(PLOVIK_FIXTURES_DIR) / "sfc" / "D0LS004Z.SFC", in / "a.sfc");
-  writeConfig(withPaths(app::kDirectionSfcToJwc, app::kUnitFile, in.string(), "a.sfc",
-                        out.string(), "a.jwc"));
+  writeConfig(withPaths(app::kDirectionSfcToJwc, app::kUnitFile, in.string(), "a.sfc", out.string(),
+                        "a.jwc"));
   CMainDlg dlg(options());
   ScriptedHost host;
   host.run(dlg, {click(C::kExecuteId)});
