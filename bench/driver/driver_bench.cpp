@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "app/driver.h"
 #include "app/memory_reuse.h"
@@ -77,7 +78,8 @@ const fs::path& sourceFolder() {
   return scratch.dir;
 }
 
-void BM_FolderRun(benchmark::State& state) {
+// Converts the folder with `jwcToSfc` as each file's pipeline, state.range(0) files at once.
+void runFolder(benchmark::State& state, app::FilePipeline jwcToSfc) {
   const fs::path& dir = sourceFolder();
   app::ConversionRequest request;
   request.unit = app::Unit::kFolder;
@@ -85,16 +87,8 @@ void BM_FolderRun(benchmark::State& state) {
   request.destFolder = dir / "out";
   fs::create_directories(request.destFolder);
   request.jobs = static_cast<unsigned>(state.range(0));
-  jwc2sfc::JwcToSfcSettings settings;
-  settings.setAutomaticDefaults();
   app::Pipelines pipelines;
-  pipelines.jwcToSfc = [&settings](const fs::path& in, const fs::path& out, Reporter& reporter,
-                                   app::FileRecord& record, StagedFiles* staging) {
-    jwc2sfc::SfcOutputOptions options;
-    options.notes = &record.notes;
-    options.staging = staging;
-    return app::convertJwcFileToSfc(in, out, settings, false, reporter, options);
-  };
+  pipelines.jwcToSfc = std::move(jwcToSfc);
   QuietListener listener;
   for (auto _ : state) {
     const app::RunResult result = app::runConversion(request, pipelines, listener);
@@ -104,18 +98,23 @@ void BM_FolderRun(benchmark::State& state) {
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_FolderRun)
-    ->Arg(1)
-    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+void BM_FolderRun(benchmark::State& state) {
+  jwc2sfc::JwcToSfcSettings settings;
+  settings.setAutomaticDefaults();
+  runFolder(state, [&settings](const fs::path& in, const fs::path& out, Reporter& reporter,
+                               app::FileRecord& record, StagedFiles* staging) {
+    jwc2sfc::SfcOutputOptions options;
+    options.notes = &record.notes;
+    options.staging = staging;
+    return app::convertJwcFileToSfc(in, out, settings, false, reporter, options);
+  });
+}
 
 // The same run with each file's conversion replaced by writing the SFC bytes it gives, made
 // once: what the driver and the file system take alone, the floor of BM_FolderRun.
 void BM_FolderWriteOnly(benchmark::State& state) {
-  const fs::path& dir = sourceFolder();
-  static const std::string bytes = [&dir] {
+  static const std::string bytes = [] {
+    const fs::path& dir = sourceFolder();
     jwc2sfc::JwcToSfcSettings settings;
     settings.setAutomaticDefaults();
     const fs::path out = dir / "one.sfc";
@@ -129,26 +128,18 @@ void BM_FolderWriteOnly(benchmark::State& state) {
     fs::remove(out);
     return text;
   }();
-  app::ConversionRequest request;
-  request.unit = app::Unit::kFolder;
-  request.sourceFolder = dir / "in";
-  request.destFolder = dir / "out";
-  fs::create_directories(request.destFolder);
-  request.jobs = static_cast<unsigned>(state.range(0));
-  app::Pipelines pipelines;
-  pipelines.jwcToSfc = [](const fs::path&, const fs::path& out, Reporter&, app::FileRecord&,
-                          StagedFiles* staging) {
+  runFolder(state, [](const fs::path&, const fs::path& out, Reporter&, app::FileRecord&,
+                      StagedFiles* staging) {
     return !writeFileAtomically(out, bytes, TemporaryFile::kUnnamedWhereOffered, staging);
-  };
-  QuietListener listener;
-  for (auto _ : state) {
-    const app::RunResult result = app::runConversion(request, pipelines, listener);
-    if (result.failed != 0) state.SkipWithError("a file failed");
-  }
-  state.counters["files/s"] = benchmark::Counter(static_cast<double>(kFiles),
-                                                 benchmark::Counter::kIsIterationInvariantRate);
+  });
 }
 
+BENCHMARK(BM_FolderRun)
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_FolderWriteOnly)
     ->Arg(1)
     ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
