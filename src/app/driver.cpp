@@ -368,26 +368,22 @@ RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, 
       // A file whose pipeline threw ends the run: what comes after it is not put in place.
       std::size_t last = first;
       while (last < end && !outcomes[last].error) ++last;
+      // What is not handed over is let go of here, when `replaced` ends.
       ReplacedFiles replaced;
       commit(first, last, replaced);
-      bool handOver = false;
+      bool handedOver = false;
       {
         std::lock_guard lock(mutex);
         committed = end;
         // Held files are descriptors too: past the window's worth, this thread lets go itself.
-        handOver = !replaced.empty() && held + replaced.size() <= window;
-        if (handOver) held += replaced.size();
+        if (!replaced.empty() && held + replaced.size() <= window) {
+          held += replaced.size();
+          toRelease.push_back(std::move(replaced));
+          handedOver = true;
+        }
       }
       windowMoved.notify_all();
-      if (handOver) {
-        {
-          std::lock_guard lock(mutex);
-          toRelease.push_back(std::move(replaced));
-        }
-        flushQueued.notify_one();
-      } else {
-        replaced.release();
-      }
+      if (handedOver) flushQueued.notify_one();
       for (std::size_t i = first; i < end; ++i) {
         if (i != first) announce(i);
         forward(i);

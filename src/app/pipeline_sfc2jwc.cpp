@@ -133,6 +133,12 @@ std::size_t drawableFeaturesLeftOut(std::string_view notes) {
   return total;
 }
 
+std::string featuresLeftOutMessage(std::string_view notes) {
+  const std::size_t leftOut = drawableFeaturesLeftOut(notes);
+  if (leftOut == 0) return {};
+  return std::string(msg::kSfcFeaturesLeftOut) + std::to_string(leftOut);
+}
+
 void releaseSfcDrawing(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store) {
   store.release();
   freeList(drawing.writeLines);

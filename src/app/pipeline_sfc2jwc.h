@@ -89,6 +89,10 @@ std::string notDrawnNoteLine(const sfc2jwc::NotDrawnFeatures& features);
 /// none), for the line a front end shows beside the notes.
 std::size_t drawableFeaturesLeftOut(std::string_view notes);
 
+/// That line: "描画できなかった要素数：" and the number, or empty when nothing drawable was left
+/// out.
+std::string featuresLeftOutMessage(std::string_view notes);
+
 /// Clears what an analysis counts: every `colourWidthUse` record and the text style table.
 /// A per-file analysis clears before its file, an analysis of a folder once before the first.
 void clearSfcAnalysis(sfc2jwc::SfcToJwcSettings& settings, sfc2jwc::TextStyleTable& styles);

@@ -87,9 +87,8 @@ class TerminalListener final : public app::DriverListener {
     out_ << text;
     out_.flush();
     // A drawing that came out with gaps says so where failures are said, not only in the notes.
-    if (const std::size_t leftOut = app::drawableFeaturesLeftOut(text); leftOut > 0) {
-      err_ << "plovik: " << item.source.string() << ": " << msg::kSfcFeaturesLeftOut << leftOut
-           << '\n';
+    if (const std::string leftOut = app::featuresLeftOutMessage(text); !leftOut.empty()) {
+      err_ << "plovik: " << item.source.string() << ": " << leftOut << '\n';
     }
   }
 

@@ -40,8 +40,8 @@ void FileWork::run(std::function<void(Reporter&, NoteSink&)> work, std::function
           std::cout.flush();
         }
         // A drawing that came out with gaps says so, not only in the notes.
-        if (const std::size_t leftOut = app::drawableFeaturesLeftOut(text); leftOut > 0) {
-          reporter.report(std::string(msg::kSfcFeaturesLeftOut) + std::to_string(leftOut));
+        if (const std::string leftOut = app::featuresLeftOutMessage(text); !leftOut.empty()) {
+          reporter.report(leftOut);
         }
       },
       [this, then = std::move(then), &services, focus] {

@@ -160,8 +160,8 @@ class CMainDlg::RunListener final : public app::DriverListener {
     // A drawing that came out with gaps says so. A folder run's report, shown at its end, lists
     // them file by file; a single file has no report.
     if (unit_ != app::Unit::kFile) return;
-    if (const std::size_t leftOut = app::drawableFeaturesLeftOut(text); leftOut > 0) {
-      message(&item, std::string(msg::kSfcFeaturesLeftOut) + std::to_string(leftOut));
+    if (const std::string leftOut = app::featuresLeftOutMessage(text); !leftOut.empty()) {
+      message(&item, leftOut);
     }
   }
 
