@@ -18,7 +18,6 @@
 #include "common/reporter.h"
 #include "qt/scene_painter.h"
 #include "render/frame_plan.h"
-#include "render/geometry.h"
 #include "ui/preview.h"
 
 namespace {

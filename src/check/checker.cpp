@@ -18,7 +18,7 @@
 #include "check/check.h"
 #include "check/wrapper.h"
 #include "common/messages.h"
-#include "convert/sfc2jwc/fillgeom/clothoid.h"
+#include "geom/clothoid.h"
 #include "sxf/index.h"
 #include "sxf/keywords.h"
 #include "sxf/parser.h"
@@ -30,7 +30,6 @@
 namespace plovik::check {
 namespace {
 
-namespace fillgeom = sfc2jwc::fillgeom;
 using sxf::AssemblyKind;
 using sxf::KeywordInfo;
 using sxf::KeywordRole;
@@ -689,12 +688,12 @@ void Checker::checkFigures() {
 }
 
 // The two ends of a composite curve's member.
-bool memberEnds(const sxf::SXFfeature& f, fillgeom::Point& start, fillgeom::Point& end) {
+bool memberEnds(const sxf::SXFfeature& f, geom::Point& start, geom::Point& end) {
   auto onEllipse = [](double cx, double cy, double rx, double ry, double rotDeg, double tDeg) {
     const double t = tDeg * kDegToRad, r = rotDeg * kDegToRad;
     const double x = rx * std::cos(t), y = ry * std::sin(t);
-    return fillgeom::Point{cx + x * std::cos(r) - y * std::sin(r),
-                           cy + x * std::sin(r) + y * std::cos(r)};
+    return geom::Point{cx + x * std::cos(r) - y * std::sin(r),
+                       cy + x * std::sin(r) + y * std::cos(r)};
   };
   if (const auto* a = std::get_if<sxf::SXFarc_rec>(&f)) {
     start = onEllipse(a->centerX, a->centerY, a->radius, a->radius, 0, a->startAngle);
@@ -711,11 +710,11 @@ bool memberEnds(const sxf::SXFfeature& f, fillgeom::Point& start, fillgeom::Poin
     start = {s->xs.front(), s->ys.front()};
     end = {s->xs.back(), s->ys.back()};
   } else if (const auto* c = std::get_if<sxf::SXFclothoid_rec>(&f)) {
-    const fillgeom::Clothoid k{{c->baseX, c->baseY}, c->parameter,   c->angle * kDegToRad,
-                               c->direction == 1,    c->startLength, c->endLength};
-    if (!fillgeom::isDrawable(k)) return false;
-    start = fillgeom::clothoidPoint(k, c->startLength);
-    end = fillgeom::clothoidPoint(k, c->endLength);
+    const geom::Clothoid k{{c->baseX, c->baseY}, c->parameter,   c->angle * kDegToRad,
+                           c->direction == 1,    c->startLength, c->endLength};
+    if (!geom::isDrawable(k)) return false;
+    start = geom::clothoidPoint(k, c->startLength);
+    end = geom::clothoidPoint(k, c->endLength);
   } else {
     return false;
   }
@@ -724,19 +723,19 @@ bool memberEnds(const sxf::SXFfeature& f, fillgeom::Point& start, fillgeom::Poin
 
 bool Checker::curveClosed(const Assembly& curve) const {
   // The members in order, each taken either way round, must chain and come back to the start.
-  std::vector<std::pair<fillgeom::Point, fillgeom::Point>> ends;
+  std::vector<std::pair<geom::Point, geom::Point>> ends;
   for (std::size_t i = curve.first; i < curve.last; ++i) {
-    fillgeom::Point s, e;
+    geom::Point s, e;
     if (memberEnds(build(features_[i]), s, e)) ends.emplace_back(s, e);
   }
   if (ends.empty()) return false;
-  auto near = [](fillgeom::Point a, fillgeom::Point b) {
+  auto near = [](geom::Point a, geom::Point b) {
     return std::hypot(a.x - b.x, a.y - b.y) <= kClosureTolerance;
   };
   // The first member may run either way: try both.
   for (const bool flipFirst : {false, true}) {
-    fillgeom::Point first = flipFirst ? ends[0].second : ends[0].first;
-    fillgeom::Point at = flipFirst ? ends[0].first : ends[0].second;
+    geom::Point first = flipFirst ? ends[0].second : ends[0].first;
+    geom::Point at = flipFirst ? ends[0].first : ends[0].second;
     bool chained = true;
     for (std::size_t i = 1; i < ends.size() && chained; ++i) {
       if (near(at, ends[i].first)) {

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "common/geometry.h"
 #include "common/sjis.h"
+#include "common/tolerance.h"
 #include "jwc/little_endian.h"
 
 namespace plovik::jwc {

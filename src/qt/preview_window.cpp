@@ -20,7 +20,7 @@
 
 #include "qt/scene_painter.h"
 #include "qt/text.h"
-#include "render/geometry.h"
+#include "render/paper.h"
 
 namespace plovik::qt {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/geometry.h"
+#include "render/text_layout.h"
 
 namespace plovik::render {
 

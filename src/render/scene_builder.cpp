@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "common/geometry.h"
 #include "common/messages.h"
 #include "common/sjis.h"
-#include "render/geometry.h"
+#include "common/tolerance.h"
+#include "render/curves.h"
+#include "render/text_layout.h"
 
 namespace plovik::render {
 

@@ -13,25 +13,26 @@
 #include <unordered_map>
 #include <variant>
 
-#include "common/geometry.h"
 #include "common/sjis.h"
+#include "common/tolerance.h"
 #include "convert/sfc2jwc/dimensions.h"
 #include "convert/sfc2jwc/emitters.h"
 #include "convert/sfc2jwc/expand.h"
-#include "convert/sfc2jwc/fillgeom/clothoid.h"
-#include "convert/sfc2jwc/fillgeom/hatch.h"
 #include "convert/sfc2jwc/frame.h"
 #include "convert/sfc2jwc/reader.h"
 #include "convert/sfc2jwc/terminators.h"
 #include "convert/sfc2jwc/text_anchor.h"
-#include "render/geometry.h"
+#include "geom/clothoid.h"
+#include "geom/hatch.h"
+#include "render/curves.h"
+#include "render/paper.h"
+#include "render/text_layout.h"
 #include "sxf/tables.h"
 
 namespace plovik::render {
 
 namespace {
 
-namespace fillgeom = sfc2jwc::fillgeom;
 using sfc2jwc::PlacementFrame;
 
 // The smallest radius and text extent drawn; anything smaller has no extent to see.
@@ -135,19 +136,19 @@ struct CurveRecord {
   std::int32_t id = 0;
   std::int32_t colour = 0, lineType = 0, width = 0;
   bool visible = false;
-  std::vector<fillgeom::Segment> lines;
-  std::vector<fillgeom::ArcGeometry> arcs;
+  std::vector<geom::Segment> lines;
+  std::vector<geom::ArcGeometry> arcs;
 };
 
 class Builder;
 
 // Receives the lines a fill draws and adds them to the figure in the style of the pattern.
-class FillSink final : public fillgeom::GeometrySink {
+class FillSink final : public geom::GeometrySink {
  public:
   FillSink(Builder& builder, Figure& figure, std::uint8_t layer, std::span<const std::uint16_t> s)
       : builder_(builder), figure_(figure), layer_(layer), styles_(s) {}
   void line(double x1, double y1, double x2, double y2) override;
-  void arc(const fillgeom::ArcGeometry& a) override;
+  void arc(const geom::ArcGeometry& a) override;
   void beginPattern(int index) override {
     if (index >= 0 && static_cast<std::size_t>(index) < styles_.size()) pattern_ = index;
   }
@@ -174,7 +175,7 @@ class Builder {
                std::uint16_t style);
   void addCurve(Figure& f, const std::optional<std::pair<SceneCurve, ItemKind>>& curve,
                 std::uint8_t layer, std::uint16_t style);
-  void addArcGeometry(Figure& f, const fillgeom::ArcGeometry& a, std::uint8_t layer,
+  void addArcGeometry(Figure& f, const geom::ArcGeometry& a, std::uint8_t layer,
                       std::uint16_t style);
 
  private:
@@ -191,7 +192,7 @@ class Builder {
   void addDimensionParts(Figure& f, const sfc2jwc::ImportedElementStore& parts, std::uint8_t layer,
                          std::uint16_t lineStyle, std::uint16_t textStyle);
   void addFill(Figure& f, std::int32_t outerCurveId, std::span<const std::int32_t> islands,
-               std::uint8_t layer, std::span<const fillgeom::HatchFamily> patterns,
+               std::uint8_t layer, std::span<const geom::HatchFamily> patterns,
                std::span<const std::uint16_t> styles, bool solid);
   void gatherBoundary(Figure& f, std::int32_t curveId, std::uint8_t layer);
 
@@ -227,10 +228,10 @@ class Builder {
   std::string figureTexts_;
   std::string sceneTexts_;
   sfc2jwc::ImportedElementStore parts_;
-  fillgeom::SegmentStore boundary_;
+  geom::SegmentStore boundary_;
   jwc::JwcDrawing symbols_;
   std::vector<double> segments_;
-  std::vector<fillgeom::Point> chordPoints_;
+  std::vector<geom::Point> chordPoints_;
   double fillWorkLeft_ = static_cast<double>(kLimits.maxFillWork);
   std::size_t visits_ = 0;
 };
@@ -239,7 +240,7 @@ void FillSink::line(double x1, double y1, double x2, double y2) {
   builder_.addLine(figure_, x1, y1, x2, y2, layer_, styles_[static_cast<std::size_t>(pattern_)]);
 }
 
-void FillSink::arc(const fillgeom::ArcGeometry& a) {
+void FillSink::arc(const geom::ArcGeometry& a) {
   builder_.addArcGeometry(figure_, a, layer_, styles_[static_cast<std::size_t>(pattern_)]);
 }
 
@@ -298,7 +299,7 @@ void Builder::addCurve(Figure& f, const std::optional<std::pair<SceneCurve, Item
       {LocalKind::kCurve, layer, style, static_cast<std::uint32_t>(f.curves.size() - 1)});
 }
 
-void Builder::addArcGeometry(Figure& f, const fillgeom::ArcGeometry& a, std::uint8_t layer,
+void Builder::addArcGeometry(Figure& f, const geom::ArcGeometry& a, std::uint8_t layer,
                              std::uint16_t style) {
   const bool whole = a.startAngle == 0.0 && a.endAngle == 0.0;
   addCurve(f,
@@ -384,30 +385,30 @@ void Builder::gatherBoundary(Figure& f, std::int32_t curveId, std::uint8_t layer
   for (auto it = curves_.rbegin(); it != curves_.rend(); ++it) {
     const CurveRecord& curve = *it;
     if (curve.id != curveId) continue;
-    for (const fillgeom::Segment& s : curve.lines) boundary_.add(s);
-    for (const fillgeom::ArcGeometry& a : curve.arcs) fillgeom::appendArcChords(a, boundary_);
+    for (const geom::Segment& s : curve.lines) boundary_.add(s);
+    for (const geom::ArcGeometry& a : curve.arcs) geom::appendArcChords(a, boundary_);
     if (!curve.visible) continue;
     const std::uint16_t style = lineStyle(curve.colour, curve.lineType, curve.width);
-    for (const fillgeom::Segment& s : curve.lines) addLine(f, s.x1, s.y1, s.x2, s.y2, layer, style);
-    for (const fillgeom::ArcGeometry& a : curve.arcs) addArcGeometry(f, a, layer, style);
+    for (const geom::Segment& s : curve.lines) addLine(f, s.x1, s.y1, s.x2, s.y2, layer, style);
+    for (const geom::ArcGeometry& a : curve.arcs) addArcGeometry(f, a, layer, style);
   }
 }
 
 void Builder::addFill(Figure& f, std::int32_t outerCurveId, std::span<const std::int32_t> islands,
-                      std::uint8_t layer, std::span<const fillgeom::HatchFamily> patterns,
+                      std::uint8_t layer, std::span<const geom::HatchFamily> patterns,
                       std::span<const std::uint16_t> styles, bool solid) {
   boundary_.clear();
   gatherBoundary(f, outerCurveId, layer);
   for (const std::int32_t island : islands) gatherBoundary(f, island, layer);
   // Every hatch line is tested against every boundary segment: a file of many costly fills
   // stops being hatched once the work of all of them reaches the conversion's bound.
-  const fillgeom::BoundingBox box = fillgeom::boundingBox(boundary_.segments());
+  const geom::BoundingBox box = geom::boundingBox(boundary_.segments());
   const double diagonal = std::hypot(box.maxX - box.minX, box.maxY - box.minY);
   double lines = 0;
   if (solid) {
-    lines = diagonal / fillgeom::kSolidFillSpacing;
+    lines = diagonal / geom::kSolidFillSpacing;
   } else {
-    for (const fillgeom::HatchFamily& p : patterns) {
+    for (const geom::HatchFamily& p : patterns) {
       if (p.spacing > 0) lines += diagonal / p.spacing;
     }
   }
@@ -419,9 +420,9 @@ void Builder::addFill(Figure& f, std::int32_t outerCurveId, std::span<const std:
   }
   fillWorkLeft_ -= work;
   FillSink sink(*this, f, layer, styles);
-  const fillgeom::FillStatus status = solid ? fillgeom::drawSolidFill(boundary_, sink)
-                                            : fillgeom::drawUserHatching(patterns, boundary_, sink);
-  if (status == fillgeom::FillStatus::kTooLarge) ++gaps_.skippedFills;
+  const geom::FillStatus status = solid ? geom::drawSolidFill(boundary_, sink)
+                                        : geom::drawUserHatching(patterns, boundary_, sink);
+  if (status == geom::FillStatus::kTooLarge) ++gaps_.skippedFills;
 }
 
 void Builder::notDrawn(std::string_view keyword) {
@@ -455,18 +456,18 @@ class FeatureReader {
       segment(r, s[i], s[i + 1], s[i + 2], s[i + 3]);
   }
   void operator()(const sxf::SXFclothoid_rec& r) {
-    fillgeom::Clothoid c;
+    geom::Clothoid c;
     c.origin = {r.baseX, r.baseY};
     c.parameter = r.parameter;
     c.angleRad = r.angle * std::numbers::pi / 180.0;
     c.clockwise = sfc2jwc::lowByte(r.direction) == 1;
     c.startLength = r.startLength;
     c.endLength = r.endLength;
-    std::vector<fillgeom::Point>& p = b_.chordPoints_;
+    std::vector<geom::Point>& p = b_.chordPoints_;
     p.clear();
     // In the figure's own millimetres: a placement that enlarges a spiral is rare enough that the
     // chords of the sheet's tolerance are fine enough on screen.
-    fillgeom::clothoidChordPoints(c, sfc2jwc::kClothoidChordToleranceMm, p);
+    geom::clothoidChordPoints(c, sfc2jwc::kClothoidChordToleranceMm, p);
     for (std::size_t i = 0; i + 1 < p.size(); ++i)
       segment(r, p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
   }
@@ -536,8 +537,8 @@ class FeatureReader {
     if (curve_) return;
     const auto count =
         static_cast<std::size_t>(std::clamp(r.patternCount, 0, sxf::kMaxHatchPatterns));
-    std::array<fillgeom::HatchFamily, fillgeom::kMaxHatchPatterns> patterns{};
-    std::array<std::uint16_t, fillgeom::kMaxHatchPatterns> styles{};
+    std::array<geom::HatchFamily, geom::kMaxHatchPatterns> patterns{};
+    std::array<std::uint16_t, geom::kMaxHatchPatterns> styles{};
     for (std::size_t i = 0; i < count; ++i) {
       patterns[i] = {r.angle[i], r.spacing[i], {r.startX[i], r.startY[i]}};
       styles[i] = b_.lineStyle(r.colour[i], r.lineType[i], r.lineWidth[i]);
@@ -568,9 +569,9 @@ class FeatureReader {
                b_.lineStyle(a.colour, a.lineType, a.lineWidth));
   }
 
-  void arc(const sxf::SXFattr& a, const fillgeom::ArcGeometry& g, bool whole) {
+  void arc(const sxf::SXFattr& a, const geom::ArcGeometry& g, bool whole) {
     if (curve_ != nullptr) {
-      fillgeom::ArcGeometry member = g;
+      geom::ArcGeometry member = g;
       if (whole) member.startAngle = member.endAngle = 0;
       curve_->arcs.push_back(member);
       return;

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "common/atomic_file.h"
-#include "common/geometry.h"
-#include "render/geometry.h"
+#include "common/tolerance.h"
+#include "render/curves.h"
+#include "render/paper.h"
+#include "render/text_layout.h"
 
 namespace plovik::render {
 

@@ -2,7 +2,7 @@
 // the zoom, pan and fit a user asks for.
 #pragma once
 
-#include "render/geometry.h"
+#include "render/curves.h"
 #include "render/scene.h"
 
 namespace plovik::render {

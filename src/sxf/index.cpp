@@ -8,9 +8,9 @@
 #include <limits>
 #include <memory>
 
-#include "common/geometry.h"
 #include "common/messages.h"
 #include "common/parallel.h"
+#include "common/tolerance.h"
 #include "sxf/header.h"
 #include "sxf/keywords.h"
 #include "sxf/records.h"

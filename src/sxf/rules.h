@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "common/geometry.h"
+#include "common/tolerance.h"
 #include "sxf/records.h"
 
 namespace plovik::sxf {

@@ -51,7 +51,7 @@
 #include <string_view>
 
 #include "common/atomic_file.h"
-#include "common/geometry.h"
+#include "common/tolerance.h"
 #include "sxf/header.h"
 #include "sxf/read_options.h"
 #include "sxf/records.h"

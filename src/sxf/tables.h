@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/geometry.h"
+#include "common/tolerance.h"
 
 namespace plovik::sxf {
 

@@ -8,9 +8,9 @@
 #include <type_traits>
 
 #include "common/atomic_file.h"
-#include "common/geometry.h"
 #include "common/messages.h"
 #include "common/sjis.h"
+#include "common/tolerance.h"
 #include "sxf/keywords.h"
 #include "sxf/number_format.h"
 #include "sxf/record_fields.h"

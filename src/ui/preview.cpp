@@ -9,7 +9,7 @@
 #include "common/note.h"
 #include "convert/jwc2sfc/convert.h"
 #include "jwc/reader.h"
-#include "render/geometry.h"
+#include "render/paper.h"
 #include "render/scene_builder.h"
 #include "sxf/sxf_file.h"
 

@@ -13,7 +13,6 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "render/geometry.h"
 #include "widget_checks.h"
 
 namespace plovik::qt {

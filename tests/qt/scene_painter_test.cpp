@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/render_file.h"
-#include "render/geometry.h"
+#include "render/paper.h"
 #include "render/scene_index.h"
 
 namespace plovik::qt {

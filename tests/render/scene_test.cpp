@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "common/messages.h"
-#include "render/geometry.h"
+#include "render/curves.h"
+#include "render/text_layout.h"
 #include "small_drawing.h"
 
 namespace plovik::render {

@@ -16,8 +16,9 @@
 #include "common/sjis.h"
 #include "convert/jwc2sfc/convert.h"
 #include "jwc/reader.h"
-#include "render/geometry.h"
+#include "render/curves.h"
 #include "render/scene_builder.h"
+#include "render/text_layout.h"
 #include "small_drawing.h"
 #include "sxf/sxf_file.h"
 

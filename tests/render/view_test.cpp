@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "render/frame_plan.h"
-#include "render/geometry.h"
 #include "render/scene_index.h"
+#include "render/text_layout.h"
 
 namespace plovik::render {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "common/messages.h"
 #include "convert/sfc2jwc/expand.h"
-#include "convert/sfc2jwc/fillgeom/clothoid.h"
 #include "convert/sfc2jwc/frame.h"
+#include "geom/clothoid.h"
 
 namespace plovik::sfc2jwc {
 namespace {
@@ -68,15 +68,15 @@ class FillScene {
     c.pen = kMemberPen;
     c.layer = kMemberLayer;
     store.addClothoid(c);
-    const fillgeom::Point end = spiralPoint(60);
+    const geom::Point end = spiralPoint(60);
     store.addLine({end.x, end.y, 0, 0, kMemberLineType, kMemberPen, kMemberLayer});
     store.addCurve(id, 3, 2, 1, visible, store.rangeSince(begin, StoreList::kLines),
                    store.rangeSince(begin, StoreList::kArcs),
                    store.rangeSince(begin, StoreList::kClothoids));
     return *this;
   }
-  static fillgeom::Point spiralPoint(double s) {
-    return fillgeom::clothoidPoint({{0, 0}, 50, 0, false, 0, 60}, s);
+  static geom::Point spiralPoint(double s) {
+    return geom::clothoidPoint({{0, 0}, 50, 0, false, 0, 60}, s);
   }
 
   // Starts the elements of the next figure or of the sheet.
@@ -213,7 +213,7 @@ TEST(FillTest, ClothoidBoundsAHatching) {
   FillScene scene;
   scene.spiral(1, 1).begin().hatch(1, 90, 1, 0.5, 0).sheet();
   const jwc::JwcDrawing out = scene.expand();
-  std::vector<fillgeom::Point> curve;
+  std::vector<geom::Point> curve;
   for (int k = 0; k <= 6000; ++k) curve.push_back(FillScene::spiralPoint(k * 0.01));
   std::size_t boundary = 0, pieces = 0;
   for (const jwc::JwcLine& l : out.writeLines) {
@@ -226,10 +226,10 @@ TEST(FillTest, ClothoidBoundsAHatching) {
     ++pieces;
     for (const Pt p : {Pt{l.x1, l.y1}, Pt{l.x2, l.y2}}) {
       double nearest = HUGE_VAL;
-      for (const fillgeom::Point& q : curve) {
+      for (const geom::Point& q : curve) {
         nearest = std::min(nearest, std::hypot(p.x - q.x, p.y - q.y));
       }
-      const fillgeom::Point end = FillScene::spiralPoint(60);
+      const geom::Point end = FillScene::spiralPoint(60);
       // Distance to the closing line through the origin.
       nearest = std::min(nearest, std::fabs(p.x * end.y - p.y * end.x) / std::hypot(end.x, end.y));
       EXPECT_LT(nearest, 0.01 + kFloat) << p.x << ", " << p.y;

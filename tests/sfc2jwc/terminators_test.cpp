@@ -141,7 +141,7 @@ TEST(TerminatorTest, NoSymbolForCode2ZeroOrAnUnknownShape) {
 }
 
 TEST(BezierChainTest, DrawnUnderTheFrameWithItsAttributes) {
-  const std::array<fillgeom::Point, 4> controls = {{{0, 0}, {1, 1}, {2, 1}, {3, 0}}};
+  const std::array<geom::Point, 4> controls = {{{0, 0}, {1, 1}, {2, 1}, {3, 0}}};
   jwc::JwcDrawing out;
   const PlacementFrame frame{10, 0, 0, 2, 2};
   drawBezierChain(out, frame, {1, 0}, 0, 1, controls, 2, 3, 4);

@@ -14,7 +14,6 @@
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
-#include "render/geometry.h"
 #include "test_files.h"
 
 namespace plovik::ui {

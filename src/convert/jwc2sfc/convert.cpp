@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "common/atomic_file.h"
-#include "common/geometry.h"
 #include "common/messages.h"
 #include "common/number_text.h"
 #include "common/own_strings.h"
 #include "common/parallel.h"
 #include "common/sjis.h"
+#include "common/tolerance.h"
 #include "convert/jwc2sfc/ordered_chunks.h"
 #include "sxf/keywords.h"
 #include "sxf/writable.h"

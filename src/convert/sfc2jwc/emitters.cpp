@@ -7,7 +7,7 @@
 
 #include "common/number_text.h"
 #include "common/sjis.h"
-#include "convert/sfc2jwc/fillgeom/clothoid.h"
+#include "geom/clothoid.h"
 
 namespace plovik::sfc2jwc {
 
@@ -118,8 +118,8 @@ jwc::JwcArc arcRecord(const FrameMapper& map, const ImportedArc& a) {
 
 namespace {
 
-fillgeom::Clothoid geometryOf(const ImportedClothoid& clothoid) {
-  fillgeom::Clothoid c;
+geom::Clothoid geometryOf(const ImportedClothoid& clothoid) {
+  geom::Clothoid c;
   c.origin = {clothoid.originX, clothoid.originY};
   c.parameter = clothoid.parameter;
   c.angleRad = clothoid.angle * kDegToRad;
@@ -137,17 +137,17 @@ double chordTolerance(const PlacementFrame& frame) {
 }  // namespace
 
 void clothoidChordPoints(const PlacementFrame& frame, const ImportedClothoid& clothoid,
-                         std::vector<fillgeom::Point>& points) {
+                         std::vector<geom::Point>& points) {
   points.clear();
-  fillgeom::clothoidChordPoints(geometryOf(clothoid), chordTolerance(frame), points);
+  geom::clothoidChordPoints(geometryOf(clothoid), chordTolerance(frame), points);
 }
 
 std::size_t clothoidChordCount(const PlacementFrame& frame, const ImportedClothoid& clothoid) {
-  return fillgeom::clothoidChordCount(geometryOf(clothoid), chordTolerance(frame));
+  return geom::clothoidChordCount(geometryOf(clothoid), chordTolerance(frame));
 }
 
 void emitClothoid(jwc::JwcDrawing& out, const PlacementFrame& frame,
-                  const ImportedClothoid& clothoid, std::vector<fillgeom::Point>& points) {
+                  const ImportedClothoid& clothoid, std::vector<geom::Point>& points) {
   clothoidChordPoints(frame, clothoid, points);
   if (points.empty()) return;
   // Each chord as emitLine draws it, every point mapped once.

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/sfc2jwc/fillgeom/sink.h"
 #include "convert/sfc2jwc/frame.h"
 #include "convert/sfc2jwc/store.h"
+#include "geom/sink.h"
 #include "jwc/drawing.h"
 
 namespace plovik::sfc2jwc {
@@ -98,7 +98,7 @@ inline constexpr double kClothoidChordToleranceMm = 0.01;
 /// the curve once the frame's larger scale has been applied. None for a clothoid that cannot be
 /// drawn (no positive parameter, equal lengths, values beyond a file's range).
 void clothoidChordPoints(const PlacementFrame& frame, const ImportedClothoid& clothoid,
-                         std::vector<fillgeom::Point>& points);
+                         std::vector<geom::Point>& points);
 
 /// The number of those chords, found without computing them.
 std::size_t clothoidChordCount(const PlacementFrame& frame, const ImportedClothoid& clothoid);
@@ -106,7 +106,7 @@ std::size_t clothoidChordCount(const PlacementFrame& frame, const ImportedClotho
 /// A clothoid as lines along its chords, with its line type, pen and layer. `points` is work
 /// storage, kept by the caller from one clothoid to the next.
 void emitClothoid(jwc::JwcDrawing& out, const PlacementFrame& frame,
-                  const ImportedClothoid& clothoid, std::vector<fillgeom::Point>& points);
+                  const ImportedClothoid& clothoid, std::vector<geom::Point>& points);
 
 /// A text whose string is `bytes` (Shift_JIS). The stored width (horizontal text) or height
 /// (vertical text) is the extent of the whole string; the size of one full-width character is

@@ -4,14 +4,14 @@
 #include <cstdint>
 
 #include "convert/sfc2jwc/emitters.h"
-#include "convert/sfc2jwc/fillgeom/sink.h"
 #include "convert/sfc2jwc/frame.h"
+#include "geom/sink.h"
 #include "jwc/drawing.h"
 
 namespace plovik::sfc2jwc {
 
 /// Emits every line and arc it receives under one frame with the current attributes.
-class EmittingSink : public fillgeom::GeometrySink {
+class EmittingSink : public geom::GeometrySink {
  public:
   EmittingSink(jwc::JwcDrawing& out, const PlacementFrame& frame, std::uint8_t lineType,
                std::uint8_t pen, std::uint8_t layer)
@@ -20,7 +20,7 @@ class EmittingSink : public fillgeom::GeometrySink {
   void line(double x1, double y1, double x2, double y2) override {
     emitLine(out_, map_, x1, y1, x2, y2, lineType_, pen_, layer_);
   }
-  void arc(const fillgeom::ArcGeometry& a) override {
+  void arc(const geom::ArcGeometry& a) override {
     emitArc(out_, map_, a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation,
             lineType_, pen_, layer_, a.clockwise ? 1 : 0);
   }

@@ -231,7 +231,7 @@ class Expander {
   std::vector<FillNote>* fillNotes_;
   std::size_t skipped_ = 0;
   std::size_t visited_ = 0;
-  std::vector<fillgeom::Point> chordPoints_;
+  std::vector<geom::Point> chordPoints_;
 };
 
 // What one unit of each bound costs at most, measured on generated worst cases, and the share of

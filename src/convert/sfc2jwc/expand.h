@@ -24,7 +24,7 @@ struct ExpansionLimits {
   /// expansion of their definition; once reached no further placement is expanded, so figures
   /// that place each other many times over without drawing anything end in seconds too.
   std::size_t maxVisits = std::size_t{1} << 25;
-  /// Work all fills of the drawing may take together, in segment tests (`fillgeom::WorkBudget`:
+  /// Work all fills of the drawing may take together, in segment tests (`geom::WorkBudget`:
   /// hatch lines and tile rows against boundary segments, lines tried again included, and the
   /// boundary segments gathered), so a file of many costly fills, or one figure with a costly fill
   /// placed many times, ends in time. Past it, fills are cut short or skipped, and noted.

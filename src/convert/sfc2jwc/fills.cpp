@@ -11,7 +11,7 @@
 #include "common/messages.h"
 #include "convert/sfc2jwc/emitters.h"
 #include "convert/sfc2jwc/emitting_sink.h"
-#include "convert/sfc2jwc/fillgeom/tiles.h"
+#include "geom/tiles.h"
 
 namespace plovik::sfc2jwc {
 namespace {
@@ -53,7 +53,7 @@ std::string_view keywordOf(FillKind kind) {
 
 // An upper bound of the hatch lines of one family the geometry walks over `box`: the offsets of
 // the box's corners span |sin θ|·width + |cos θ|·height.
-double familyLines(double angleDeg, double spacing, const fillgeom::BoundingBox& box) {
+double familyLines(double angleDeg, double spacing, const geom::BoundingBox& box) {
   if (!(spacing > 0.0)) return 0.0;
   const double theta = angleDeg * kDegToRad;
   const double span = std::fabs(std::sin(theta)) * (box.maxX - box.minX) +
@@ -66,12 +66,12 @@ double familyLines(double angleDeg, double spacing, const fillgeom::BoundingBox&
 // refuses the fill as too large, since it then tests nothing.
 double walkWork(double lines, std::size_t segments) {
   const double tests = lines * static_cast<double>(segments);
-  const bool refused = lines > static_cast<double>(fillgeom::kMaxFillLines) ||
-                       tests > static_cast<double>(fillgeom::kMaxFillWork);
-  return refused ? 0.0 : lines * static_cast<double>(segments + fillgeom::kLineTestCost);
+  const bool refused = lines > static_cast<double>(geom::kMaxFillLines) ||
+                       tests > static_cast<double>(geom::kMaxFillWork);
+  return refused ? 0.0 : lines * static_cast<double>(segments + geom::kLineTestCost);
 }
 
-fillgeom::ArcGeometry arcGeometryOf(const ImportedArc& a) {
+geom::ArcGeometry arcGeometryOf(const ImportedArc& a) {
   return {a.cx, a.cy, a.radius, a.ratio, a.startAngle, a.endAngle, a.rotation, a.clockwise == 1};
 }
 
@@ -121,7 +121,7 @@ void FillDrawer::buildCurveIndex() {
 }
 
 void FillDrawer::gatherBoundary(std::int32_t curveId, std::uint8_t layer,
-                                const PlacementFrame& frame, fillgeom::SegmentStore& segments) {
+                                const PlacementFrame& frame, geom::SegmentStore& segments) {
   if (!indexed_) buildCurveIndex();
   const auto& curves = store_.curves();
   const auto first =
@@ -138,15 +138,15 @@ void FillDrawer::gatherBoundary(std::int32_t curveId, std::uint8_t layer,
     }
     for (const ImportedArc& a : membersOf(store_.arcs(), curve.arcs)) {
       const std::size_t before = segments.segments().size();
-      fillgeom::appendArcChords(arcGeometryOf(a), segments);
+      geom::appendArcChords(arcGeometryOf(a), segments);
       gatherCost_ +=
           static_cast<std::int64_t>(segments.segments().size() - before) * (kChordCost - 1);
     }
     for (const ImportedClothoid& k : membersOf(store_.clothoids(), curve.clothoids)) {
       clothoidChordPoints(frame, k, chordPoints_);
       for (std::size_t i = 1; i < chordPoints_.size(); ++i) {
-        const fillgeom::Point& p = chordPoints_[i - 1];
-        const fillgeom::Point& q = chordPoints_[i];
+        const geom::Point& p = chordPoints_[i - 1];
+        const geom::Point& q = chordPoints_[i];
         segments.add({p.x, p.y, q.x, q.y});
       }
     }
@@ -220,8 +220,7 @@ bool FillDrawer::takeWork(double work, FillKind kind, std::int32_t outerCurveId,
   // Gathering the boundary is work too, and is done by now; the lines take theirs as they are
   // drawn.
   gatherCost_ += static_cast<std::int64_t>(segments_.segments().size());
-  const bool cutShort =
-      segments_.overflowed() && segments_.limit() < fillgeom::kMaxBoundarySegments;
+  const bool cutShort = segments_.overflowed() && segments_.limit() < geom::kMaxBoundarySegments;
   if (!cutShort && budget_.take(gatherCost_) && work <= static_cast<double>(budget_.left())) {
     return true;
   }
@@ -231,11 +230,11 @@ bool FillDrawer::takeWork(double work, FillKind kind, std::int32_t outerCurveId,
   return false;
 }
 
-void FillDrawer::noteStatus(fillgeom::FillStatus status, FillKind kind, std::int32_t outerCurveId,
+void FillDrawer::noteStatus(geom::FillStatus status, FillKind kind, std::int32_t outerCurveId,
                             std::vector<FillNote>* notes) {
-  if (status == fillgeom::FillStatus::kTooLarge) {
+  if (status == geom::FillStatus::kTooLarge) {
     addNote(notes, {kind, outerCurveId, FillSkipReason::kTooLarge});
-  } else if (status == fillgeom::FillStatus::kWorkSpent) {
+  } else if (status == geom::FillStatus::kWorkSpent) {
     addNote(notes, {kind, outerCurveId, FillSkipReason::kWorkSpent});
   }
 }
@@ -259,68 +258,66 @@ void FillDrawer::drawHatching(const ImportedHatching& fill, const PlacementFrame
   if (!roomFor(FillKind::kHatching, fill.outerCurveId, notes)) return;
   gatherFillBoundary(fill.outerCurveId, fill.islandIds, lowByte(fill.layer), frame);
   const auto count =
-      static_cast<std::size_t>(std::clamp(fill.patternCount, 0, fillgeom::kMaxHatchPatterns));
-  std::array<fillgeom::HatchFamily, fillgeom::kMaxHatchPatterns> patterns;
+      static_cast<std::size_t>(std::clamp(fill.patternCount, 0, geom::kMaxHatchPatterns));
+  std::array<geom::HatchFamily, geom::kMaxHatchPatterns> patterns;
   for (std::size_t i = 0; i < count; ++i) {
     patterns[i] = {fill.angle[i], fill.spacing[i], {fill.startX[i], fill.startY[i]}};
   }
-  const fillgeom::BoundingBox box = fillgeom::boundingBox(segments_.segments());
+  const geom::BoundingBox box = geom::boundingBox(segments_.segments());
   double lines = 0.0;
   for (std::size_t i = 0; i < count; ++i) lines += familyLines(fill.angle[i], fill.spacing[i], box);
   const double work = walkWork(lines, segments_.segments().size());
   if (!takeWork(work, FillKind::kHatching, fill.outerCurveId, notes)) return;
   HatchingSink sink(out_, frame, fill);
-  noteStatus(
-      fillgeom::drawUserHatching(std::span(patterns).first(count), segments_, sink, &budget_),
-      FillKind::kHatching, fill.outerCurveId, notes);
+  noteStatus(geom::drawUserHatching(std::span(patterns).first(count), segments_, sink, &budget_),
+             FillKind::kHatching, fill.outerCurveId, notes);
 }
 
 void FillDrawer::drawSolidFill(const ImportedSolidFill& fill, const PlacementFrame& frame,
                                std::vector<FillNote>* notes) {
   if (!roomFor(FillKind::kSolidFill, fill.outerCurveId, notes)) return;
   gatherFillBoundary(fill.outerCurveId, fill.islandIds, lowByte(fill.layer), frame);
-  const fillgeom::BoundingBox box = fillgeom::boundingBox(segments_.segments());
-  const double lines = familyLines(fillgeom::kSolidFillAngleDeg, fillgeom::kSolidFillSpacing, box);
+  const geom::BoundingBox box = geom::boundingBox(segments_.segments());
+  const double lines = familyLines(geom::kSolidFillAngleDeg, geom::kSolidFillSpacing, box);
   const double work = walkWork(lines, segments_.segments().size());
   if (!takeWork(work, FillKind::kSolidFill, fill.outerCurveId, notes)) return;
   EmittingSink sink(out_, frame, kFillLineType, fill.pen, lowByte(fill.layer));
-  noteStatus(fillgeom::drawSolidFill(segments_, sink, &budget_), FillKind::kSolidFill,
+  noteStatus(geom::drawSolidFill(segments_, sink, &budget_), FillKind::kSolidFill,
              fill.outerCurveId, notes);
 }
 
 void FillDrawer::drawTileFill(const ImportedTileFill& fill, const PlacementFrame& frame,
                               std::vector<FillNote>* notes) {
   // A fill of any other symbol is left out whole: its boundary is neither gathered nor drawn.
-  const std::span<const fillgeom::TileRow> rows = fillgeom::tileSymbolRows(store_.nameOf(fill));
+  const std::span<const geom::TileRow> rows = geom::tileSymbolRows(store_.nameOf(fill));
   if (rows.empty()) return;
   if (!roomFor(FillKind::kTileFill, fill.outerCurveId, notes)) return;
   gatherFillBoundary(fill.outerCurveId, fill.islandIds, lowByte(fill.layer), frame);
-  const fillgeom::TileFill tile{fill.patternX,     fill.patternY, fill.vector1,
-                                fill.vector1Angle, fill.vector2,  fill.vector2Angle,
-                                fill.scaleX,       fill.scaleY,   fill.angle};
+  const geom::TileFill tile{fill.patternX,     fill.patternY, fill.vector1,
+                            fill.vector1Angle, fill.vector2,  fill.vector2Angle,
+                            fill.scaleX,       fill.scaleY,   fill.angle};
   // Every row of every tile is tested against every segment; a walk the geometry refuses as too
   // long, or that cannot end, tests nothing. The walk itself is work too, here and again in the
   // geometry (which takes its own), however it ends.
   double work = 0.0;
   const std::size_t segmentCount = segments_.segments().size();
-  if (const auto walk = fillgeom::planTileWalk(tile, fillgeom::boundingBox(segments_.segments()))) {
+  if (const auto walk = geom::planTileWalk(tile, geom::boundingBox(segments_.segments()))) {
     const double rowTests =
         static_cast<double>(rows.size() * std::max<std::size_t>(segmentCount, 1));
     const double maxTiles =
-        std::min(static_cast<double>(fillgeom::kMaxFillLines) / static_cast<double>(rows.size()),
-                 static_cast<double>(fillgeom::kMaxFillWork) / rowTests);
-    const bool ends =
-        fillgeom::tileOrigins(*walk, static_cast<std::size_t>(maxTiles), tileOrigins_);
+        std::min(static_cast<double>(geom::kMaxFillLines) / static_cast<double>(rows.size()),
+                 static_cast<double>(geom::kMaxFillWork) / rowTests);
+    const bool ends = geom::tileOrigins(*walk, static_cast<std::size_t>(maxTiles), tileOrigins_);
     (void)budget_.take(static_cast<std::int64_t>(tileOrigins_.size()));
     work = static_cast<double>(tileOrigins_.size());
     if (ends) {
       work += static_cast<double>(tileOrigins_.size() * rows.size()) *
-              static_cast<double>(segmentCount + fillgeom::kLineTestCost);
+              static_cast<double>(segmentCount + geom::kLineTestCost);
     }
   }
   if (!takeWork(work, FillKind::kTileFill, fill.outerCurveId, notes)) return;
   EmittingSink sink(out_, frame, kFillLineType, fill.pen, lowByte(fill.layer));
-  noteStatus(fillgeom::drawTileFill(rows, tile, segments_, sink, &budget_), FillKind::kTileFill,
+  noteStatus(geom::drawTileFill(rows, tile, segments_, sink, &budget_), FillKind::kTileFill,
              fill.outerCurveId, notes);
 }
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "common/note.h"
-#include "convert/sfc2jwc/fillgeom/hatch.h"
 #include "convert/sfc2jwc/frame.h"
 #include "convert/sfc2jwc/output_meter.h"
 #include "convert/sfc2jwc/store.h"
+#include "geom/hatch.h"
 #include "jwc/drawing.h"
 
 namespace plovik::sfc2jwc {
@@ -51,7 +51,7 @@ class FillDrawer {
  public:
   /// `maxElements`: once `meter` says the write lists hold this much, further fills are skipped
   /// (and noted). `maxWork`: the work all fills together may take, in segment tests
-  /// (`fillgeom::WorkBudget`): the tests of hatch lines and tile rows against boundary segments,
+  /// (`geom::WorkBudget`): the tests of hatch lines and tile rows against boundary segments,
   /// lines tried again included, and the boundary segments gathered. A fill whose lines would
   /// take more than is left is skipped, one that runs out while it is drawn is cut short, and
   /// every later fill is skipped (each case noted).
@@ -74,7 +74,7 @@ class FillDrawer {
   /// fill's `layer`. Segments are in the definition's coordinates. Stops gathering once
   /// `segments` has overflowed, and drawing once the write lists are full.
   void gatherBoundary(std::int32_t curveId, std::uint8_t layer, const PlacementFrame& frame,
-                      fillgeom::SegmentStore& segments);
+                      geom::SegmentStore& segments);
 
  private:
   void drawHatching(const ImportedHatching& fill, const PlacementFrame& frame,
@@ -95,7 +95,7 @@ class FillDrawer {
   [[nodiscard]] bool takeWork(double work, FillKind kind, std::int32_t outerCurveId,
                               std::vector<FillNote>* notes);
   // Notes what the geometry said of a fill worth telling the user of.
-  void noteStatus(fillgeom::FillStatus status, FillKind kind, std::int32_t outerCurveId,
+  void noteStatus(geom::FillStatus status, FillKind kind, std::int32_t outerCurveId,
                   std::vector<FillNote>* notes);
   void buildCurveIndex();
 
@@ -103,11 +103,11 @@ class FillDrawer {
   jwc::JwcDrawing& out_;
   const OutputMeter& meter_;
   std::size_t maxElements_;
-  fillgeom::WorkBudget budget_;
+  geom::WorkBudget budget_;
   std::int64_t gatherCost_ = 0;  // of the boundary being gathered, in segment tests
-  fillgeom::SegmentStore segments_;
-  std::vector<fillgeom::Point> tileOrigins_;
-  std::vector<fillgeom::Point> chordPoints_;
+  geom::SegmentStore segments_;
+  std::vector<geom::Point> tileOrigins_;
+  std::vector<geom::Point> chordPoints_;
   // Positions in the curve list, by id, newest first within an id; built at the first fill.
   std::vector<std::uint32_t> curvesById_;
   bool indexed_ = false;

@@ -1,9 +1,9 @@
 // Placement frames: the accumulated transform of nested composite figure placements.
 #pragma once
 
-#include "common/geometry.h"
-#include "convert/sfc2jwc/fillgeom/sink.h"
+#include "common/tolerance.h"
 #include "convert/sfc2jwc/store.h"
+#include "geom/sink.h"
 
 namespace plovik::sfc2jwc {
 

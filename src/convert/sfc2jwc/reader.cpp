@@ -16,9 +16,9 @@
 #include "common/parallel.h"
 #include "common/sjis.h"
 #include "convert/sfc2jwc/dimensions.h"
-#include "convert/sfc2jwc/fillgeom/bezier.h"
-#include "convert/sfc2jwc/fillgeom/tiles.h"
 #include "convert/sfc2jwc/text_anchor.h"
+#include "geom/bezier.h"
+#include "geom/tiles.h"
 
 namespace plovik::sfc2jwc {
 namespace {
@@ -172,7 +172,7 @@ class FeatureStorer {
     if (inCurve_) return;
     ImportedHatching h;
     h.layer = map_.layerOf(r.layer);
-    h.patternCount = std::clamp(r.patternCount, 0, fillgeom::kMaxHatchPatterns);
+    h.patternCount = std::clamp(r.patternCount, 0, geom::kMaxHatchPatterns);
     for (std::size_t i = 0; i < static_cast<std::size_t>(h.patternCount); ++i) {
       map_.count(r.colour[i], r.lineWidth[i]);
       h.pen[i] = map_.penOf(r.colour[i], r.lineWidth[i]);
@@ -208,8 +208,7 @@ class FeatureStorer {
 
   void operator()(const sxf::SXFtiles_rec& r) {
     if (inCurve_) return;
-    if (fillgeom::tileSymbolRows(r.name).empty())
-      store_.noteNotDrawn("FILL_AREA_STYLE_TILES", true);
+    if (geom::tileSymbolRows(r.name).empty()) store_.noteNotDrawn("FILL_AREA_STYLE_TILES", true);
     ImportedTileFill f;
     f.layer = map_.layerOf(r.layer);
     f.pen = map_.fillPenOf(r.colour);
@@ -537,11 +536,11 @@ void splineSegments(std::span<const double> xs, std::span<const double> ys,
       v[last - 2] = (a + b) / 2;
     }
   }
-  constexpr auto kLines = static_cast<std::size_t>(fillgeom::kBezierLinesPerSegment);
+  constexpr auto kLines = static_cast<std::size_t>(geom::kBezierLinesPerSegment);
   out.reserve(out.size() + (px.size() - 1) / 3 * kLines * 4);
   for (std::size_t j = 0; j + 3 < px.size(); j += 3) {
-    const auto points = fillgeom::bezierSegmentPoints(
-        {px[j], py[j]}, {px[j + 1], py[j + 1]}, {px[j + 2], py[j + 2]}, {px[j + 3], py[j + 3]});
+    const auto points = geom::bezierSegmentPoints({px[j], py[j]}, {px[j + 1], py[j + 1]},
+                                                  {px[j + 2], py[j + 2]}, {px[j + 3], py[j + 3]});
     for (std::size_t i = 1; i < points.size(); ++i) {
       out.insert(out.end(), {points[i - 1].x, points[i - 1].y, points[i].x, points[i].y});
     }

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/sfc2jwc/fillgeom/hatch.h"
+#include "geom/hatch.h"
 #include "sxf/large_allocator.h"
 
 namespace plovik::sfc2jwc {
@@ -105,13 +105,13 @@ struct ImportedTerminator {
 struct ImportedHatching {
   std::int32_t layer = 0;
   std::int32_t patternCount = 0;  ///< 1 to 4
-  std::array<std::int32_t, fillgeom::kMaxHatchPatterns> pen{};
-  std::array<std::int32_t, fillgeom::kMaxHatchPatterns> lineType{};
-  std::array<std::int32_t, fillgeom::kMaxHatchPatterns> width{};  ///< the SXF width code, unmapped
-  std::array<double, fillgeom::kMaxHatchPatterns> startX{};
-  std::array<double, fillgeom::kMaxHatchPatterns> startY{};
-  std::array<double, fillgeom::kMaxHatchPatterns> spacing{};
-  std::array<double, fillgeom::kMaxHatchPatterns> angle{};
+  std::array<std::int32_t, geom::kMaxHatchPatterns> pen{};
+  std::array<std::int32_t, geom::kMaxHatchPatterns> lineType{};
+  std::array<std::int32_t, geom::kMaxHatchPatterns> width{};  ///< the SXF width code, unmapped
+  std::array<double, geom::kMaxHatchPatterns> startX{};
+  std::array<double, geom::kMaxHatchPatterns> startY{};
+  std::array<double, geom::kMaxHatchPatterns> spacing{};
+  std::array<double, geom::kMaxHatchPatterns> angle{};
   std::int32_t outerCurveId = 0;
   PoolRef islandIds;  ///< `islandIds.length` is the island count
 };

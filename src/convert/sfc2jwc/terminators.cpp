@@ -2,8 +2,8 @@
 #include "convert/sfc2jwc/terminators.h"
 
 #include "convert/sfc2jwc/emitting_sink.h"
-#include "convert/sfc2jwc/fillgeom/bezier.h"
-#include "convert/sfc2jwc/fillgeom/terminators.h"
+#include "geom/bezier.h"
+#include "geom/terminators.h"
 
 namespace plovik::sfc2jwc {
 void drawTerminator(jwc::JwcDrawing& out, const PlacementFrame& frame,
@@ -13,8 +13,8 @@ void drawTerminator(jwc::JwcDrawing& out, const PlacementFrame& frame,
   const PlacementFrame unscaled{frame.originX, frame.originY, frame.angleDeg, 1.0, 1.0};
   EmittingSink sink(out, unscaled, lowByte(terminator.lineType), lowByte(terminator.pen),
                     lowByte(terminator.layer));
-  fillgeom::Terminator t{terminator.code1, terminator.code2, terminator.angleRad,
-                         terminator.x,     terminator.y,     terminator.size};
+  geom::Terminator t{terminator.code1, terminator.code2, terminator.angleRad,
+                     terminator.x,     terminator.y,     terminator.size};
   if (!frame.keepsShape()) {
     // The symbol's end point goes through the frame's turn before its scales, and the symbol
     // turns as the frame turns the line it ends.
@@ -24,14 +24,14 @@ void drawTerminator(jwc::JwcDrawing& out, const PlacementFrame& frame,
     t.y = p.y;
     t.angleRad += imageOfDirection(frame, t.angleRad * kRadToDeg).turnDeg * kDegToRad;
   }
-  fillgeom::drawTerminator(t, frame.scaleX, frame.scaleY, sink);
+  geom::drawTerminator(t, frame.scaleX, frame.scaleY, sink);
 }
 
-void drawBezierChain(jwc::JwcDrawing& out, const PlacementFrame& frame, fillgeom::Point centre,
-                     double angleRad, double factor, std::span<const fillgeom::Point> controls,
+void drawBezierChain(jwc::JwcDrawing& out, const PlacementFrame& frame, geom::Point centre,
+                     double angleRad, double factor, std::span<const geom::Point> controls,
                      std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer) {
   EmittingSink sink(out, frame, lineType, pen, layer);
-  fillgeom::drawBezierChain(centre, angleRad, factor, controls, sink);
+  geom::drawBezierChain(centre, angleRad, factor, controls, sink);
 }
 
 }  // namespace plovik::sfc2jwc

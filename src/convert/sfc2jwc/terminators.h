@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <span>
 
-#include "convert/sfc2jwc/fillgeom/sink.h"
 #include "convert/sfc2jwc/frame.h"
 #include "convert/sfc2jwc/store.h"
+#include "geom/sink.h"
 #include "jwc/drawing.h"
 
 namespace plovik::sfc2jwc {
@@ -22,8 +22,8 @@ void drawTerminator(jwc::JwcDrawing& out, const PlacementFrame& frame,
 /// Draws the chain of cubic Bézier segments (P0..P3), (P3..P6), … as seven lines each, under
 /// `frame`. Every control point is first turned by `angleRad`, scaled by `factor` and moved to
 /// `centre` (coordinates of the definition).
-void drawBezierChain(jwc::JwcDrawing& out, const PlacementFrame& frame, fillgeom::Point centre,
-                     double angleRad, double factor, std::span<const fillgeom::Point> controls,
+void drawBezierChain(jwc::JwcDrawing& out, const PlacementFrame& frame, geom::Point centre,
+                     double angleRad, double factor, std::span<const geom::Point> controls,
                      std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer);
 
 }  // namespace plovik::sfc2jwc

@@ -1,5 +1,5 @@
 // Boundary chords, crossings and hatch families, checked by invariants with stated tolerances.
-#include "convert/sfc2jwc/fillgeom/hatch.h"
+#include "geom/hatch.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "recording_sink.h"
 
-namespace plovik::sfc2jwc::fillgeom {
+namespace plovik::geom {
 namespace {
 
 using testing::addPolygon;
@@ -446,4 +446,4 @@ TEST(HatchBoundsTest, CoordinatesThatAreNotNumbersDrawNothing) {
 }
 
 }  // namespace
-}  // namespace plovik::sfc2jwc::fillgeom
+}  // namespace plovik::geom

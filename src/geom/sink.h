@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "common/geometry.h"
+#include "common/tolerance.h"
 
-namespace plovik::sfc2jwc::fillgeom {
+namespace plovik::geom {
 
 struct Point {
   double x = 0.0;
@@ -57,4 +57,4 @@ inline void sendLine(GeometrySink& sink, double x1, double y1, double x2, double
   sink.line(x1, y1, x2, y2);
 }
 
-}  // namespace plovik::sfc2jwc::fillgeom
+}  // namespace plovik::geom

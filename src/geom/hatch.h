@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "convert/sfc2jwc/fillgeom/sink.h"
+#include "geom/sink.h"
 
-namespace plovik::sfc2jwc::fillgeom {
+namespace plovik::geom {
 
 /// Arcs are divided into chords of this arc length (sheet millimetres, before any placement
 /// scale); the step in degrees is 360 · kChordStepFactor / radius.
@@ -157,4 +157,4 @@ struct HatchFamily {
 [[nodiscard]] FillStatus drawSolidFill(const SegmentStore& boundary, GeometrySink& sink,
                                        WorkBudget* budget = nullptr);
 
-}  // namespace plovik::sfc2jwc::fillgeom
+}  // namespace plovik::geom

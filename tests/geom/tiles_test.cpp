@@ -1,5 +1,5 @@
 // Tiled fills: the symbols, the lattice steps and the clipped rows.
-#include "convert/sfc2jwc/fillgeom/tiles.h"
+#include "geom/tiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "recording_sink.h"
 
-namespace plovik::sfc2jwc::fillgeom {
+namespace plovik::geom {
 namespace {
 
 using testing::addRectangle;
@@ -253,4 +253,4 @@ TEST(TileBoundsTest, WalksThatCannotEndOrRunTooLongAreSkipped) {
 }
 
 }  // namespace
-}  // namespace plovik::sfc2jwc::fillgeom
+}  // namespace plovik::geom

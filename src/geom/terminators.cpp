@@ -1,12 +1,12 @@
 // The symbols at the ends of dimension lines, labels and balloons.
-#include "convert/sfc2jwc/fillgeom/terminators.h"
+#include "geom/terminators.h"
 
 #include <array>
 #include <cmath>
 
-#include "convert/sfc2jwc/fillgeom/bezier.h"
+#include "geom/bezier.h"
 
-namespace plovik::sfc2jwc::fillgeom {
+namespace plovik::geom {
 
 namespace {
 
@@ -112,4 +112,4 @@ void drawTerminator(const Terminator& terminator, double frameScaleX, double fra
   }
 }
 
-}  // namespace plovik::sfc2jwc::fillgeom
+}  // namespace plovik::geom

@@ -1,5 +1,5 @@
 // Boundary chords, crossings and hatch line families.
-#include "convert/sfc2jwc/fillgeom/hatch.h"
+#include "geom/hatch.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-namespace plovik::sfc2jwc::fillgeom {
+namespace plovik::geom {
 
 namespace {
 
@@ -250,4 +250,4 @@ FillStatus drawSolidFill(const SegmentStore& boundary, GeometrySink& sink, WorkB
                          boundary.segments(), sink, budget);
 }
 
-}  // namespace plovik::sfc2jwc::fillgeom
+}  // namespace plovik::geom

@@ -4,9 +4,9 @@
 #include <array>
 #include <span>
 
-#include "convert/sfc2jwc/fillgeom/sink.h"
+#include "geom/sink.h"
 
-namespace plovik::sfc2jwc::fillgeom {
+namespace plovik::geom {
 
 /// Each cubic segment of a chain is drawn as this many lines, through its points at
 /// t = k × kBezierStep for k = 0 … 7.
@@ -26,4 +26,4 @@ std::array<Point, kBezierLinesPerSegment + 1> bezierSegmentPoints(Point a, Point
 void drawBezierChain(Point centre, double angleRad, double factor, std::span<const Point> controls,
                      GeometrySink& sink);
 
-}  // namespace plovik::sfc2jwc::fillgeom
+}  // namespace plovik::geom

@@ -1,6 +1,6 @@
 // Clothoid points against the Fresnel integrals, chords against the curve and its osculating
 // circle.
-#include "convert/sfc2jwc/fillgeom/clothoid.h"
+#include "geom/clothoid.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-namespace plovik::sfc2jwc::fillgeom {
+namespace plovik::geom {
 namespace {
 
 struct FresnelRow {
@@ -188,4 +188,4 @@ TEST(ClothoidTest, NothingForAnUndrawableSpiralAndBoundedForAnAbsurdOne) {
 }
 
 }  // namespace
-}  // namespace plovik::sfc2jwc::fillgeom
+}  // namespace plovik::geom

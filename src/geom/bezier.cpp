@@ -1,10 +1,10 @@
 // Cubic Bézier chains drawn as short lines.
-#include "convert/sfc2jwc/fillgeom/bezier.h"
+#include "geom/bezier.h"
 
 #include <cmath>
 #include <cstddef>
 
-namespace plovik::sfc2jwc::fillgeom {
+namespace plovik::geom {
 
 std::array<Point, kBezierLinesPerSegment + 1> bezierSegmentPoints(Point a, Point b, Point c,
                                                                   Point d) {
@@ -40,4 +40,4 @@ void drawBezierChain(Point centre, double angleRad, double factor, std::span<con
   }
 }
 
-}  // namespace plovik::sfc2jwc::fillgeom
+}  // namespace plovik::geom

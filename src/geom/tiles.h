@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/sfc2jwc/fillgeom/hatch.h"
-#include "convert/sfc2jwc/fillgeom/sink.h"
+#include "geom/hatch.h"
+#include "geom/sink.h"
 
-namespace plovik::sfc2jwc::fillgeom {
+namespace plovik::geom {
 
 /// One line of a tile symbol, in symbol units, with its direction in degrees.
 struct TileRow {
@@ -77,4 +77,4 @@ struct TileWalk {
                                       const SegmentStore& boundary, GeometrySink& sink,
                                       WorkBudget* budget = nullptr);
 
-}  // namespace plovik::sfc2jwc::fillgeom
+}  // namespace plovik::geom

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "convert/sfc2jwc/fillgeom/sink.h"
+#include "geom/sink.h"
 
-namespace plovik::sfc2jwc::fillgeom {
+namespace plovik::geom {
 
 /// The geometric fields of a stored terminator: the symbol kind `code1` (1 to 11), `code2` (0 no
 /// symbol, 1 along `angleRad`, 2 the opposite way), the direction of the dimension line at this
@@ -29,4 +29,4 @@ struct Terminator {
 void drawTerminator(const Terminator& terminator, double frameScaleX, double frameScaleY,
                     GeometrySink& sink);
 
-}  // namespace plovik::sfc2jwc::fillgeom
+}  // namespace plovik::geom

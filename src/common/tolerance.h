@@ -1,4 +1,4 @@
-// The geometric tolerance and the angle factors that both directions compute with.
+// The geometric tolerance and the angle factors both directions compute with.
 #pragma once
 
 namespace plovik {

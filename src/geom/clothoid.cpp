@@ -1,5 +1,5 @@
 // Clothoid points by the Fresnel integrals, and their chords.
-#include "convert/sfc2jwc/fillgeom/clothoid.h"
+#include "geom/clothoid.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <limits>
 #include <numbers>
 
-namespace plovik::sfc2jwc::fillgeom {
+namespace plovik::geom {
 namespace {
 
 // The power series loses about e^(πt²/2) / √(πt²) of its sixteen digits to cancellation, some
@@ -173,4 +173,4 @@ void clothoidChordPoints(const Clothoid& c, double tolerance, std::vector<Point>
   points.push_back(curve.at(c.endLength));
 }
 
-}  // namespace plovik::sfc2jwc::fillgeom
+}  // namespace plovik::geom

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "convert/sfc2jwc/fillgeom/sink.h"
+#include "geom/sink.h"
 
-namespace plovik::sfc2jwc::fillgeom {
+namespace plovik::geom {
 
 /// The Fresnel integrals C(t) = ∫₀ᵗ cos(πu²/2) du (as `x`) and S(t) = ∫₀ᵗ sin(πu²/2) du (as `y`).
 /// Both are odd in t and tend to 1/2 as t grows.
@@ -51,4 +51,4 @@ std::size_t clothoidChordCount(const Clothoid& clothoid, double tolerance);
 /// A clothoid that is not drawable, or whose lengths are equal, adds nothing.
 void clothoidChordPoints(const Clothoid& clothoid, double tolerance, std::vector<Point>& points);
 
-}  // namespace plovik::sfc2jwc::fillgeom
+}  // namespace plovik::geom

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "convert/sfc2jwc/fillgeom/hatch.h"
-#include "convert/sfc2jwc/fillgeom/sink.h"
+#include "geom/hatch.h"
+#include "geom/sink.h"
 
-namespace plovik::sfc2jwc::fillgeom::testing {
+namespace plovik::geom::testing {
 
 struct RecordingSink final : GeometrySink {
   struct Piece {
@@ -64,4 +64,4 @@ inline double length(const Segment& s) {
   return std::hypot(s.x2 - s.x1, s.y2 - s.y1);
 }
 
-}  // namespace plovik::sfc2jwc::fillgeom::testing
+}  // namespace plovik::geom::testing

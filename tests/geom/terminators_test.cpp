@@ -1,5 +1,5 @@
 // Terminator symbols and Bézier chains.
-#include "convert/sfc2jwc/fillgeom/terminators.h"
+#include "geom/terminators.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "convert/sfc2jwc/fillgeom/bezier.h"
+#include "geom/bezier.h"
 #include "recording_sink.h"
 
-namespace plovik::sfc2jwc::fillgeom {
+namespace plovik::geom {
 namespace {
 
 using testing::RecordingSink;
@@ -171,4 +171,4 @@ TEST(BezierChainTest, SevenLinesPerSegmentThroughTheCurvePoints) {
 }
 
 }  // namespace
-}  // namespace plovik::sfc2jwc::fillgeom
+}  // namespace plovik::geom

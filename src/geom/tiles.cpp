@@ -1,12 +1,12 @@
 // The lattice walk and row clipping of tiled fills.
-#include "convert/sfc2jwc/fillgeom/tiles.h"
+#include "geom/tiles.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 
-namespace plovik::sfc2jwc::fillgeom {
+namespace plovik::geom {
 
 namespace {
 
@@ -195,4 +195,4 @@ FillStatus drawTileFill(std::span<const TileRow> rows, const TileFill& fill,
   return FillStatus::kDrawn;
 }
 
-}  // namespace plovik::sfc2jwc::fillgeom
+}  // namespace plovik::geom
