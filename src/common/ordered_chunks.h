@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace plovik::jwc2sfc {
+namespace plovik {
 
 /// Runs `count` chunks of work through four steps, chunk k in `slots[k % slots.size()]`:
 ///
@@ -113,4 +113,4 @@ void forEachChunkInOrder(std::size_t count, std::size_t workers, std::vector<Slo
   for (std::thread& t : pool) t.join();
 }
 
-}  // namespace plovik::jwc2sfc
+}  // namespace plovik
