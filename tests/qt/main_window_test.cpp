@@ -19,7 +19,7 @@
 #include "common/atomic_file.h"
 #include "common/messages.h"
 #include "qt/preview_window.h"
-#include "test_files.h"
+#include "support/test_files.h"
 #include "ui/about_dlg.h"
 #include "ui/main_dlg.h"
 #include "ui/report_dlg.h"

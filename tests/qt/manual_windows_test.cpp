@@ -13,7 +13,7 @@
 #include "app/config.h"
 #include "common/atomic_file.h"
 #include "common/sjis.h"
-#include "test_files.h"
+#include "support/test_files.h"
 #include "ui/jwc_to_sfc_dlg.h"
 #include "ui/line_color_conv_dlg.h"
 #include "ui/line_type_conv_dlg.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scripted_host.h"
+#include "support/scripted_host.h"
 
 namespace plovik::ui {
 namespace {

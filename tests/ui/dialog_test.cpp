@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/messages.h"
-#include "scripted_host.h"
+#include "support/scripted_host.h"
 #include "ui/about_dlg.h"
 
 namespace plovik::ui {

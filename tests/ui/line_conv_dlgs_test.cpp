@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scripted_host.h"
+#include "support/scripted_host.h"
 #include "ui/line_color_conv_dlg.h"
 #include "ui/line_type_conv_dlg.h"
 

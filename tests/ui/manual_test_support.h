@@ -11,8 +11,8 @@
 #include "app/config.h"
 #include "common/atomic_file.h"
 #include "common/sjis.h"
-#include "scripted_host.h"
-#include "test_files.h"
+#include "support/scripted_host.h"
+#include "support/test_files.h"
 #include "ui/main_dlg.h"
 #include "ui/manual_dialogs.h"
 

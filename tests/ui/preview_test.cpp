@@ -14,7 +14,7 @@
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
-#include "test_files.h"
+#include "support/test_files.h"
 
 namespace plovik::ui {
 namespace {

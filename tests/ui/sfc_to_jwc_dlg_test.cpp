@@ -12,7 +12,7 @@
 #include "convert/sfc2jwc/st2.h"
 #include "jwc/reader.h"
 #include "manual_test_support.h"
-#include "sfc_files.h"
+#include "support/sfc_files.h"
 #include "ui/line_color_conv_dlg.h"
 #include "ui/line_type_conv_dlg.h"
 #include "ui/text_conv_dlg.h"

@@ -10,8 +10,8 @@
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
-#include "scripted_host.h"
-#include "test_files.h"
+#include "support/scripted_host.h"
+#include "support/test_files.h"
 
 namespace plovik::ui {
 namespace {

@@ -1,5 +1,5 @@
 // The scripted host.
-#include "scripted_host.h"
+#include "support/scripted_host.h"
 
 #include <utility>
 
