@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/folder_run.h"
+#include "common/ascii.h"
 #include "common/atomic_file.h"
 #include "common/messages.h"
 #include "common/parallel.h"
@@ -22,10 +23,6 @@ std::size_t charCount(const fs::path& path) {
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xc0u) != 0x80u;
   }));
-}
-
-char lowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool isSameFile(const fs::path& a, const fs::path& b) {
@@ -64,11 +61,7 @@ std::string outputBaseName(std::string_view foundName, std::string_view suffix) 
 }
 
 bool hasSourceExtension(std::string_view name, Direction direction) {
-  const std::string_view ext = sourceExtension(direction);
-  if (name.size() < ext.size()) return false;
-  const std::string_view tail = name.substr(name.size() - ext.size());
-  return std::equal(tail.begin(), tail.end(), ext.begin(),
-                    [](char a, char b) { return lowerAscii(a) == b; });
+  return endsWithIgnoringAsciiCase(name, sourceExtension(direction));
 }
 
 bool findSourceFiles(const fs::path& folder, Direction direction, std::vector<std::string>& names) {
