@@ -1,19 +1,19 @@
 // Reading a file for the check.
 #include "app/check_file.h"
 
-#include <string>
 #include <system_error>
 
+#include "check/check.h"
 #include "common/atomic_file.h"
 
 namespace plovik::app {
 
-bool checkSfcFile(const std::filesystem::path& path, std::vector<check::Finding>& findings) {
+bool checkSfcFile(const std::filesystem::path& path, std::vector<std::string>& findings) {
   findings.clear();
   std::string bytes;
   std::error_code ec;
   if (!readWholeFile(path, bytes, ec)) return false;
-  findings = check::checkSfc(bytes);
+  for (const check::Finding& f : check::checkSfc(bytes)) findings.push_back(check::findingText(f));
   return true;
 }
 

@@ -1,23 +1,33 @@
-// Scenes of JWC drawings and SFC files, and their SVG files.
+// Scenes of JWC drawings and SFC files, and their pictures.
 #include "app/render_file.h"
 
+#include <string>
+#include <system_error>
+
+#include "app/file_kind.h"
 #include "app/pipeline_sfc2jwc.h"
+#include "common/ascii.h"
 #include "common/messages.h"
 #include "jwc/reader.h"
 
 namespace plovik::app {
 
-bool isSfcFile(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return ext == ".sfc";
+namespace {
+
+// The file unwritten: the reader's message has gone already, this is the output's.
+bool reportWritten(std::error_code ec, const std::filesystem::path& output, Reporter& reporter) {
+  if (!ec) return true;
+  reporter.reportWithDetail(msg::kFileOpenError, {output, ec.message()});
+  return false;
 }
+
+}  // namespace
 
 std::optional<render::Scene> sceneOfFile(const std::filesystem::path& source,
                                          const ProgramConfig& config, Reporter& reporter,
                                          NoteSink& notes, const render::SceneOptions& options) {
   std::optional<jwc::JwcDrawing> drawing;
-  if (isSfcFile(source)) {
+  if (fileKindOf(source) == FileKind::kSfc) {
     sfc2jwc::SfcToJwcSettings settings;
     settings.otherColourPen = config.otherColourPen;
     drawing = sfcFileAsJwcDrawing(source, settings, reporter, notes);
@@ -34,11 +44,29 @@ bool renderSvgFile(const std::filesystem::path& source, const std::filesystem::p
                    NoteSink& notes) {
   const std::optional<render::Scene> scene = sceneOfFile(source, config, reporter, notes);
   if (!scene) return false;
-  if (const std::error_code ec = render::writeSvgFile(*scene, output, svg)) {
-    reporter.reportWithDetail(msg::kFileOpenError, {output, ec.message()});
-    return false;
+  return reportWritten(render::writeSvgFile(*scene, output, svg), output, reporter);
+}
+
+std::optional<PictureFormat> pictureFormatOf(const std::filesystem::path& output) {
+  const std::string ext = output.extension().string();
+  if (equalsIgnoringAsciiCase(ext, ".svg")) return PictureFormat::kSvg;
+  if (equalsIgnoringAsciiCase(ext, ".png")) return PictureFormat::kPng;
+  return std::nullopt;
+}
+
+bool renderFile(const std::filesystem::path& source, const std::filesystem::path& output,
+                PictureFormat format, int widthPx, const PngPainter& paintPng,
+                const ProgramConfig& config, Reporter& reporter, NoteSink& notes) {
+  if (format == PictureFormat::kSvg) {
+    render::SvgOptions svg;
+    svg.widthPx = widthPx;
+    return renderSvgFile(source, output, config, svg, reporter, notes);
   }
-  return true;
+  const std::optional<render::Scene> scene = sceneOfFile(source, config, reporter, notes);
+  if (!scene) return false;
+  const std::error_code ec =
+      paintPng ? paintPng(*scene, output, widthPx) : std::make_error_code(std::errc::not_supported);
+  return reportWritten(ec, output, reporter);
 }
 
 }  // namespace plovik::app

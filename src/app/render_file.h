@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/config.h"
+#include "app/png_painter.h"
 #include "common/note.h"
 #include "common/reporter.h"
 #include "render/scene.h"
@@ -13,13 +14,11 @@
 
 namespace plovik::app {
 
-/// Whether `path` names an SFC file (".sfc" in any case); anything else is read as a JWC drawing.
-bool isSfcFile(const std::filesystem::path& path);
-
-/// The scene of `source` as it is delivered: a JWC drawing as the SFC file that the automatic
-/// conversion with `config`'s mapping writes shows it; an SFC file as the JWC drawing its
+/// The scene of `source` as it is delivered: an SFC file (`fileKindOf`) as the JWC drawing its
 /// automatic conversion (with `config`'s `otherColourPen`) writes, converted in memory and drawn
-/// the same way. Nothing is written. The SFC reading's lines and notes go to `notes`.
+/// the same way; any other file as a JWC drawing, as the SFC file that the automatic conversion
+/// with `config`'s mapping writes shows it. Nothing is written. The SFC reading's lines and notes
+/// go to `notes`.
 ///
 /// Nothing when the file cannot be read, having reported the reader's message once, or when the
 /// drawing has no paper scale ("ファイルが壊れています。").
@@ -35,5 +34,21 @@ bool isSfcFile(const std::filesystem::path& path);
                                  const std::filesystem::path& output, const ProgramConfig& config,
                                  const render::SvgOptions& svg, Reporter& reporter,
                                  NoteSink& notes);
+
+enum class PictureFormat { kSvg, kPng };
+
+/// The format an output's name asks for: ".svg" or ".png" in any letter case; nothing for any
+/// other extension.
+std::optional<PictureFormat> pictureFormatOf(const std::filesystem::path& output);
+
+/// Draws `source` (as `sceneOfFile`) into `output`, whole or not at all: an SVG file, `widthPx`
+/// wide (0 for its size on paper in millimetres), or a PNG file `widthPx` wide painted by
+/// `paintPng`. False after a failure, reported once: the reader's, or "ファイルオープンエラー。"
+/// with the output and the system's reason when the picture cannot be written (a PNG without a
+/// painter: not supported).
+[[nodiscard]] bool renderFile(const std::filesystem::path& source,
+                              const std::filesystem::path& output, PictureFormat format,
+                              int widthPx, const PngPainter& paintPng, const ProgramConfig& config,
+                              Reporter& reporter, NoteSink& notes);
 
 }  // namespace plovik::app

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/ascii.h"
 #include "common/messages.h"
 #include "sxf/header.h"
 
@@ -19,15 +20,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return upper(x) == upper(y); });
 }
 
 char lineEnd(std::string_view bytes) {
@@ -103,8 +95,9 @@ bool describesFeatureMode(std::string_view argument) {
     text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
   }
   return words.size() == 3 && words[0] == "SCADEC" &&
-         (sameNoCase(words[1], "level1") || sameNoCase(words[1], "level2")) &&
-         sameNoCase(words[2], "feature_mode");
+         (equalsIgnoringAsciiCase(words[1], "level1") ||
+          equalsIgnoringAsciiCase(words[1], "level2")) &&
+         equalsIgnoringAsciiCase(words[2], "feature_mode");
 }
 
 }  // namespace
@@ -134,13 +127,13 @@ bool checkWrapper(std::string_view bytes, std::size_t& dataStart, std::vector<Fi
     findings.push_back(std::move(f));
   };
   const std::vector<Line> all = nonEmptyLines(bytes);
-  if (all.empty() || !sameNoCase(all[0].text, "ISO-10303-21;")) {
+  if (all.empty() || !equalsIgnoringAsciiCase(all[0].text, "ISO-10303-21;")) {
     add(all.empty() ? 0 : all[0].number, "ISO-10303-21", msg::kCheckNotIso);
     return false;
   }
   std::size_t i = 1;
   const std::size_t headerLine = i < all.size() ? all[i].number : all[0].number;
-  if (i < all.size() && sameNoCase(all[i].text, "HEADER;")) {
+  if (i < all.size() && equalsIgnoringAsciiCase(all[i].text, "HEADER;")) {
     ++i;
   } else {
     add(headerLine, "HEADER", msg::kCheckSectionMissing, "HEADER;");
@@ -154,18 +147,18 @@ bool checkWrapper(std::string_view bytes, std::size_t& dataStart, std::vector<Fi
   bool endsec = false;
   for (; i < all.size(); ++i) {
     const std::string_view t = all[i].text;
-    if (sameNoCase(t, "ENDSEC;")) {
+    if (equalsIgnoringAsciiCase(t, "ENDSEC;")) {
       endsec = true;
       ++i;
       break;
     }
-    if (sameNoCase(t, "DATA;")) break;
+    if (equalsIgnoringAsciiCase(t, "DATA;")) break;
     if (entries.empty() || (!entries.back().text.empty() && entries.back().text.back() == ';')) {
       entries.push_back({std::string(), all[i].number});
     }
     entries.back().text += t;
   }
-  if (i < all.size() && sameNoCase(all[i].text, "DATA;")) {
+  if (i < all.size() && equalsIgnoringAsciiCase(all[i].text, "DATA;")) {
     if (!endsec) add(all[i].number, "HEADER", msg::kCheckSectionMissing, "ENDSEC;");
   } else {
     add(i < all.size() ? all[i].number : 0, "DATA", msg::kCheckSectionMissing, "DATA;");
@@ -173,7 +166,7 @@ bool checkWrapper(std::string_view bytes, std::size_t& dataStart, std::vector<Fi
   for (const std::string_view name : {"FILE_DESCRIPTION", "FILE_NAME", "FILE_SCHEMA"}) {
     const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
       const std::string_view t = e.text;
-      return t.size() > name.size() && sameNoCase(t.substr(0, name.size()), name) &&
+      return t.size() > name.size() && equalsIgnoringAsciiCase(t.substr(0, name.size()), name) &&
              trim(t.substr(name.size())).starts_with("(");
     });
     if (it == entries.end()) {
@@ -191,9 +184,9 @@ bool checkWrapper(std::string_view bytes, std::size_t& dataStart, std::vector<Fi
   }
   // The end: ENDSEC; and END-ISO-10303-21; as the last lines.
   const Line& last = all.back();
-  if (!sameNoCase(last.text, "END-ISO-10303-21;")) {
+  if (!equalsIgnoringAsciiCase(last.text, "END-ISO-10303-21;")) {
     add(last.number, "END-ISO-10303-21", msg::kCheckSectionMissing, "END-ISO-10303-21;");
-  } else if (all.size() < 2 || !sameNoCase(all[all.size() - 2].text, "ENDSEC;")) {
+  } else if (all.size() < 2 || !equalsIgnoringAsciiCase(all[all.size() - 2].text, "ENDSEC;")) {
     add(last.number, "ENDSEC", msg::kCheckSectionMissing, "ENDSEC;");
   }
   // What our reader takes for an SFC file decides whether its data can be checked.

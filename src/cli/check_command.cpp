@@ -1,6 +1,8 @@
 // The check command: findings listed as compilers list errors, one line each.
 #include "cli/check_command.h"
 
+#include <string>
+
 #include "app/check_file.h"
 #include "cli/convert_command.h"
 #include "cli/stream_reporter.h"
@@ -11,16 +13,14 @@ namespace plovik::cli {
 int runCheck(const std::vector<std::filesystem::path>& files, std::ostream& out,
              std::ostream& err) {
   int status = kExitOk;
-  std::vector<check::Finding> findings;
+  std::vector<std::string> findings;
   for (const std::filesystem::path& file : files) {
     if (!app::checkSfcFile(file, findings)) {
       StreamReporter(err, file).report(msg::kCannotOpenFile);
       status = kExitFailed;
       continue;
     }
-    for (const check::Finding& f : findings) {
-      out << file.string() << ':' << check::findingText(f) << '\n';
-    }
+    for (const std::string& finding : findings) out << file.string() << ':' << finding << '\n';
     if (!findings.empty()) status = kExitFailed;
   }
   return status;

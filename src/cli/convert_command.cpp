@@ -14,6 +14,7 @@
 #include "app/config.h"
 #include "app/conversion_job.h"
 #include "app/driver.h"
+#include "app/file_kind.h"
 #include "app/memory_reuse.h"
 #include "app/pipeline_sfc2jwc.h"
 #include "app/run_report.h"
@@ -28,12 +29,6 @@ namespace plovik::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lowerExtension(const fs::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return ext;
-}
 
 int usage(std::ostream& err, const fs::path& about, std::string_view text) {
   StreamReporter(err, about).report(text);
@@ -142,10 +137,10 @@ std::optional<Source> checkOptions(const ConvertOptions& options, std::ostream& 
     usage(err, options.to, "--to takes sfc or jwc");
     return std::nullopt;
   }
-  const std::string ext = lowerExtension(source.path);
-  if (!source.folder && ext == ".jwc") {
+  const app::FileKind kind = app::fileKindOf(source.path);
+  if (!source.folder && kind == app::FileKind::kJwc) {
     source.direction = app::Direction::kJwcToSfc;
-  } else if (!source.folder && ext == ".sfc") {
+  } else if (!source.folder && kind == app::FileKind::kSfc) {
     source.direction = app::Direction::kSfcToJwc;
   } else if (!source.folder && options.to.empty()) {
     usage(err, options.source, "not a .jwc or .sfc file; say which with --to sfc or --to jwc");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_kind.h"
 #include "cli/check_command.h"
 #include "cli/convert_command.h"
 #include "cli/info_jwc.h"
@@ -21,9 +22,9 @@ constexpr int kUsageError = 2;
 
 // `plovik info FILE`: the listing of one drawing, chosen by the file's kind.
 int runInfo(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
-  std::string ext = file.extension().string();
-  for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  if (ext == ".sfc") return plovik::cli::printSfcInfo(file, out, err);
+  if (plovik::app::fileKindOf(file) == plovik::app::FileKind::kSfc) {
+    return plovik::cli::printSfcInfo(file, out, err);
+  }
   return plovik::cli::printJwcInfo(file, out, err);
 }
 

@@ -1,15 +1,15 @@
-// The render command: the source drawn through the app layer, the picture written as SVG or PNG.
+// The render command: the options checked, the picture drawn and written through the app layer.
 #include "cli/render_command.h"
 
-#include <string>
+#include <optional>
 #include <string_view>
 
+#include "app/file_kind.h"
+#include "app/png_painter.h"
 #include "app/render_file.h"
 #include "cli/configuration.h"
 #include "cli/convert_command.h"
-#include "cli/render_png.h"
 #include "cli/stream_reporter.h"
-#include "common/messages.h"
 #include "common/note.h"
 
 namespace plovik::cli {
@@ -17,12 +17,6 @@ namespace plovik::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lowerExtension(const fs::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return ext;
-}
 
 int usage(std::ostream& err, const fs::path& about, std::string_view text) {
   StreamReporter(err, about).report(text);
@@ -33,17 +27,15 @@ int usage(std::ostream& err, const fs::path& about, std::string_view text) {
 
 int runRender(const RenderOptions& options, const app::Environment& environment, std::ostream& out,
               std::ostream& err) {
-  const std::string sourceExt = lowerExtension(options.source);
-  if (sourceExt != ".jwc" && sourceExt != ".sfc") {
+  if (app::fileKindOf(options.source) == app::FileKind::kOther) {
     return usage(err, options.source, "not a .jwc or .sfc file");
   }
   fs::path output = options.output.value_or(fs::path(options.source).replace_extension(".svg"));
-  const std::string outputExt = lowerExtension(output);
-  if (outputExt != ".svg" && outputExt != ".png") {
-    return usage(err, output, "the picture's name must end in .svg or .png");
-  }
-  const bool png = outputExt == ".png";
-  if (png && !canWritePng()) {
+  const std::optional<app::PictureFormat> format = app::pictureFormatOf(output);
+  if (!format) return usage(err, output, "the picture's name must end in .svg or .png");
+  const bool png = *format == app::PictureFormat::kPng;
+  const app::PngPainter paintPng = app::linkedPngPainter();
+  if (png && !paintPng) {
     return usage(err, output, "this plovik was built without Qt and writes no PNG; use .svg");
   }
   if (options.widthPx &&
@@ -55,22 +47,11 @@ int runRender(const RenderOptions& options, const app::Environment& environment,
 
   StreamReporter reporter(err, options.source);
   TextNoteSink notes(out);
-  const std::optional<render::Scene> scene =
-      app::sceneOfFile(options.source, *config, reporter, notes);
-  if (!scene) return kExitFailed;
-  std::error_code ec;
-  if (png) {
-    ec = writePng(*scene, output, options.widthPx.value_or(kDefaultPngWidth));
-  } else {
-    render::SvgOptions svg;
-    svg.widthPx = options.widthPx.value_or(0);
-    ec = render::writeSvgFile(*scene, output, svg);
-  }
-  if (ec) {
-    StreamReporter(err, output).reportWithDetail(msg::kFileOpenError, {output, ec.message()});
-    return kExitFailed;
-  }
-  return kExitOk;
+  const int widthPx = options.widthPx.value_or(png ? kDefaultPngWidth : 0);
+  return app::renderFile(options.source, output, *format, widthPx, paintPng, *config, reporter,
+                         notes)
+             ? kExitOk
+             : kExitFailed;
 }
 
 }  // namespace plovik::cli

@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/ascii.h"
 #include "common/atomic_file.h"
 #include "common/messages.h"
 #include "common/number_text.h"
@@ -102,16 +103,6 @@ std::int64_t elementCount(double value) {
   return count < 0 ? -1 : count;
 }
 
-bool startsWithNoCase(std::string_view text, std::string_view word) {
-  if (text.size() < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != word[i]) return false;
-  }
-  return true;
-}
-
 // Whether a header item holds a number that is not finite, in the forms C runtimes write one:
 // "inf", "nan" (any case, after white space and a sign) or "1.#INF", "-1.#IND", "1.#QNAN". The
 // atof rules read the first two as 0 and the others as 1, which would pass such a count off as
@@ -127,11 +118,11 @@ bool namesNonFinite(std::string_view item) {
     }
     if (pos < item.size() && (item[pos] == '+' || item[pos] == '-')) ++pos;
     const std::string_view rest = item.substr(pos);
-    return startsWithNoCase(rest, "inf") || startsWithNoCase(rest, "nan");
+    return startsWithIgnoringAsciiCase(rest, "inf") || startsWithIgnoringAsciiCase(rest, "nan");
   }
   const std::string_view rest = item.substr(used);
-  return startsWithNoCase(rest, "#inf") || startsWithNoCase(rest, "#ind") ||
-         startsWithNoCase(rest, "#qnan") || startsWithNoCase(rest, "#snan");
+  return startsWithIgnoringAsciiCase(rest, "#inf") || startsWithIgnoringAsciiCase(rest, "#ind") ||
+         startsWithIgnoringAsciiCase(rest, "#qnan") || startsWithIgnoringAsciiCase(rest, "#snan");
 }
 
 template <typename Record, typename Decode>

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/ascii.h"
 #include "common/sjis.h"
 #include "sxf/number_format.h"
 
@@ -24,21 +25,10 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::size_t findNoCase(std::string_view hay, std::string_view needle) {
   if (needle.size() > hay.size()) return std::string_view::npos;
   for (std::size_t i = 0; i + needle.size() <= hay.size(); ++i) {
-    if (equalsNoCase(hay.substr(i, needle.size()), needle)) return i;
+    if (equalsIgnoringAsciiCase(hay.substr(i, needle.size()), needle)) return i;
   }
   return std::string_view::npos;
 }
@@ -270,11 +260,11 @@ bool parseHeader(std::string_view bytes, SfcHeader& header, std::size_t& dataSta
     pos = next;
     if (line.empty()) continue;
     if (first) {
-      if (!equalsNoCase(line, "ISO-10303-21;")) return false;
+      if (!equalsIgnoringAsciiCase(line, "ISO-10303-21;")) return false;
       first = false;
       continue;
     }
-    if (equalsNoCase(line, "DATA;")) {
+    if (equalsIgnoringAsciiCase(line, "DATA;")) {
       dataStart = pos;
       const std::vector<std::string> description = headerStrings(joined, "FILE_DESCRIPTION");
       if (description.empty()) return false;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/ascii.h"
 #include "common/number_text.h"
 #include "common/sjis.h"
 #include "sxf/keywords.h"
@@ -193,8 +194,7 @@ ParseStatus InstanceParser::parse(std::string_view text, std::size_t& pos, std::
     char lower[64];
     if (out.keywordText.size() < sizeof lower) {
       for (std::size_t i = 0; i < out.keywordText.size(); ++i) {
-        const char c = out.keywordText[i];
-        lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        lower[i] = asciiLower(out.keywordText[i]);
       }
       out.keyword = findKeyword(std::string_view(lower, out.keywordText.size()));
       if (out.keyword >= 0) out.quirks |= kQuirkKeywordCase;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "common/ascii.h"
+
 namespace plovik::sxf::scan_detail {
 
 namespace {
@@ -14,7 +16,7 @@ bool matchAt(std::string_view text, std::size_t at, std::string_view pattern, bo
   bool same = true;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     const char c = text[at + i];
-    if (upper(c) != pattern[i]) return false;
+    if (asciiUpper(c) != pattern[i]) return false;
     if (c != pattern[i]) same = false;
   }
   if (!same) exact = false;
@@ -82,8 +84,8 @@ std::size_t blockLineFrom(std::string_view bytes, std::size_t from, std::size_t 
     std::size_t p = pos;
     while (p < size && base[p] != lineEnd && isBlank(base[p])) ++p;
     // The marker's letters are no line end, so a line beginning with them holds them.
-    if (size - p >= 5 && base[p] == '/' && base[p + 1] == '*' && upper(base[p + 2]) == 'S' &&
-        upper(base[p + 3]) == 'X' && upper(base[p + 4]) == 'F') {
+    if (size - p >= 5 && base[p] == '/' && base[p + 1] == '*' && asciiUpper(base[p + 2]) == 'S' &&
+        asciiUpper(base[p + 3]) == 'X' && asciiUpper(base[p + 4]) == 'F') {
       return pos;
     }
     const void* hit = std::memchr(base + p, lineEnd, size - p);

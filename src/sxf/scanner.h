@@ -69,10 +69,6 @@ inline std::string_view trim(std::string_view s) {
   return s;
 }
 
-inline char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 // Length of an opening marker at the start of `line` (0 when none); sets `exact` when it is
 // spelled in upper case.
 std::size_t openingMarker(std::string_view line, bool& exact);

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "common/ascii.h"
+
 namespace plovik::sxf {
 
 const std::array<std::string_view, 16> kPreColourNames = {
@@ -82,7 +84,7 @@ std::string foldName(std::string_view name) {
   out.reserve(name.size());
   for (char c : name) {
     if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    out += asciiLower(c);
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;

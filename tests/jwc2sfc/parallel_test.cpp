@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ascii.h"
 #include "common/atomic_file.h"
 #include "common/reporter.h"
 #include "convert/jwc2sfc/convert.h"
@@ -85,9 +86,10 @@ TEST_F(ParallelConvertTest, ExampleAndFixtureDrawingsAreTheSameAtAnyNumberOfThre
   std::vector<fs::path> drawings;
   for (const char* root : {PLOVIK_EXAMPLES_DIR, PLOVIK_FIXTURES_DIR}) {
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-      std::string ext = entry.path().extension().string();
-      for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (entry.is_regular_file() && ext == ".jwc") drawings.push_back(entry.path());
+      if (entry.is_regular_file() &&
+          equalsIgnoringAsciiCase(entry.path().extension().string(), ".jwc")) {
+        drawings.push_back(entry.path());
+      }
     }
   }
   ASSERT_GE(drawings.size(), 3u);

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <vector>
 
+#include "app/png_painter.h"
 #include "app/render_file.h"
+#include "common/atomic_file.h"
 #include "render/paper.h"
 #include "render/scene_index.h"
 
@@ -141,6 +143,23 @@ TEST(ScenePainterPngTest, WritesThePictureWholeOrNotAtAll) {
   EXPECT_EQ(image.height(), 220);  // 307 × 220 / 307: the sheet and a 5 mm margin
   EXPECT_TRUE(writeScenePng(scene, dir / "none" / "a4.png", 307));
   EXPECT_FALSE(fs::exists(dir / "none"));
+  fs::remove_all(dir);
+}
+
+// The painter `plovik render` is linked with paints in the application it finds, as above.
+TEST_F(ScenePainterTest, LinkedPngPainterWritesTheScenePaintersBytes) {
+  const render::Scene& scene = *scene_;
+  const fs::path dir = fs::temp_directory_path() / ("plovik-linked-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const app::PngPainter paint = app::linkedPngPainter();
+  ASSERT_TRUE(paint);
+  ASSERT_FALSE(paint(scene, dir / "linked.png", 400));
+  ASSERT_FALSE(writeScenePng(scene, dir / "direct.png", 400));
+  std::string linked, direct;
+  std::error_code ec;
+  ASSERT_TRUE(readWholeFile(dir / "linked.png", linked, ec));
+  ASSERT_TRUE(readWholeFile(dir / "direct.png", direct, ec));
+  EXPECT_EQ(linked, direct);
   fs::remove_all(dir);
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "check/check.h"
+#include "common/ascii.h"
 #include "common/atomic_file.h"
 
 namespace plovik::test {
@@ -26,9 +27,10 @@ inline void expectPassesCheck(const std::filesystem::path& path) {
 inline void expectEverySfcPassesCheck(const std::filesystem::path& folder) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::string ext = entry.path().extension().string();
-    for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (ext == ".sfc" && entry.is_regular_file(ec)) expectPassesCheck(entry.path());
+    if (equalsIgnoringAsciiCase(entry.path().extension().string(), ".sfc") &&
+        entry.is_regular_file(ec)) {
+      expectPassesCheck(entry.path());
+    }
   }
 }
 

@@ -1,12 +1,12 @@
-// PNG through the Qt painter on the offscreen platform, so no display is needed.
-#include "cli/render_png.h"
-
+// The PNG painter of a program linked with the scene painter: the picture painted with Qt on the
+// offscreen platform when the program has no Qt application of its own, so no display is needed.
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "app/png_painter.h"
 #include "qt/scene_painter.h"
 
-namespace plovik::cli {
+namespace plovik::qt {
 
 namespace {
 
@@ -18,15 +18,9 @@ void qtErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& text
   }
 }
 
-}  // namespace
-
-bool canWritePng() {
-  return true;
-}
-
-std::error_code writePng(const render::Scene& scene, const std::filesystem::path& path,
-                         int widthPx) {
-  if (QGuiApplication::instance() != nullptr) return qt::writeScenePng(scene, path, widthPx);
+std::error_code writePngOffscreen(const render::Scene& scene, const std::filesystem::path& path,
+                                  int widthPx) {
+  if (QGuiApplication::instance() != nullptr) return writeScenePng(scene, path, widthPx);
   const QtMessageHandler previous = qInstallMessageHandler(qtErrorsOnly);
   char name[] = "plovik", option[] = "-platform", platform[] = "offscreen";
   char* argv[] = {name, option, platform, nullptr};
@@ -34,10 +28,20 @@ std::error_code writePng(const render::Scene& scene, const std::filesystem::path
   std::error_code ec;
   {
     const QGuiApplication application(argc, argv);
-    ec = qt::writeScenePng(scene, path, widthPx);
+    ec = writeScenePng(scene, path, widthPx);
   }
   qInstallMessageHandler(previous);
   return ec;
 }
 
-}  // namespace plovik::cli
+}  // namespace
+
+}  // namespace plovik::qt
+
+namespace plovik::app {
+
+PngPainter linkedPngPainter() {
+  return qt::writePngOffscreen;
+}
+
+}  // namespace plovik::app

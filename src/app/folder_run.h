@@ -1,0 +1,135 @@
+// The run of a plan's work items: each file converted, its output committed and its events sent,
+// in file order, on several threads in the folder unit.
+//
+// In the folder unit `jobs` workers convert the files and hand each staged output to a few
+// flushers, which wait for the disk while the workers go on with the next files; the flushes of
+// several files overlap, which a disk takes faster than one after the other. The workers run up
+// to a window of files ahead of the commit, so staged files never hold more descriptors than the
+// process may open. The calling thread renames what has been flushed, in file order, and sends
+// its events; the flushers then let go of the files those renames replaced, which is when the
+// file system frees their space, so that this does not hold up the renames of the next files.
+//
+// The file unit converts its one file on the calling thread, and the writer puts the output in
+// place itself.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/file_record.h"
+#include "common/atomic_file.h"
+#include "common/reporter.h"
+
+namespace plovik::app {
+
+/// One run of `runWorkItems`, which says what it converts, commits and sends. Used once: made,
+/// then `run`.
+class FolderRun {
+ public:
+  /// `commitCalls` null for the system's. Everything passed in must outlive the run.
+  FolderRun(const std::vector<WorkItem>& items, Direction direction, Unit unit,
+            const FilePipeline& pipeline, DriverListener& listener, CommitCalls* commitCalls);
+  FolderRun(const FolderRun&) = delete;
+  FolderRun& operator=(const FolderRun&) = delete;
+
+  /// Converts every item with up to `jobs` threads (0: one per hardware thread) and sends their
+  /// events; rethrows, in file order, what a pipeline threw.
+  [[nodiscard]] RunResult run(unsigned jobs);
+
+ private:
+  /// What one file's conversion left for its commit and its events.
+  struct Outcome {
+    bool converted = false;
+    bool read = false;  ///< what the pipeline returned
+    StagedFiles staged;
+    std::vector<std::string> messages;
+    std::unique_ptr<FileRecord> record;
+    std::vector<MessageDetail> details;  ///< beside each message, empty for most
+    std::exception_ptr error;
+  };
+
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  /// Marks each item whose output an earlier item writes already.
+  void markTakenOutputs();
+  /// Converts item `i` into its outcome, or refuses it when its output is taken.
+  void convertItem(std::size_t i);
+  /// The progress and, SFC to JWC, the names of item `i`, before its outcome is waited for.
+  void announce(std::size_t i);
+  /// Sends the events of item `i`'s outcome and lets go of it.
+  void passOutcomeOn(std::size_t i);
+
+  /// The file unit: each item converted and sent on the calling thread.
+  void runInOrder();
+  /// The folder unit: workers and flushers, and the calling thread committing in file order.
+  void runOnThreads(unsigned jobs);
+  /// A worker: converts the next item inside the window until none is left.
+  void convertFiles(std::stop_token stop);
+  /// A flusher: lets go of replaced files handed over, else flushes the next staged output.
+  void flushFiles(std::stop_token stop);
+  /// Tells the calling thread that item `i` is ready to commit.
+  void markFinished(std::size_t i);
+  /// The calling thread's part: commits what is ready in file order and sends its events.
+  void commitAndPassOnInOrder();
+  /// Waits until item `first` is ready; the end of the run of ready items from there.
+  std::size_t waitForReady(std::size_t first);
+  /// Commits the ready items [first, end) up to a file whose pipeline threw and moves the window
+  /// on. The files the renames replaced are handed to the flushers when the window has room for
+  /// them, else left in `replaced`.
+  void commitReady(std::size_t first, std::size_t end, ReplacedFiles& replaced);
+  /// Puts the staged outputs of items [first, last) in place, in file order; the files they
+  /// replace are added to `replaced`. An output that fails makes its item fail.
+  void putInPlace(std::size_t first, std::size_t last, ReplacedFiles& replaced);
+
+  const std::vector<WorkItem>& items_;
+  const Direction direction_;
+  const Unit unit_;
+  const FilePipeline& pipeline_;
+  DriverListener& listener_;
+  // The system's calls, used when the caller passes none.
+  CommitCalls systemCalls_;
+  CommitCalls& calls_;
+
+  RunResult result_;
+  // Filled by the worker that converts the file, read by the calling thread once it is ready.
+  std::vector<Outcome> outcomes_;
+  // The earlier item that writes the same output, kNone for most: converting the later one
+  // would overwrite that file, and both would be reported as converted.
+  std::vector<std::size_t> outputTakenBy_;
+
+  // Staged files hold descriptors until committed: the workers run at most this many files
+  // ahead of the commit, and the replaced files held for the flushers stay below it as well.
+  std::size_t window_ = 1;
+  // One lock for the counters and queues below, which all three roles share.
+  std::mutex mutex_;
+  // The workers wait for the commit to move the window on.
+  std::condition_variable_any windowMoved_;
+  // The flushers wait for an output to flush or replaced files to let go of.
+  std::condition_variable_any flushQueued_;
+  // The calling thread waits for the file it commits next.
+  std::condition_variable_any fileFinished_;
+  // Per item: converted and, when staged, flushed; the commit takes what is ready in order.
+  std::vector<char> done_;
+  // Staged outputs the workers have converted, for the flushers to make durable.
+  std::deque<std::size_t> toFlush_;
+  // Files the renames replaced, for the flushers to let go of off the calling thread.
+  std::deque<ReplacedFiles> toRelease_;
+  // Replaced files in `toRelease_`, which hold descriptors as staged files do.
+  std::size_t held_ = 0;
+  // The next item a worker takes.
+  std::size_t nextItem_ = 0;
+  // Files put in place (or failed), their events sent or next: where the window starts.
+  std::size_t committed_ = 0;
+  // Every file committed: the flushers end once nothing is left to them.
+  bool allDone_ = false;
+};
+
+}  // namespace plovik::app
