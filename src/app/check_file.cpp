@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
 
 namespace plovik::app {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/messages.h"
 #include "common/number_text.h"
 #include "common/sjis.h"

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "check/check.h"
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
 
 namespace plovik::test {
 

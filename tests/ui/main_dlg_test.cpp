@@ -9,6 +9,7 @@
 
 #include "app/conversion_job.h"
 #include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/messages.h"
 #include "scripted_host.h"
 #include "test_files.h"

@@ -10,6 +10,7 @@
 
 #include "app/config.h"
 #include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/sjis.h"
 #include "scripted_host.h"
 #include "test_files.h"
