@@ -40,6 +40,10 @@ double degrees(std::uint32_t units) {
   return static_cast<double>(units) / jwc::kAngleUnitsPerDegree;
 }
 
+PointMm mm(const jwc2sfc::PaperPoint& p) {
+  return {p.x, p.y};
+}
+
 class Builder {
  public:
   Builder(const JwcDrawing& drawing, const jwc2sfc::JwcToSfcSettings& settings,
@@ -158,10 +162,6 @@ void Builder::addSegment(PointMm a, PointMm b, std::uint8_t layer, std::uint16_t
   box.add(b);
   s_.lines.push_back({a, b});
   addItem(ItemKind::kLine, layer, style, s_.lines.size() - 1, box);
-}
-
-PointMm mm(const jwc2sfc::PaperPoint& p) {
-  return {p.x, p.y};
 }
 
 void Builder::addLine(const JwcLine& line) {
