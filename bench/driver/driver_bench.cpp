@@ -17,6 +17,7 @@
 #include "app/memory_reuse.h"
 #include "app/pipeline_jwc2sfc.h"
 #include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/reporter.h"
 #include "jwc/drawing.h"
 #include "jwc/writer.h"

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "check/check.h"
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
 
 namespace plovik::app {
 

@@ -6,6 +6,7 @@
 
 #include "app/archive.h"
 #include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/messages.h"
 
 namespace plovik::app {

@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "app/file_record.h"
-#include "common/atomic_file.h"
 #include "common/reporter.h"
+#include "common/staged_files.h"
 
 namespace plovik::app {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "app/file_record.h"
-#include "common/atomic_file.h"
 #include "common/note.h"
 #include "common/reporter.h"
+#include "common/staged_files.h"
 #include "convert/sfc2jwc/settings.h"
 #include "convert/sfc2jwc/st2.h"
 #include "convert/sfc2jwc/store.h"

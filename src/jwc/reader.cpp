@@ -14,7 +14,7 @@
 #include <system_error>
 
 #include "common/ascii.h"
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/messages.h"
 #include "common/number_text.h"
 #include "common/sjis.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "common/atomic_file.h"
 #include "common/reporter.h"
+#include "common/staged_files.h"
 #include "jwc/drawing.h"
 
 namespace plovik::jwc {

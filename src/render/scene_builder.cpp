@@ -1,14 +1,14 @@
-// The scene of a JWC drawing: the elements the JWC to SFC conversion writes, as they look.
+// The scene of a JWC drawing: the elements the JWC to SFC conversion writes, in the shapes it
+// gives them, as they look.
 #include "render/scene_builder.h"
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "common/messages.h"
 #include "common/sjis.h"
-#include "common/tolerance.h"
+#include "convert/jwc2sfc/shapes.h"
 #include "render/curves.h"
 #include "render/text_layout.h"
 
@@ -22,10 +22,6 @@ using jwc::JwcLine;
 using jwc::JwcPoint;
 using jwc::JwcText;
 
-// The smallest radius and text extent an SFC file holds; the conversion leaves out the rest.
-constexpr double kMinPositive = 5e-15;
-constexpr double kSizeUnitMm = 0.1;  // text kinds are kept in 0.1 mm
-constexpr double kFlatnessUnit = 0.0001;
 // The longest string a text feature holds.
 constexpr std::size_t kTextBytes = 256;
 
@@ -44,12 +40,8 @@ double degrees(std::uint32_t units) {
   return static_cast<double>(units) / jwc::kAngleUnitsPerDegree;
 }
 
-// A paper code names a paper only when it is a whole number; the conversion draws anything else
-// on A0, and so does the scene.
-const jwc::PaperSize& paperOf(double code) {
-  int whole = -1;
-  if (code >= 0.0 && code <= 100.0 && code == std::trunc(code)) whole = static_cast<int>(code);
-  return jwc::paperSize(whole);
+PointMm mm(const jwc2sfc::PaperPoint& p) {
+  return {p.x, p.y};
 }
 
 class Builder {
@@ -61,7 +53,7 @@ class Builder {
     fillStyles_.fill(kNoStyle);
   }
 
-  Scene run(const jwc::PaperSize& paper);
+  Scene run(const jwc2sfc::SheetPaper& paper);
 
  private:
   static constexpr std::uint16_t kNoStyle = 0xffff;
@@ -69,7 +61,6 @@ class Builder {
   bool keeps(std::uint8_t layer) const {
     return options_.keepHiddenLayers || s_.layers[layer].shown;
   }
-  PointMm at(float x, float y) const { return {x * scale_, y * scale_}; }
 
   std::uint16_t intern(const Style& style);
   std::uint16_t lineStyle(std::uint8_t pen, std::uint8_t lineType);
@@ -80,7 +71,6 @@ class Builder {
   void addLine(const JwcLine& line);
   void addSegment(PointMm a, PointMm b, std::uint8_t layer, std::uint16_t style);
   void addArc(const JwcArc& arc);
-  void addFlatEllipse(const JwcArc& arc, std::uint16_t style, double rx, bool full);
   void addText(const JwcText& text);
   void addPoint(const JwcPoint& point);
 
@@ -139,7 +129,7 @@ void Builder::addItem(ItemKind kind, std::uint8_t layer, std::uint16_t style, st
   ++s_.layers[layer].items;
 }
 
-Scene Builder::run(const jwc::PaperSize& paper) {
+Scene Builder::run(const jwc2sfc::SheetPaper& paper) {
   s_.title = sjis::toUtf8(sjis::untilNul(d_.title));
   s_.paper.add(PointMm{0, 0});
   s_.paper.add(
@@ -176,121 +166,81 @@ void Builder::addSegment(PointMm a, PointMm b, std::uint8_t layer, std::uint16_t
 
 void Builder::addLine(const JwcLine& line) {
   if (!keeps(line.layer)) return;
-  const PointMm a = at(line.x1, line.y1);
-  const PointMm b = at(line.x2, line.y2);
-  if (std::fabs(a.x - b.x) <= kGeomTolerance && std::fabs(a.y - b.y) <= kGeomTolerance) return;
-  addSegment(a, b, line.layer, lineStyle(line.pen, line.lineType));
+  const std::optional<jwc2sfc::PaperSegment> segment = jwc2sfc::lineShape(line, scale_);
+  if (!segment) return;
+  addSegment(mm(segment->start), mm(segment->end), line.layer, lineStyle(line.pen, line.lineType));
 }
 
 void Builder::addArc(const JwcArc& arc) {
+  using jwc2sfc::ArcFeature;
   if (!keeps(arc.layer)) return;
   constexpr std::uint32_t kFull = jwc::kFullTurnUnits;
+  // The style is taken before the arc may turn out to be left out, so the styles come in the
+  // order of the elements that ask for them.
   const std::uint16_t style = lineStyle(arc.pen, arc.lineType);
-  const bool circular = arc.flatness == jwc::kCircleFlatness;
-  const std::uint32_t t = jwc::normalizedAngleUnits(arc.tiltAngle);
-  std::uint32_t s = jwc::normalizedAngleUnits(arc.startAngle);
-  std::uint32_t e = jwc::normalizedAngleUnits(arc.endAngle);
-  bool full = s == e;
-  if (circular) {
-    // A circular arc's angles are taken from the paper's x axis; an elliptic arc's stay on its
-    // own axes and the tilt turns the ellipse.
-    s = static_cast<std::uint32_t>((std::uint64_t{s} + t) % kFull);
-    e = static_cast<std::uint32_t>((std::uint64_t{e} + t) % kFull);
-  }
-  const double radius = arc.radius * scale_;
-  if (!(radius >= kMinPositive) || !std::isfinite(radius)) return;
-  if (!full && std::fabs(degrees(s) - degrees(e)) < kGeomTolerance) {
-    if (s < e) return;  // no visible extent
-    full = true;        // nearly a full turn, written whole
-  }
-  SceneCurve c;
-  c.centre = at(arc.cx, arc.cy);
-  c.radiusX = radius;
-  c.radiusY = radius;
-  c.startDeg = full ? 0 : degrees(s);
-  c.sweepDeg = full ? 360 : degrees((e + kFull - s) % kFull);
-  ItemKind kind = full ? ItemKind::kCircle : ItemKind::kArc;
-  if (!circular) {
-    const double ry = arc.radius * (arc.flatness * kFlatnessUnit) * scale_;
-    if (!(ry >= kMinPositive)) {
-      addFlatEllipse(arc, style, radius, full);
+  const jwc2sfc::ArcShape shape = jwc2sfc::arcShape(arc, scale_);
+  ItemKind kind = ItemKind::kCircle;
+  switch (shape.feature) {
+    case ArcFeature::kNone:
       return;
-    }
-    c.radiusY = ry;
-    c.rotationDeg = degrees(t);
-    kind = full ? ItemKind::kEllipse : ItemKind::kEllipticArc;
+    case ArcFeature::kLine:
+      addSegment(mm(shape.line.start), mm(shape.line.end), arc.layer, style);
+      return;
+    case ArcFeature::kCircle:
+      kind = ItemKind::kCircle;
+      break;
+    case ArcFeature::kArc:
+      kind = ItemKind::kArc;
+      break;
+    case ArcFeature::kEllipse:
+      kind = ItemKind::kEllipse;
+      break;
+    case ArcFeature::kEllipticArc:
+      kind = ItemKind::kEllipticArc;
+      break;
   }
+  const bool full = kind == ItemKind::kCircle || kind == ItemKind::kEllipse;
+  const bool elliptic = kind == ItemKind::kEllipse || kind == ItemKind::kEllipticArc;
+  SceneCurve c;
+  c.centre = mm(shape.centre);
+  c.radiusX = shape.radiusMm;
+  c.radiusY = elliptic ? shape.minorRadiusMm : shape.radiusMm;
+  if (elliptic) c.rotationDeg = shape.rotationDeg;
+  c.startDeg = full ? 0 : degrees(shape.startUnits);
+  c.sweepDeg = full ? 360 : degrees((shape.endUnits + kFull - shape.startUnits) % kFull);
   s_.curves.push_back(c);
   addItem(kind, arc.layer, style, s_.curves.size() - 1, curveBox(c));
-}
-
-// An ellipse without height is written as the part of its major axis that its sweep covers.
-void Builder::addFlatEllipse(const JwcArc& arc, std::uint16_t style, double rx, bool full) {
-  const auto [lo, hi] = jwc::flatEllipseSpan(arc, full);
-  const double tilt = degrees(jwc::normalizedAngleUnits(arc.tiltAngle)) * kDegToRad;
-  const double ux = std::cos(tilt) * rx, uy = std::sin(tilt) * rx;
-  const PointMm c = at(arc.cx, arc.cy);
-  const PointMm a{c.x + lo * ux, c.y + lo * uy};
-  const PointMm b{c.x + hi * ux, c.y + hi * uy};
-  if (std::fabs(a.x - b.x) <= kGeomTolerance && std::fabs(a.y - b.y) <= kGeomTolerance) return;
-  addSegment(a, b, arc.layer, style);
 }
 
 void Builder::addText(const JwcText& text) {
   if (!keeps(text.layer)) return;
   const std::string_view bytes = sjis::cutToBytes(d_.poolText(text), kTextBytes);
-  // Kinds beyond the drawing's ten are sized like kind 0, as the conversion sizes them.
-  const std::size_t k = text.kind < jwc::kTextKindCount ? text.kind : 0;
-  const jwc::JwcTextKind& kind = d_.textKinds[k];
-  const double w = kind.width * kSizeUnitMm;
-  const double h = kind.height * kSizeUnitMm;
-  const double spacing = kind.spacing * kSizeUnitMm;
-
-  // One cell per double-byte character, half a cell per single-byte one.
-  const auto byteCount = static_cast<double>(bytes.size());
-  const auto chars = static_cast<double>(sjis::countChars(bytes));
-  const double cells = (byteCount - chars) + (2.0 * chars - byteCount) * 0.5;
-  const double gaps = (chars - 1.0) * spacing;
-  const bool vertical = (text.flags & jwc::kVerticalTextFlag) != 0;
-  double angle =
-      std::atan2(static_cast<double>(text.y2) - text.y1, static_cast<double>(text.x2) - text.x1) *
-      kRadToDeg;
-  if (angle < 0.0) angle += 360.0;
-  double boxHeight = h, boxWidth = w * cells + gaps;
-  if (vertical) {
-    boxHeight = h * cells + gaps;
-    boxWidth = w;
-    angle += 90.0;
-    if (angle >= 360.0) angle -= 360.0;
-  }
-  if (boxHeight == 0.0 || boxWidth == 0.0) return;
-  if (!(boxHeight >= kMinPositive) || !(boxWidth >= kMinPositive) || !(spacing >= 0.0)) return;
+  const jwc2sfc::TextShape shape =
+      jwc2sfc::textShape(text, bytes, jwc2sfc::textLook(d_, text, settings_, false), scale_);
+  if (shape.feature != jwc2sfc::TextFeature::kText) return;
 
   SceneText t;
-  t.origin = at(text.x1, text.y1);
-  t.angleDeg = angle;
-  t.charWidthMm = w;
-  t.charHeightMm = h;
-  t.spacingMm = spacing;
-  t.lengthMm = vertical ? boxHeight : boxWidth;
-  t.vertical = vertical;
+  t.origin = mm(shape.at);
+  t.angleDeg = shape.angleDeg;
+  t.charWidthMm = shape.charWidthMm;
+  t.charHeightMm = shape.charHeightMm;
+  t.spacingMm = shape.spacingMm;
+  t.lengthMm = shape.vertical ? shape.heightMm : shape.widthMm;
+  t.vertical = shape.vertical;
   appendSjisText(sjisTexts_, bytes);
   s_.texts.push_back(t);
   BoxMm box;
   for (const PointMm& p : textCorners(t)) box.add(p);
-  const std::uint16_t style = fillStyle(settings_.penColourCode(kind.pen));
-  addItem(ItemKind::kText, text.layer, style, s_.texts.size() - 1, box);
+  addItem(ItemKind::kText, text.layer, fillStyle(shape.colourCode), s_.texts.size() - 1, box);
 }
 
 void Builder::addPoint(const JwcPoint& point) {
   if (!keeps(point.layer)) return;
-  const int colour = (point.flags & jwc::kDimensionPointFlag) != 0
-                         ? settings_.dimPointColourCode()
-                         : settings_.penColourCode(point.pen);
-  s_.points.push_back({at(point.x, point.y)});
+  const jwc2sfc::PointShape shape = jwc2sfc::pointShape(point, settings_, scale_);
+  s_.points.push_back({mm(shape.at)});
   BoxMm box;
   box.add(s_.points.back().at);
-  addItem(ItemKind::kPoint, point.layer, fillStyle(colour), s_.points.size() - 1, box);
+  addItem(ItemKind::kPoint, point.layer, fillStyle(shape.colourCode), s_.points.size() - 1, box);
 }
 
 }  // namespace
@@ -302,13 +252,13 @@ bool layerShown(const JwcDrawing& drawing, std::size_t layer) {
 std::optional<Scene> buildScene(const JwcDrawing& drawing,
                                 const jwc2sfc::JwcToSfcSettings& settings, Reporter& reporter,
                                 const SceneOptions& options) {
-  const jwc::PaperSize& paper = paperOf(drawing.headerValues[jwc::kPaperCodeIndex]);
-  const double unitsPerLongSide = drawing.headerValues[jwc::kPaperLongSideUnitsIndex];
-  if (!(unitsPerLongSide > 0.0) || !std::isfinite(unitsPerLongSide)) {
+  const jwc2sfc::SheetPaper paper = jwc2sfc::sheetPaperOf(drawing);
+  const std::optional<double> scale = jwc2sfc::paperScale(drawing, paper);
+  if (!scale) {
     reporter.report(msg::kDamagedFile);
     return std::nullopt;
   }
-  Builder builder(drawing, settings, options, paper.longSideMm / unitsPerLongSide);
+  Builder builder(drawing, settings, options, *scale);
   return builder.run(paper);
 }
 

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "sxf/chunk_indexer.h"
 #include "sxf/message_log.h"
 #include "sxf/parser.h"

@@ -4,9 +4,10 @@
 #include <ctime>
 #include <iostream>
 
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/messages.h"
 #include "common/parallel.h"
+#include "common/staged_files.h"
 #include "sxf/keywords.h"
 #include "sxf/message_log.h"
 #include "sxf/reader.h"

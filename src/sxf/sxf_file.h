@@ -50,7 +50,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/atomic_file.h"
+#include "common/staged_files.h"
 #include "common/tolerance.h"
 #include "sxf/header.h"
 #include "sxf/read_options.h"

@@ -12,6 +12,7 @@
 #include "app/jwc_info.h"
 #include "app/sfc_info.h"
 #include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/messages.h"
 #include "common/sjis.h"
 #include "jwc/writer.h"

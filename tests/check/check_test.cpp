@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/messages.h"
 #include "support/sfc_text.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/reporter.h"
 #include "common/sjis.h"
 #include "convert/jwc2sfc/st1.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/messages.h"
 #include "common/number_text.h"
 #include "fixture.h"

@@ -13,6 +13,7 @@
 
 #include "app/pipeline_jwc2sfc.h"
 #include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/messages.h"
 #include "jwc/reader.h"
 #include "jwc/writer.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/ascii.h"
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/reporter.h"
 #include "convert/jwc2sfc/convert.h"
 #include "jwc/reader.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/reporter.h"
 #include "convert/jwc2sfc/convert.h"
 #include "jwc/reader.h"

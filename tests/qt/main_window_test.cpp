@@ -17,6 +17,7 @@
 
 #include "app/config.h"
 #include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/messages.h"
 #include "qt/preview_window.h"
 #include "support/test_files.h"

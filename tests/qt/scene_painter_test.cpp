@@ -10,7 +10,7 @@
 
 #include "app/png_painter.h"
 #include "app/render_file.h"
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "render/paper.h"
 #include "render/scene_index.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "render/scene_builder.h"
 #include "small_drawing.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "convert/sfc2jwc/expand.h"
 #include "convert/sfc2jwc/frame.h"
 #include "sfc_builder.h"

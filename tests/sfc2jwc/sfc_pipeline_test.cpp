@@ -17,6 +17,7 @@
 
 #include "app/pipeline_jwc2sfc.h"
 #include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/messages.h"
 #include "convert/sfc2jwc/st2.h"
 #include "jwc/reader.h"

@@ -10,6 +10,7 @@
 
 #include "app/pipeline_sfc2jwc.h"
 #include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "sfc_builder.h"
 
 namespace plovik::app {

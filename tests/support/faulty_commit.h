@@ -14,7 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
+#include "common/staged_files.h"
 
 namespace plovik::test {
 

@@ -9,7 +9,7 @@
 
 #include "check/check.h"
 #include "common/ascii.h"
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
 
 namespace plovik::test {
 

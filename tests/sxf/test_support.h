@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "support/read_back.h"
 #include "support/sfc_text.h"
 #include "support/temp_dir.h"

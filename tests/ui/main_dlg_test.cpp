@@ -9,6 +9,7 @@
 
 #include "app/conversion_job.h"
 #include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/messages.h"
 #include "support/scripted_host.h"
 #include "support/test_files.h"

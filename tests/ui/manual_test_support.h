@@ -10,6 +10,7 @@
 
 #include "app/config.h"
 #include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/sjis.h"
 #include "support/scripted_host.h"
 #include "support/test_files.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "common/atomic_file.h"
 #include "common/note.h"
 #include "common/reporter.h"
+#include "common/staged_files.h"
 #include "convert/jwc2sfc/settings.h"
 #include "jwc/drawing.h"
 #include "sxf/sxf_file.h"

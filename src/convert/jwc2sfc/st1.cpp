@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/atomic_file.h"
+#include "common/file_reader.h"
 
 namespace plovik::jwc2sfc {
 

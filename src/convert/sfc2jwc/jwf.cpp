@@ -3,7 +3,7 @@
 
 #include <system_error>
 
-#include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/sjis.h"
 
 namespace plovik::sfc2jwc {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/atomic_file.h"
+#include "common/file_reader.h"
 
 namespace plovik::sfc2jwc {
 namespace {
