@@ -20,7 +20,7 @@
 #include "common/messages.h"
 #include "convert/sfc2jwc/st2.h"
 #include "jwc/reader.h"
-#include "sfc_builder.h"
+#include "sfc2jwc/sfc_builder.h"
 
 namespace plovik::app {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/pipeline_sfc2jwc.h"
 #include "common/atomic_file.h"
-#include "sfc_builder.h"
+#include "sfc2jwc/sfc_builder.h"
 
 namespace plovik::app {
 namespace {
