@@ -130,7 +130,8 @@ void BM_SfcToJwc(benchmark::State& state) {
   TextNoteSink notes(nullStream);
   NullReporter quiet;
   for (auto _ : state) {
-    if (!app::convertSfcFileToJwc(d.sfc, out, settings, false, styles, quiet, notes)) {
+    if (!app::convertSfcFileToJwc(d.sfc, out, settings, sfc2jwc::Mapping::kAutomatic, styles, quiet,
+                                  notes)) {
       state.SkipWithError("not converted");
     }
   }

@@ -133,7 +133,7 @@ class NullBuffer : public std::streambuf {
   int overflow(int c) override { return c; }
 };
 
-void convert(benchmark::State& state, const std::string& sfc, bool manual) {
+void convert(benchmark::State& state, const std::string& sfc, sfc2jwc::Mapping mapping) {
   const fs::path dir = fs::temp_directory_path() / ("plovik-hostile-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path in = dir / "in.sfc", out = dir / "out.jwc";
@@ -146,8 +146,9 @@ void convert(benchmark::State& state, const std::string& sfc, bool manual) {
   settings.lineTypeMap = sfc2jwc::kDefaultLineTypeMap;
   for (auto _ : state) {
     const bool ok =
-        manual ? app::convertSfcFileToJwcWithSettingsFile(in, out, settings, {}, quiet, notes)
-               : app::convertSfcFileToJwc(in, out, settings, false, {}, quiet, notes);
+        mapping == sfc2jwc::Mapping::kManualTables
+            ? app::convertSfcFileToJwcWithSettingsFile(in, out, settings, {}, quiet, notes)
+            : app::convertSfcFileToJwc(in, out, settings, mapping, {}, quiet, notes);
     if (!ok) state.SkipWithError("not converted");
   }
   std::error_code ec;
@@ -159,10 +160,12 @@ void convert(benchmark::State& state, const std::string& sfc, bool manual) {
 }
 
 void registerCase(const std::string& name, const std::function<std::string()>& make) {
-  for (const bool manual : {false, true}) {
+  for (const sfc2jwc::Mapping mapping :
+       {sfc2jwc::Mapping::kAutomatic, sfc2jwc::Mapping::kManualTables}) {
+    const bool manual = mapping == sfc2jwc::Mapping::kManualTables;
     benchmark::RegisterBenchmark(
         (name + (manual ? "/manual" : "/automatic")).c_str(),
-        [make, manual](benchmark::State& state) { convert(state, make(), manual); })
+        [make, mapping](benchmark::State& state) { convert(state, make(), mapping); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -29,8 +29,9 @@ int main(int argc, char** argv) {
   plovik::NullReporter reporter;
   plovik::NoteLog notes;
   const auto start = std::chrono::steady_clock::now();
-  const bool ok = plovik::app::convertSfcFileToJwc(argv[1], argv[2], {}, false, {}, reporter, notes,
-                                                   nullptr, threads);
+  const bool ok =
+      plovik::app::convertSfcFileToJwc(argv[1], argv[2], {}, plovik::sfc2jwc::Mapping::kAutomatic,
+                                       {}, reporter, notes, nullptr, threads);
   const auto end = std::chrono::steady_clock::now();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

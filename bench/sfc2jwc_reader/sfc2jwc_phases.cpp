@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
   jwc::JwcDrawing drawing;
   sfc2jwc::SfcToJwcSettings settings;
   sfc2jwc::ImportedElementStore store;
-  sfc2jwc::readOpenSfcFile(file, {false, false, threads}, drawing, settings, store);
+  sfc2jwc::readOpenSfcFile(file, {sfc2jwc::Mapping::kAutomatic, false, threads}, drawing, settings,
+                           store);
   step("store");
   std::error_code ec;
   const sfc2jwc::ExpansionLimits limits =
@@ -85,8 +86,9 @@ int main(int argc, char** argv) {
   store.release();
   step("expand");
   sfc2jwc::TextStyleTable styles;
-  sfc2jwc::collectTextStyles(styles, drawing, false, false, settings.otherColourPen);
-  sfc2jwc::assembleDrawing(drawing, styles, settings, false, threads);
+  sfc2jwc::collectTextStyles(styles, drawing, sfc2jwc::Mapping::kAutomatic, false,
+                             settings.otherColourPen);
+  sfc2jwc::assembleDrawing(drawing, styles, settings, sfc2jwc::Mapping::kAutomatic, threads);
   step("assemble");
   NullReporter reporter;
   if (jwc::writeJwcFile(drawing, argv[2], reporter, threads) != 1) return 1;

@@ -34,8 +34,8 @@ void BM_ConvertSfcFileToJwc(benchmark::State& state) {
   for (auto _ : state) {
     plovik::NullReporter reporter;
     plovik::NoteLog notes;
-    const bool ok =
-        plovik::app::convertSfcFileToJwc(in, out, {}, false, {}, reporter, notes, nullptr, threads);
+    const bool ok = plovik::app::convertSfcFileToJwc(
+        in, out, {}, plovik::sfc2jwc::Mapping::kAutomatic, {}, reporter, notes, nullptr, threads);
     if (!ok) state.SkipWithError("conversion failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -67,8 +67,8 @@ void BM_ConvertDrawingOfElements(benchmark::State& state) {
     plovik::NullReporter reporter;
     plovik::NoteLog notes;
     plovik::app::FileCounts counts;
-    const bool ok =
-        plovik::app::convertSfcFileToJwc(in, out, {}, false, {}, reporter, notes, &counts, threads);
+    const bool ok = plovik::app::convertSfcFileToJwc(
+        in, out, {}, plovik::sfc2jwc::Mapping::kAutomatic, {}, reporter, notes, &counts, threads);
     if (!ok) state.SkipWithError("conversion failed");
     written = 0;
     for (const plovik::app::KindCount& k : counts.written) written += k.count;
@@ -95,7 +95,8 @@ void BM_ConvertClothoids(benchmark::State& state) {
     plovik::NullReporter reporter;
     std::ostringstream lines;
     plovik::TextNoteSink notes(lines);
-    const bool ok = plovik::app::convertSfcFileToJwc(in, out, {}, false, {}, reporter, notes);
+    const bool ok = plovik::app::convertSfcFileToJwc(
+        in, out, {}, plovik::sfc2jwc::Mapping::kAutomatic, {}, reporter, notes);
     if (!ok) state.SkipWithError("conversion failed");
   }
 }

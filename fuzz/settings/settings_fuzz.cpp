@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/pipeline_sfc2jwc.h"
 #include "common/note.h"
 #include "common/reporter.h"
 #include "convert/jwc2sfc/convert.h"
 #include "convert/jwc2sfc/st1.h"
 #include "convert/sfc2jwc/assembly.h"
+#include "convert/sfc2jwc/convert.h"
 #include "convert/sfc2jwc/expand.h"
 #include "convert/sfc2jwc/reader.h"
 #include "convert/sfc2jwc/st2.h"
@@ -148,19 +148,23 @@ void convertWithSt1(const jwc2sfc::ManualRunValues& values) {
 void convertWithSt2(const sfc2jwc::SfcToJwcSettings& loaded, const sfc2jwc::ColourRowPens& rows) {
   sfc2jwc::SfcToJwcSettings analysed = loaded;
   sfc2jwc::TextStyleTable styles;
-  app::clearSfcAnalysis(analysed, styles);
+  sfc2jwc::clearSfcAnalysis(analysed, styles);
   jwc::JwcDrawing drawing;
-  if (!readFixedSfc(sfc2jwc::SfcReadMode{true, true}, analysed, drawing)) std::abort();
-  sfc2jwc::collectTextStyles(styles, drawing, true, true, analysed.otherColourPen);
+  if (!readFixedSfc(sfc2jwc::SfcReadMode{sfc2jwc::Mapping::kManualTables, true}, analysed, drawing))
+    std::abort();
+  sfc2jwc::collectTextStyles(styles, drawing, sfc2jwc::Mapping::kManualTables, true,
+                             analysed.otherColourPen);
 
-  sfc2jwc::SfcToJwcSettings settings = app::confirmLoadedTables(analysed, loaded, rows);
-  if (!readFixedSfc(sfc2jwc::SfcReadMode{true, false}, settings, drawing)) std::abort();
+  sfc2jwc::SfcToJwcSettings settings = sfc2jwc::confirmLoadedTables(analysed, loaded, rows);
+  if (!readFixedSfc(sfc2jwc::SfcReadMode{sfc2jwc::Mapping::kManualTables, false}, settings,
+                    drawing))
+    std::abort();
   // The fixed file's lines (its point marker among them), circle and three texts.
   if (drawing.writeLines.size() < 3 || drawing.writeArcs.size() != 1 ||
       drawing.writeTexts.size() != 3) {
     std::abort();
   }
-  sfc2jwc::assembleDrawing(drawing, styles, settings, true);
+  sfc2jwc::assembleDrawing(drawing, styles, settings, sfc2jwc::Mapping::kManualTables);
   const std::string written = jwc::serializeJwc(drawing);
 
   jwc::JwcDrawing back;

@@ -29,7 +29,7 @@ class NullBuffer final : public std::streambuf {
   int overflow(int c) override { return c; }
 };
 
-bool convertOnce(const std::string& bytes, bool manual, SfcToJwcSettings& settings,
+bool convertOnce(const std::string& bytes, Mapping mapping, SfcToJwcSettings& settings,
                  TextStyleTable& styles) {
   NullBuffer buffer;
   std::ostream sink(&buffer);
@@ -38,7 +38,9 @@ bool convertOnce(const std::string& bytes, bool manual, SfcToJwcSettings& settin
   jwc::JwcDrawing drawing;
   drawing.resetDrawing();
   ImportedElementStore store;
-  readOpenSfcFile(file, SfcReadMode{manual, manual}, drawing, settings, store);
+  // The manual run counts the colour and width pairs in the reading it maps them by.
+  const bool analysis = mapping == Mapping::kManualTables;
+  readOpenSfcFile(file, SfcReadMode{mapping, analysis}, drawing, settings, store);
   // The bounds a conversion of a file of this size takes, with the element bound far below them:
   // a fuzz input must stay quick however often it places its figures.
   ExpansionLimits limits = limitsForInput(bytes.size());
@@ -47,8 +49,8 @@ bool convertOnce(const std::string& bytes, bool manual, SfcToJwcSettings& settin
   // Placements a damaged file makes the expansion skip are no fault; what was drawn must still
   // survive the round trip below.
   static_cast<void>(expandDrawing(store, drawing, limits, &notes));
-  collectTextStyles(styles, drawing, manual, false, settings.otherColourPen);
-  assembleDrawing(drawing, styles, settings, manual);
+  collectTextStyles(styles, drawing, mapping, false, settings.otherColourPen);
+  assembleDrawing(drawing, styles, settings, mapping);
   const std::string jwcBytes = jwc::serializeJwc(drawing);
 
   jwc::JwcDrawing back;
@@ -70,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SfcToJwcSettings settings;
   settings.lineTypeMap = kDefaultLineTypeMap;
   TextStyleTable styles;
-  if (!convertOnce(bytes, false, settings, styles)) return 0;
+  if (!convertOnce(bytes, Mapping::kAutomatic, settings, styles)) return 0;
   // A manual run: the analysis counts into the tables the conversion then maps through.
   clearColourWidthUse(settings);
-  convertOnce(bytes, true, settings, styles);
+  convertOnce(bytes, Mapping::kManualTables, settings, styles);
   return 0;
 }

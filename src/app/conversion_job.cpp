@@ -74,8 +74,8 @@ Pipelines ConversionJob::pipelines() const {
                              const fs::path& in, const fs::path& out, Reporter& reporter,
                              FileRecord& record, StagedFiles* staging) {
       const sfc2jwc::TextStyleTable noStyles;
-      return convertSfcFileToJwc(in, out, automatic, false, noStyles, reporter, record.notes,
-                                 &record.counts, threads, staging);
+      return convertSfcFileToJwc(in, out, automatic, sfc2jwc::Mapping::kAutomatic, noStyles,
+                                 reporter, record.notes, &record.counts, threads, staging);
     };
   }
   return pipelines;

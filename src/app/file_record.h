@@ -1,5 +1,5 @@
-// What a conversion records of one file besides its messages: its notes, and what it read and
-// wrote by kind.
+// What a conversion records of one file besides its messages: its notes, what it read and wrote
+// by kind, and what it left out.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +26,9 @@ using KindCounts = std::vector<KindCount>;
 struct FileCounts {
   KindCounts read;
   KindCounts written;
+  /// SFC to JWC: the features that would show on paper but are not in the drawing, those that
+  /// drew nothing and the texts a full pool left out; 0 in the other direction.
+  std::size_t drawableLeftOut = 0;
 };
 
 /// A pipeline's record of one file.

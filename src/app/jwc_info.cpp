@@ -14,7 +14,7 @@ JwcInfo jwcInfo(const jwc::JwcDrawing& d) {
   info.paperLongSideMm = jwc::paperLongSideMm(info.paperCode);
   info.unitsPerMm = d.headerValues[jwc::kPaperLongSideUnitsIndex] / info.paperLongSideMm;
 
-  info.elements = countReadElements(d);
+  info.elements = jwc::countReadElements(d);
 
   std::array<std::size_t, jwc::kLayerCount> perLayer{};
   for (const auto& e : d.readLines) ++perLayer[e.layer];

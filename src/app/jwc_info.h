@@ -27,7 +27,7 @@ struct JwcInfo {
   int paperCode = 0;
   int paperLongSideMm = 0;  ///< as `jwc::paperLongSideMm` gives it for the paper code
   double unitsPerMm = 0;    ///< drawing units per millimetre on paper
-  JwcElementCounts elements;
+  jwc::JwcElementCounts elements;
   std::vector<JwcLayerUse> layers;               ///< the layers holding elements, in order
   std::array<jwc::JwcTextKind, 10> textKinds{};  ///< text kinds 1 to 10
 };

@@ -11,7 +11,7 @@ bool convertJwcFileToSfc(jwc::JwcDrawing& drawing, const std::filesystem::path& 
                          const jwc2sfc::JwcToSfcSettings& settings, bool manual, Reporter& reporter,
                          const jwc2sfc::SfcOutputOptions& options, FileCounts* counts) {
   if (jwc::readJwcFile(drawing, jwcPath, reporter) != 1) return false;
-  if (counts) counts->read = kindCounts(countReadElements(drawing));
+  if (counts) counts->read = kindCounts(jwc::countReadElements(drawing));
   const jwc2sfc::ConvertResult result =
       jwc2sfc::convertJwcToSfc(manual, drawing, settings, sfcPath, reporter, options);
   drawing.releaseReadLists();

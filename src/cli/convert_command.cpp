@@ -77,12 +77,17 @@ class TerminalListener final : public app::DriverListener {
     err_ << "plovik: " << StreamReporter::line(item ? item->source : source_, text, detail) << '\n';
   }
 
-  void notes(const app::WorkItem& item, std::string_view text) override {
+  void notes(const app::WorkItem&, std::string_view text) override {
     clearBar();
     out_ << text;
     out_.flush();
-    // A drawing that came out with gaps says so where failures are said, not only in the notes.
-    if (const std::string leftOut = app::featuresLeftOutMessage(text); !leftOut.empty()) {
+  }
+
+  void recorded(const app::WorkItem& item, const app::FileRecord& record) override {
+    // A drawing that came out with gaps says so where failures are said, after its notes.
+    if (const std::string leftOut = app::featuresLeftOutLine(record.counts.drawableLeftOut);
+        !leftOut.empty()) {
+      clearBar();
       err_ << "plovik: " << item.source.string() << ": " << leftOut << '\n';
     }
   }

@@ -50,7 +50,7 @@ void writeJwcInfo(const app::JwcInfo& info, std::ostream& out) {
       << info.paperLongSideMm << " mm)\n";
   out << kInfoUnitsPerMm << shortNumber(info.unitsPerMm) << '\n';
 
-  const app::JwcElementCounts& e = info.elements;
+  const jwc::JwcElementCounts& e = info.elements;
   out << kInfoLines << e.lines << '\n';
   out << kInfoArcs << e.arcs << " (" << kInfoCircles << e.circles << ", " << kInfoArcsOnly
       << e.circularArcs << ", " << kInfoEllipses << e.ellipses << ")\n";

@@ -1,6 +1,7 @@
 // FileWork.
 #include "ui/file_work.h"
 
+#include <cstddef>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -11,7 +12,8 @@
 
 namespace plovik::ui {
 
-void FileWork::run(std::function<void(Reporter&, NoteSink&)> work, std::function<void()> then) {
+void FileWork::run(std::function<std::size_t(Reporter&, NoteSink&)> work,
+                   std::function<void()> then) {
   busy_ = true;
   Services& services = dialog_.services();
   services.beginWaitCursor();
@@ -29,8 +31,9 @@ void FileWork::run(std::function<void(Reporter&, NoteSink&)> work, std::function
         // windows do not interleave their lines.
         std::ostringstream notes;
         TextNoteSink sink(notes);
+        std::size_t drawableLeftOut = 0;
         try {
-          work(reporter, sink);
+          drawableLeftOut = work(reporter, sink);
         } catch (...) {
           reporter.report(msg::kConversionAborted);
         }
@@ -40,7 +43,8 @@ void FileWork::run(std::function<void(Reporter&, NoteSink&)> work, std::function
           std::cout.flush();
         }
         // A drawing that came out with gaps says so, not only in the notes.
-        if (const std::string leftOut = app::featuresLeftOutMessage(text); !leftOut.empty()) {
+        if (const std::string leftOut = app::featuresLeftOutLine(drawableLeftOut);
+            !leftOut.empty()) {
           reporter.report(leftOut);
         }
       },

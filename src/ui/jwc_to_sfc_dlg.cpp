@@ -1,6 +1,7 @@
 // CJwcToSfcDlg.
 #include "ui/jwc_to_sfc_dlg.h"
 
+#include <cstddef>
 #include <iterator>
 #include <optional>
 
@@ -232,8 +233,9 @@ void CJwcToSfcDlg::showPaths() {
 void CJwcToSfcDlg::loadFile() {
   read_ = false;
   work_.run(
-      [this, source = files_.source()](Reporter& reporter, NoteSink&) {
+      [this, source = files_.source()](Reporter& reporter, NoteSink&) -> std::size_t {
         read_ = jwc::readJwcFile(drawing_, source, reporter) == 1;
+        return 0;
       },
       [this] {
         // A drawing that cannot be read leaves the values of the one before.
@@ -265,12 +267,13 @@ void CJwcToSfcDlg::onExecute() {
   converted_ = false;
   work_.run(
       [this, settings, source = files_.source(), dest = files_.dest(),
-       clock = main_.options().clock](Reporter& reporter, NoteSink& notes) {
+       clock = main_.options().clock](Reporter& reporter, NoteSink& notes) -> std::size_t {
         jwc2sfc::SfcOutputOptions options;
         options.notes = &notes;
         options.clock = clock;
         converted_ =
             app::convertJwcFileToSfc(drawing_, source, dest, settings, true, reporter, options);
+        return 0;  // the line on features left out is the SFC to JWC conversion's
       },
       [this] {
         if (converted_) services().messageBox(msg::kConversionFinished);

@@ -153,14 +153,18 @@ class CMainDlg::RunListener final : public app::DriverListener {
     call(shown);
   }
 
-  void notes(const app::WorkItem& item, std::string_view text) override {
+  void notes(const app::WorkItem&, std::string_view text) override {
     // The SXF library's lines and the notes on elements go to standard output, as ever.
     std::cout << text;
     std::cout.flush();
-    // A drawing that came out with gaps says so. A folder run's report, shown at its end, lists
-    // them file by file; a single file has no report.
+  }
+
+  void recorded(const app::WorkItem& item, const app::FileRecord& record) override {
+    // A drawing that came out with gaps says so, after its notes. A folder run's report, shown
+    // at its end, lists them file by file; a single file has no report.
     if (unit_ != app::Unit::kFile) return;
-    if (const std::string leftOut = app::featuresLeftOutMessage(text); !leftOut.empty()) {
+    if (const std::string leftOut = app::featuresLeftOutLine(record.counts.drawableLeftOut);
+        !leftOut.empty()) {
       message(&item, leftOut);
     }
   }

@@ -1,11 +1,13 @@
 // CSfcToJwcDlg.
 #include "ui/sfc_to_jwc_dlg.h"
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 
 #include "app/pipeline_sfc2jwc.h"
 #include "common/messages.h"
+#include "convert/sfc2jwc/convert.h"
 #include "convert/sfc2jwc/st2.h"
 #include "ui/line_color_conv_dlg.h"
 #include "ui/line_type_conv_dlg.h"
@@ -118,13 +120,14 @@ void CSfcToJwcDlg::showPaths() {
 void CSfcToJwcDlg::analyse(std::vector<fs::path> files, std::function<void()> then) {
   tables_.settings.otherColourPen = main_.config().otherColourPen;
   work_.run(
-      [this, files = std::move(files)](Reporter& reporter, NoteSink& notes) {
-        app::clearSfcAnalysis(tables_.settings, tables_.styles);
+      [this, files = std::move(files)](Reporter& reporter, NoteSink& notes) -> std::size_t {
+        sfc2jwc::clearSfcAnalysis(tables_.settings, tables_.styles);
         // A file the reader refuses has reported why; the others still count.
         for (const fs::path& file : files) {
-          (void)app::analyseSfcFile(drawing_, store_, file, tables_.settings, tables_.styles,
-                                    reporter, notes);
+          (void)sfc2jwc::analyseSfcFile(drawing_, store_, file, tables_.settings, tables_.styles,
+                                        reporter, notes);
         }
+        return 0;  // the features left out are said by the conversion
       },
       std::move(then));
 }
@@ -193,10 +196,14 @@ void CSfcToJwcDlg::onExecute() {
   tables_.settings.otherColourPen = main_.config().otherColourPen;
   converted_ = false;
   work_.run(
-      [this, source = files_.source(), dest = files_.dest()](Reporter& reporter, NoteSink& notes) {
+      [this, source = files_.source(), dest = files_.dest()](Reporter& reporter,
+                                                             NoteSink& notes) -> std::size_t {
         // A file the reader refuses is not written, so a drawing already there stays.
+        app::FileCounts counts;
         converted_ = app::convertSfcFileToJwc(drawing_, store_, source, dest, tables_.settings,
-                                              true, tables_.styles, reporter, notes);
+                                              sfc2jwc::Mapping::kManualTables, tables_.styles,
+                                              reporter, notes, &counts);
+        return counts.drawableLeftOut;
       },
       [this] {
         subDialogsDone_ = 0;

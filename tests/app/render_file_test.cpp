@@ -26,8 +26,8 @@ TEST_F(RenderFileTest, SfcFileIsShownAsTheDrawingItsConversionWrites) {
   RecordingReporter reporter;
   NoteLog fileNotes, memoryNotes;
   const sfc2jwc::SfcToJwcSettings settings;
-  ASSERT_TRUE(
-      convertSfcFileToJwc(kRealFile, dir_ / "real.jwc", settings, false, {}, reporter, fileNotes));
+  ASSERT_TRUE(convertSfcFileToJwc(kRealFile, dir_ / "real.jwc", settings,
+                                  sfc2jwc::Mapping::kAutomatic, {}, reporter, fileNotes));
   jwc::JwcDrawing written;
   ASSERT_EQ(jwc::readJwcFile(written, dir_ / "real.jwc", reporter), 1);
   const std::optional<jwc::JwcDrawing> shown =

@@ -45,7 +45,7 @@ TEST(CollectTextStylesTest, ThreeStylesGiveThreeKindsMostFrequentFirst) {
   addTexts(d, 5, 25.7, 20.9, 3);
   addTexts(d, 1, 50, 45, 2);
   TextStyleTable table;
-  collectTextStyles(table, d, false, false, 2);
+  collectTextStyles(table, d, Mapping::kAutomatic, false, 2);
 
   ASSERT_EQ(table.size(), 3u);
   EXPECT_EQ(table.rows()[0].count, 5);
@@ -70,7 +70,7 @@ TEST(CollectTextStylesTest, StylesDifferByTheToleranceOrByColour) {
   d.writeTexts.push_back(textNode(0.0, 10, 1, 1));  // exactly the tolerance apart: another style
   d.writeTexts.push_back(textNode(2.0, 10, 1, 4));  // other colour
   TextStyleTable table;
-  collectTextStyles(table, d, true, false, 0);
+  collectTextStyles(table, d, Mapping::kManualTables, false, 0);
   EXPECT_EQ(table.size(), 4u);
   EXPECT_EQ(table.rows()[0].count, 2);
 }
@@ -79,13 +79,13 @@ TEST(CollectTextStylesTest, AccumulatesOverFilesAndStopsAtThreeHundredRows) {
   TextStyleTable table;
   jwc::JwcDrawing first;
   for (int i = 0; i < 200; ++i) first.writeTexts.push_back(textNode(i + 1, 10, 0, 1));
-  collectTextStyles(table, first, true, false, 0);
+  collectTextStyles(table, first, Mapping::kManualTables, false, 0);
   jwc::JwcDrawing second;
   for (int i = 0; i < 200; ++i) second.writeTexts.push_back(textNode(i + 101, 10, 0, 1));
-  collectTextStyles(table, second, true, true, 0);
+  collectTextStyles(table, second, Mapping::kManualTables, true, 0);
   ASSERT_EQ(table.size(), 300u);
   EXPECT_EQ(table.rows()[0].count, 2);  // heights 101..200 were seen in both files
-  collectTextStyles(table, second, true, false, 0);
+  collectTextStyles(table, second, Mapping::kManualTables, false, 0);
   EXPECT_EQ(table.size(), 200u);
 }
 
@@ -97,8 +97,8 @@ TEST(CollectTextStylesTest, LaterStylesTakeTheKindOfTheNarrowestWiderStyle) {
   addTexts(d, 1, 20, 35, 1);   // between 30 and 40: the kind of width 40
   addTexts(d, 1, 20, 500, 1);  // wider than all: the widest, 100
   TextStyleTable table;
-  collectTextStyles(table, d, false, false, 0);
-  assembleDrawing(d, table, SfcToJwcSettings{}, false);
+  collectTextStyles(table, d, Mapping::kAutomatic, false, 0);
+  assembleDrawing(d, table, SfcToJwcSettings{}, Mapping::kAutomatic);
 
   for (const jwc::JwcTextNode& t : d.writeTexts) {
     const jwc::JwcTextKind& kind = d.textKinds[t.kind];
@@ -116,8 +116,8 @@ TEST(AssembleDrawingTest, AutomaticRunGivesUnrecordedTextsKindOne) {
   jwc::JwcDrawing d = drawingInMillimetres();
   for (int i = 0; i < 301; ++i) d.writeTexts.push_back(textNode(i + 1, 10, 0, 1));
   TextStyleTable table;
-  collectTextStyles(table, d, false, false, 0);
-  assembleDrawing(d, table, SfcToJwcSettings{}, false);
+  collectTextStyles(table, d, Mapping::kAutomatic, false, 0);
+  assembleDrawing(d, table, SfcToJwcSettings{}, Mapping::kAutomatic);
   // The list is walked from its head (the back); the text emitted first came 301st.
   EXPECT_EQ(d.writeTexts.front().kind, 1);
   EXPECT_FLOAT_EQ(d.headerValues[jwc::kTextCountIndex], 301);
@@ -127,7 +127,7 @@ TEST(AssembleDrawingTest, ManualRunTakesKindsFromTheSettings) {
   jwc::JwcDrawing d = drawingInMillimetres();
   for (int i = 0; i < 30; ++i) d.writeTexts.push_back(textNode(i + 1, 10, 0, 1));
   TextStyleTable table;
-  collectTextStyles(table, d, true, false, 0);  // the analysis
+  collectTextStyles(table, d, Mapping::kManualTables, false, 0);  // the analysis
   SfcToJwcSettings s;
   for (int r = 0; r < kStyleKindRows; ++r) s.textStyleKind[static_cast<std::size_t>(r)] = r % 10;
   s.textStyleKind[1] = -1;
@@ -139,7 +139,7 @@ TEST(AssembleDrawingTest, ManualRunTakesKindsFromTheSettings) {
   s.jwcTextKinds[9].width = 70000;  // cut to 16 bits
   const jwc::JwcTextKind kindZero = d.textKinds[0];
   jwc::JwcDrawing before = d;
-  assembleDrawing(d, table, s, true);
+  assembleDrawing(d, table, s, Mapping::kManualTables);
 
   for (std::size_t i = 0; i < d.writeTexts.size(); ++i) {
     const int row = table.find(before.writeTexts[i]);
@@ -155,7 +155,7 @@ TEST(AssembleDrawingTest, ManualRunTakesKindsFromTheSettings) {
   jwc::JwcDrawing again = before;
   jwc::JwcTextNode unknown = textNode(999, 1, 0, 1);
   again.writeTexts.push_back(unknown);
-  assembleDrawing(again, table, s, true);
+  assembleDrawing(again, table, s, Mapping::kManualTables);
   EXPECT_EQ(again.writeTexts.back().kind, 0);  // no style: otherTextKind + 1
 }
 
@@ -195,7 +195,7 @@ TEST(AssembleDrawingTest, TextLineEndsFromItsKindsNominalSize) {
     d.writeTexts.push_back(n);
     d.textKinds[1] = jwc::JwcTextKind{1, 30, 40, 5};
     TextStyleTable table;
-    assembleDrawing(d, table, SfcToJwcSettings{}, false);
+    assembleDrawing(d, table, SfcToJwcSettings{}, Mapping::kAutomatic);
     const jwc::JwcTextNode& t = d.writeTexts.back();
     EXPECT_EQ(t.kind, 1) << c.name;
     EXPECT_NEAR(t.x1, 10, kFloatTol) << c.name;
@@ -209,7 +209,7 @@ TEST(AssembleDrawingTest, OneCharacterOfAKindWithoutSizeTakesHalfItsOwnCell) {
   jwc::JwcTextNode n = textNode(40, 30, 5, 1, "N");
   d.writeTexts.push_back(n);
   d.textKinds[1] = jwc::JwcTextKind{1, 0, 0, 0};  // a manual kind left at 0
-  assembleDrawing(d, TextStyleTable{}, SfcToJwcSettings{}, false);
+  assembleDrawing(d, TextStyleTable{}, SfcToJwcSettings{}, Mapping::kAutomatic);
   EXPECT_NEAR(d.writeTexts.back().x2, 1.5, kFloatTol);
   EXPECT_NEAR(d.writeTexts.back().y2, 0, kFloatTol);
 }
@@ -229,7 +229,7 @@ TEST(AssembleDrawingTest, ScalesByTheLongSideOfThePaperCode) {
     emitArc(d, kIdentityFrame, 10, 20, 30, 0.5, 0, 90, 0, 1, 1, 0, 0);
     emitPoint(d, kIdentityFrame, -8, 4, 1, 0);
     TextStyleTable table;
-    assembleDrawing(d, table, SfcToJwcSettings{}, false);
+    assembleDrawing(d, table, SfcToJwcSettings{}, Mapping::kAutomatic);
     EXPECT_EQ(d.headerValues[jwc::kPaperCodeIndex], r.paperCode);
     EXPECT_FLOAT_EQ(d.writeLines[0].x1, static_cast<float>(100 * scale)) << r.paperCode;
     EXPECT_FLOAT_EQ(d.writeLines[0].y2, static_cast<float>(50 * scale)) << r.paperCode;
@@ -264,7 +264,8 @@ TEST(AssembleDrawingTest, CountsAndPoolPointers) {
     emitPoint(d, kIdentityFrame, 1, 0, 1, 0);
     TextStyleTable table;
     const std::size_t texts = d.writeTexts.size();
-    EXPECT_EQ(assembleDrawing(d, table, SfcToJwcSettings{}, false), r.leftOut) << r.poolBytes;
+    EXPECT_EQ(assembleDrawing(d, table, SfcToJwcSettings{}, Mapping::kAutomatic), r.leftOut)
+        << r.poolBytes;
     EXPECT_EQ(d.writeTexts.size(), texts - r.leftOut) << r.poolBytes;
     EXPECT_EQ(d.poolStart, "0000:0000");
     EXPECT_EQ(d.poolEnd, r.poolEnd) << r.poolBytes;

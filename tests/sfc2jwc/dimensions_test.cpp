@@ -252,7 +252,7 @@ TEST(DimensionTest, ReaderHandsEachKindOverWithItsMappedAttributes) {
   testing::ReadResult r;
   SfcToJwcSettings settings;
   settings.lineTypeMap = kDefaultLineTypeMap;
-  testing::readInto(r, b.close(), settings, SfcReadMode{true, true});
+  testing::readInto(r, b.close(), settings, SfcReadMode{Mapping::kManualTables, true});
   ASSERT_TRUE(r.read) << r.lines.str();
   const ImportedElementStore& s = r.store;
   ASSERT_EQ(s.lines().size(), 2u);

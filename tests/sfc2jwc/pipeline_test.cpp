@@ -29,8 +29,8 @@ TEST(SfcToJwcPipelineTest, PlacedFigureComesOutScaledWithItsTextKind) {
   drawing.paperCode = 3;  // A3: long side 420 mm over 518 drawing units
   ASSERT_EQ(expandDrawing(store, drawing), 0u);
   TextStyleTable table;
-  collectTextStyles(table, drawing, false, false, 0);
-  assembleDrawing(drawing, table, SfcToJwcSettings{}, false);
+  collectTextStyles(table, drawing, Mapping::kAutomatic, false, 0);
+  assembleDrawing(drawing, table, SfcToJwcSettings{}, Mapping::kAutomatic);
 
   const double scale = 518.0 / 420.0;
   ASSERT_EQ(drawing.writeLines.size(), 1u);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "convert/sfc2jwc/spline.h"
 #include "convert/sfc2jwc/text_anchor.h"
 #include "sfc_builder.h"
 
@@ -307,7 +308,7 @@ TEST(SfcReaderTest, SplineFeatureGivesItsChordsWithItsAttributes) {
   ReadResult r;
   SfcToJwcSettings settings;
   settings.lineTypeMap = kDefaultLineTypeMap;
-  testing::readInto(r, b.close(), settings, SfcReadMode{true, true});
+  testing::readInto(r, b.close(), settings, SfcReadMode{Mapping::kManualTables, true});
   ASSERT_EQ(r.store.lines().size(), 14u);
   for (const ImportedLine& l : r.store.lines()) {
     EXPECT_EQ(l.layer, 1);
@@ -399,11 +400,12 @@ TEST(SfcReaderTest, AuxiliaryLineTypeByNameInBothModes) {
   b.add(withHead(sxf::SXFline_rec{{}, 0, 0, 1, 0}, b.layer1, 1, auxCode));
   b.add(withHead(sxf::SXFline_rec{{}, 0, 0, 2, 0}, b.layer1, 1, otherCode));
   const std::filesystem::path path = b.close();
-  for (const bool manual : {false, true}) {
+  for (const Mapping mapping : {Mapping::kAutomatic, Mapping::kManualTables}) {
+    const bool manual = mapping == Mapping::kManualTables;
     ReadResult r;
     SfcToJwcSettings settings;
     settings.lineTypeMap = kDefaultLineTypeMap;
-    testing::readInto(r, path, settings, SfcReadMode{manual, false});
+    testing::readInto(r, path, settings, SfcReadMode{mapping, false});
     ASSERT_EQ(r.store.lines().size(), 2u);
     EXPECT_EQ(r.store.lines()[0].lineType, 9) << manual;
     EXPECT_EQ(r.store.lines()[1].lineType, 1) << manual;
@@ -423,7 +425,7 @@ TEST(SfcReaderTest, ManualRunMapsThroughTheTablesAndFallsBackOutsideThem) {
   settings.lineTypeMap = kDefaultLineTypeMap;
   settings.lineTypeMap[kDashed] = 0;  // the auxiliary line
   settings.colourWidthUse[colourWidthIndex(kGreen, kWidth025)].pen = 6;
-  testing::readInto(r, b.close(), settings, SfcReadMode{true, false});
+  testing::readInto(r, b.close(), settings, SfcReadMode{Mapping::kManualTables, false});
   ASSERT_EQ(r.store.lines().size(), 3u);
   EXPECT_EQ(r.store.lines()[0].pen, 6);
   EXPECT_EQ(r.store.lines()[0].lineType, 9);
@@ -457,7 +459,7 @@ TEST(SfcReaderTest, AnalysisCountsEachElementOnceItsPairIsInTheTable) {
 
   ReadResult r;
   SfcToJwcSettings settings;
-  testing::readInto(r, path, settings, SfcReadMode{true, true});
+  testing::readInto(r, path, settings, SfcReadMode{Mapping::kManualTables, true});
   int total = 0;
   for (const ColourWidthUse& use : settings.colourWidthUse) total += use.count;
   EXPECT_EQ(settings.colourWidthUse[colourWidthIndex(kRed, kWidth025)].count, 3);
@@ -467,7 +469,7 @@ TEST(SfcReaderTest, AnalysisCountsEachElementOnceItsPairIsInTheTable) {
   // A conversion run counts nothing.
   ReadResult again;
   SfcToJwcSettings fresh;
-  testing::readInto(again, path, fresh, SfcReadMode{true, false});
+  testing::readInto(again, path, fresh, SfcReadMode{Mapping::kManualTables, false});
   for (const ColourWidthUse& use : fresh.colourWidthUse) EXPECT_EQ(use.count, 0);
 }
 
@@ -487,7 +489,7 @@ TEST(SfcReaderTest, EllipseWithoutMajorRadiusIsSkipped) {
   jwc::JwcDrawing drawing;
   ImportedElementStore store;
   SfcToJwcSettings settings;
-  readOpenSfcFile(file, SfcReadMode{true, true}, drawing, settings, store);
+  readOpenSfcFile(file, SfcReadMode{Mapping::kManualTables, true}, drawing, settings, store);
   ASSERT_EQ(store.arcs().size(), 1u) << lines.str();
   EXPECT_EQ(store.arcs()[0].radius, 4);
   EXPECT_EQ(store.arcs()[0].ratio, 0.5);
@@ -525,7 +527,7 @@ TEST(SfcReaderTest, ClothoidsAreStoredAndWhatDrawsNothingIsCounted) {
   jwc::JwcDrawing drawing;
   ImportedElementStore store;
   SfcToJwcSettings settings;
-  readOpenSfcFile(file, SfcReadMode{true, true}, drawing, settings, store);
+  readOpenSfcFile(file, SfcReadMode{Mapping::kManualTables, true}, drawing, settings, store);
   ASSERT_EQ(store.clothoids().size(), 2u);
   const ImportedClothoid& c = store.clothoids()[1];
   EXPECT_EQ(c.originX, 5);

@@ -53,7 +53,7 @@ struct Replay {
 
 // Read, expand, collect the text styles, assemble and write as the per-file pipeline does; the
 // drawing written must read back with the same counts.
-Replay convert(const std::string& bytes, bool manual, SfcToJwcSettings& settings,
+Replay convert(const std::string& bytes, Mapping mapping, SfcToJwcSettings& settings,
                TextStyleTable& styles) {
   Replay r;
   std::ostringstream lines;
@@ -63,10 +63,12 @@ Replay convert(const std::string& bytes, bool manual, SfcToJwcSettings& settings
   jwc::JwcDrawing drawing;
   drawing.resetDrawing();
   ImportedElementStore store;
-  readOpenSfcFile(file, SfcReadMode{manual, manual}, drawing, settings, store, &r.read);
+  // The manual replay counts the colour and width pairs in the reading it maps them by.
+  const bool analysis = mapping == Mapping::kManualTables;
+  readOpenSfcFile(file, SfcReadMode{mapping, analysis}, drawing, settings, store, &r.read);
   r.skippedPlacements = expandDrawing(store, drawing, replayLimits(), &r.fillNotes);
-  collectTextStyles(styles, drawing, manual, false, settings.otherColourPen);
-  assembleDrawing(drawing, styles, settings, manual);
+  collectTextStyles(styles, drawing, mapping, false, settings.otherColourPen);
+  assembleDrawing(drawing, styles, settings, mapping);
   const std::string jwcBytes = jwc::serializeJwc(drawing);
   r.elements = drawing.writeLines.size() + drawing.writeArcs.size() + drawing.writeTexts.size() +
                drawing.writePoints.size();
@@ -161,10 +163,10 @@ TEST_P(SfcRegressionTest, ReadsAndConvertsAsDocumented) {
   SfcToJwcSettings settings;
   settings.lineTypeMap = kDefaultLineTypeMap;
   TextStyleTable styles;
-  GetParam().check(convert(bytes, false, settings, styles));
+  GetParam().check(convert(bytes, Mapping::kAutomatic, settings, styles));
   // A manual run: the analysis counts into the tables the conversion then maps through.
   clearColourWidthUse(settings);
-  GetParam().check(convert(bytes, true, settings, styles));
+  GetParam().check(convert(bytes, Mapping::kManualTables, settings, styles));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, SfcRegressionTest, ::testing::ValuesIn(kRows),

@@ -50,7 +50,7 @@ TEST(ElementMappingTest, AutomaticRunIgnoresTheManualTables) {
   settings.otherColourPen = 3;
   settings.colourWidthUse[static_cast<std::size_t>(colourWidthIndex(2, 1))].pen = 6;
   settings.lineTypeMap[2] = 7;
-  const ElementMapping mapping(settings, false);
+  const ElementMapping mapping(settings, Mapping::kAutomatic);
   EXPECT_EQ(mapping.penOf(2, 1), 4);  // red takes otherColourPen + 1
   EXPECT_EQ(mapping.penOf(1, 1), 0);
   EXPECT_EQ(mapping.lineTypeOf(2), 4);
@@ -66,7 +66,7 @@ TEST(ElementMappingTest, ManualRunTakesTheTablesAndFallsBackOutsideThem) {
   settings.lineTypeMap = kDefaultLineTypeMap;
   settings.lineTypeMap[3] = 0;   // auxiliary position
   settings.lineTypeMap[4] = 42;  // only a damaged settings file holds this
-  const ElementMapping mapping(settings, true);
+  const ElementMapping mapping(settings, Mapping::kManualTables);
 
   EXPECT_EQ(mapping.penOf(3, 5), 6);
   EXPECT_EQ(mapping.penOf(4, 1), 0);    // beyond the colour dialog's rows
@@ -80,13 +80,14 @@ TEST(ElementMappingTest, ManualRunTakesTheTablesAndFallsBackOutsideThem) {
 }
 
 TEST(ElementMappingTest, AuxiliaryLineTypeGivesNineInBothModes) {
-  for (const bool manual : {false, true}) {
+  for (const Mapping tables : {Mapping::kAutomatic, Mapping::kManualTables}) {
     SfcToJwcSettings settings;
     settings.lineTypeMap = kDefaultLineTypeMap;
-    ElementMapping mapping(settings, manual);
+    ElementMapping mapping(settings, tables);
     mapping.markAuxiliary(3, settings);
     mapping.markAuxiliary(40, settings);
     mapping.markAuxiliary(9999, settings);  // no such entry: ignored
+    const bool manual = tables == Mapping::kManualTables;
     EXPECT_EQ(mapping.lineTypeOf(3), 9) << manual;
     EXPECT_EQ(mapping.lineTypeOf(40), 9) << manual;
     EXPECT_EQ(settings.lineTypeMap[3], 9);  // kept for the line type dialog

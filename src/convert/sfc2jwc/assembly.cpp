@@ -23,10 +23,10 @@ float scaled(float value, double scale) {
 }
 
 std::uint8_t textKindOf(const jwc::JwcTextNode& node, const TextStyleTable& table,
-                        const SfcToJwcSettings& settings, bool manual) {
+                        const SfcToJwcSettings& settings, Mapping mapping) {
   const int r = table.find(node);
   std::int64_t kind = 0;
-  if (manual) {
+  if (mapping == Mapping::kManualTables) {
     if (r >= 0 && r < kStyleKindRows) {
       kind = std::int64_t{settings.textStyleKind[static_cast<std::size_t>(r)]} + 1;
     } else {
@@ -88,7 +88,7 @@ double textLineLengthMm(double cellMm, double spacingMm, std::int32_t charCount,
 }
 
 std::size_t assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& table,
-                            const SfcToJwcSettings& settings, bool manual, unsigned threads) {
+                            const SfcToJwcSettings& settings, Mapping mapping, unsigned threads) {
   drawing.headerValues[jwc::kPaperCodeIndex] = drawing.paperCode;
   const double scale =
       drawing.headerValues[jwc::kPaperLongSideUnitsIndex] / jwc::paperLongSideMm(drawing.paperCode);
@@ -112,7 +112,7 @@ std::size_t assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& tabl
     a.radius = scaled(a.radius, scale);
   });
 
-  if (manual) {
+  if (mapping == Mapping::kManualTables) {
     for (std::size_t k = 1; k <= kJwcTextKindCount; ++k) {
       const JwcTextKindSetting& s = settings.jwcTextKinds[k - 1];
       // Cut to the 16 bits a text kind holds.
@@ -126,7 +126,7 @@ std::size_t assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& tabl
   const std::size_t poolSize = keepTextsThatFit(drawing.writeTexts, textsLeftOut);
   each(drawing.writeTexts, [&](jwc::JwcTextNode& t) {
     // The style is looked up with the colour code the node still carries.
-    const std::uint8_t kind = textKindOf(t, table, settings, manual);
+    const std::uint8_t kind = textKindOf(t, table, settings, mapping);
     t.kind = kind;
     const jwc::JwcTextKind& k = drawing.textKinds[kind];
     const double spacing = k.spacing * 0.1;

@@ -37,6 +37,7 @@ double textLineLengthMm(double cellMm, double spacingMm, std::int32_t charCount,
 /// A kind outside 0..10, which only a damaged settings file yields, becomes kind 0. The elements
 /// are finished on up to `threads` threads. Returns the number of texts left out.
 std::size_t assembleDrawing(jwc::JwcDrawing& drawing, const TextStyleTable& table,
-                            const SfcToJwcSettings& settings, bool manual, unsigned threads = 1);
+                            const SfcToJwcSettings& settings, Mapping mapping,
+                            unsigned threads = 1);
 
 }  // namespace plovik::sfc2jwc

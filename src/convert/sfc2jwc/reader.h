@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
-#include <span>
-#include <vector>
 
 #include "common/reporter.h"
 #include "convert/sfc2jwc/settings.h"
@@ -16,13 +14,14 @@
 
 namespace plovik::sfc2jwc {
 
-/// How a file is read: `manual` maps pens through `colourWidthUse` and line types through
-/// `lineTypeMap`; `analysis` (manual runs only) counts every element's colour and width pair.
+/// How a file is read: `Mapping::kManualTables` maps pens through `colourWidthUse` and line types
+/// through `lineTypeMap`; `analysis` (manual runs only) counts every element's colour and width
+/// pair.
 /// A large file is parsed, and the records of its large assemblies are built, on up to `threads`
 /// threads (0: one per core) and joined in file order, so the store is the same whatever their
 /// number; an analysis, whose counts give fills their pens as it goes, builds them on one.
 struct SfcReadMode {
-  bool manual = false;
+  Mapping mapping = Mapping::kAutomatic;
   bool analysis = false;
   unsigned threads = 0;
 };
@@ -69,13 +68,5 @@ void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& draw
 /// 20 when none does: JWC's own code 9 is 3A, which a free sheet of another size is not.
 int sheetPaperCode(std::int32_t paperType, std::int32_t orientation, std::int32_t widthMm = 0,
                    std::int32_t heightMm = 0);
-
-/// The lines a spline of control points `xs`, `ys` is drawn with, appended to `out` as
-/// (x1, y1, x2, y2) quadruples: the points are brought to 3k + 1 by splitting the last
-/// segments, then each cubic Bézier piece of four points gives the seven chords between its
-/// `geom::bezierSegmentPoints`. A spline of fewer than four points is drawn as its control
-/// polygon.
-void splineSegments(std::span<const double> xs, std::span<const double> ys,
-                    std::vector<double>& out);
 
 }  // namespace plovik::sfc2jwc

@@ -47,8 +47,8 @@ void countColourWidth(SfcToJwcSettings& settings, int colour, int width) {
   if (index >= 0) ++settings.colourWidthUse[static_cast<std::size_t>(index)].count;
 }
 
-ElementMapping::ElementMapping(const SfcToJwcSettings& settings, bool manual)
-    : settings_(settings), manual_(manual) {
+ElementMapping::ElementMapping(const SfcToJwcSettings& settings, Mapping mapping)
+    : settings_(settings), mapping_(mapping) {
   for (std::size_t c = 0; c < colourTable_.size(); ++c) {
     colourTable_[c] = automaticPen(static_cast<int>(c), settings.otherColourPen);
   }
@@ -58,7 +58,7 @@ ElementMapping::ElementMapping(const SfcToJwcSettings& settings, bool manual)
 }
 
 std::uint8_t ElementMapping::penOf(int colour, int width) const {
-  if (manual_) {
+  if (mapping_ == Mapping::kManualTables) {
     const int index = colourWidthIndex(colour, width);
     if (index >= 0) {
       const std::int32_t pen = settings_.colourWidthUse[static_cast<std::size_t>(index)].pen;
@@ -77,7 +77,7 @@ std::uint8_t ElementMapping::automaticPenOf(int colour) const {
 }
 
 std::uint8_t ElementMapping::fillPenOf(int colour) const {
-  if (manual_) {
+  if (mapping_ == Mapping::kManualTables) {
     for (int width = 1; width <= kWidthCodes; ++width) {
       const int index = colourWidthIndex(colour, width);
       if (index < 0) break;
@@ -91,7 +91,7 @@ std::uint8_t ElementMapping::fillPenOf(int colour) const {
 }
 
 std::uint8_t ElementMapping::lineTypeOf(int code) const {
-  if (manual_ && code >= 0 && code < kLineTypeCodes) {
+  if (mapping_ == Mapping::kManualTables && code >= 0 && code < kLineTypeCodes) {
     const std::uint8_t type =
         lineTypeOfPosition(settings_.lineTypeMap[static_cast<std::size_t>(code)]);
     if (type != 0) return type;

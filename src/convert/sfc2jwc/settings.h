@@ -34,6 +34,12 @@ struct ColourWidthUse {
   bool operator==(const ColourWidthUse&) const = default;
 };
 
+/// Which tables map a file's colours, widths, line types and text styles.
+enum class Mapping : std::uint8_t {
+  kAutomatic,     ///< the automatic rules with `otherColourPen`; text kinds from the file's styles
+  kManualTables,  ///< the manual tables, as the analysis and the manual dialogs left them
+};
+
 /// The SFC to JWC half of the conversion settings. The automatic part is `otherColourPen`; the
 /// manual tables are filled by the analysis and the manual dialogs and saved in ".st2" files.
 /// Every table starts at zero, as a program just started has it.
@@ -110,7 +116,7 @@ void countColourWidth(SfcToJwcSettings& settings, int colour, int width);
 /// tables (with the `otherColourPen` of the moment) and, in a manual run, the manual tables.
 class ElementMapping {
  public:
-  ElementMapping(const SfcToJwcSettings& settings, bool manual);
+  ElementMapping(const SfcToJwcSettings& settings, Mapping mapping);
 
   /// JWC pen of SXF colour `colour` and width `width`. Manual runs take the pen of the pair's
   /// `colourWidthUse` record; a pair outside 1..16, or a record no dialog has given a pen,
@@ -133,7 +139,7 @@ class ElementMapping {
   /// `lineTypeMap` entry to 9; the latter outlives the file.
   void markAuxiliary(int code, SfcToJwcSettings& settings);
 
-  bool manual() const { return manual_; }
+  Mapping mapping() const { return mapping_; }
 
  private:
   static constexpr int kLineTypeTableSize = 257;  // codes 0..256
@@ -141,7 +147,7 @@ class ElementMapping {
   std::uint8_t automaticPenOf(int colour) const;
 
   const SfcToJwcSettings& settings_;  // read at each lookup: markAuxiliary changes it
-  bool manual_;
+  Mapping mapping_;
   std::array<std::uint8_t, 256> colourTable_{};
   std::array<std::uint8_t, kLineTypeTableSize> lineTypeTable_{};
 };

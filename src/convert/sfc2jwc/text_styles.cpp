@@ -95,7 +95,7 @@ int TextStyleTable::find(const jwc::JwcTextNode& node) const {
   return -1;
 }
 
-void collectTextStyles(TextStyleTable& table, jwc::JwcDrawing& drawing, bool manual,
+void collectTextStyles(TextStyleTable& table, jwc::JwcDrawing& drawing, Mapping mapping,
                        bool accumulate, std::int16_t otherColourPen) {
   std::vector<TextStyle>& rows = table.rows();
   if (!accumulate) rows.clear();
@@ -115,7 +115,7 @@ void collectTextStyles(TextStyleTable& table, jwc::JwcDrawing& drawing, bool man
     }
   }
   byCountDescending(rows.begin(), rows.end());
-  if (manual) return;
+  if (mapping == Mapping::kManualTables) return;
   deriveTextKinds(rows, drawing, otherColourPen);
 }
 

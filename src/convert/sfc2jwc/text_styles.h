@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "convert/sfc2jwc/settings.h"
 #include "jwc/drawing.h"
 
 namespace plovik::sfc2jwc {
@@ -45,12 +46,12 @@ class TextStyleTable {
 /// their kinds. Unless `accumulate`, the table is emptied first. Texts of a new style beyond the
 /// 300th are not recorded. Rows end sorted by count, largest first.
 ///
-/// Automatic runs (`manual` false) also derive the drawing's text kinds: kinds 1 to 10 take the
-/// ten most frequent styles (pen by the automatic colour rule with `otherColourPen`, sizes
+/// Automatic runs (`Mapping::kAutomatic`) also derive the drawing's text kinds: kinds 1 to 10 take
+/// the ten most frequent styles (pen by the automatic colour rule with `otherColourPen`, sizes
 /// truncated to whole 0.1 mm); kinds without a style get sizes 0 and the pen of colour code 0;
 /// kind 0 copies kind 1's sizes with pen 1. Each later style is given the kind of the narrowest
 /// of the ten whose width exceeds its own (the widest when none does).
-void collectTextStyles(TextStyleTable& table, jwc::JwcDrawing& drawing, bool manual,
+void collectTextStyles(TextStyleTable& table, jwc::JwcDrawing& drawing, Mapping mapping,
                        bool accumulate, std::int16_t otherColourPen);
 
 }  // namespace plovik::sfc2jwc

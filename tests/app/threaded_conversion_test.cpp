@@ -11,7 +11,7 @@
 #include "app/pipeline_sfc2jwc.h"
 #include "common/atomic_file.h"
 #include "common/file_reader.h"
-#include "sfc_builder.h"
+#include "sfc2jwc/sfc_builder.h"
 
 namespace plovik::app {
 namespace {
@@ -178,18 +178,20 @@ struct Converted {
   std::string messages;
 };
 
-Converted convert(const fs::path& sfc, const fs::path& jwc, unsigned threads, bool manual) {
+Converted convert(const fs::path& sfc, const fs::path& jwc, unsigned threads,
+                  sfc2jwc::Mapping mapping) {
   Converted c;
   RecordingReporter reporter;
   std::ostringstream lines;
   TextNoteSink notes(lines);
-  if (manual) {
+  if (mapping == sfc2jwc::Mapping::kManualTables) {
     sfc2jwc::SfcToJwcSettings loaded;
     loaded.lineTypeMap = sfc2jwc::kDefaultLineTypeMap;
     c.ok = convertSfcFileToJwcWithSettingsFile(sfc, jwc, loaded, {}, reporter, notes, nullptr,
                                                threads);
   } else {
-    c.ok = convertSfcFileToJwc(sfc, jwc, {}, false, {}, reporter, notes, nullptr, threads);
+    c.ok = convertSfcFileToJwc(sfc, jwc, {}, sfc2jwc::Mapping::kAutomatic, {}, reporter, notes,
+                               nullptr, threads);
   }
   std::error_code ec;
   if (!readWholeFile(jwc, c.jwc, ec)) c.jwc.clear();
@@ -202,14 +204,15 @@ TEST(ThreadedConversionTest, SameDrawingAndNotesOnOneThreadAndOnSeveral) {
   const fs::path dir = sfc2jwc::testing::scratchDir("threaded");
   const fs::path sfc = writeLargeDrawing(dir / "LARGE.SFC");
   ASSERT_GT(fs::file_size(sfc), sxf::SfcReadOptions::kParallelFromBytes);
-  for (const bool manual : {false, true}) {
-    SCOPED_TRACE(manual ? "manual" : "automatic");
-    const Converted one = convert(sfc, dir / "ONE.JWC", 1, manual);
+  for (const sfc2jwc::Mapping mapping :
+       {sfc2jwc::Mapping::kAutomatic, sfc2jwc::Mapping::kManualTables}) {
+    SCOPED_TRACE(mapping == sfc2jwc::Mapping::kManualTables ? "manual" : "automatic");
+    const Converted one = convert(sfc, dir / "ONE.JWC", 1, mapping);
     ASSERT_TRUE(one.ok) << one.messages;
     EXPECT_NE(one.notes.find("EXTERNALLY_DEFINED_HATCH"), std::string::npos) << one.notes;
     EXPECT_NE(one.notes.find("LINE"), std::string::npos) << one.notes;  // lines in the curve
     for (const unsigned threads : {4u}) {
-      const Converted several = convert(sfc, dir / "SEVERAL.JWC", threads, manual);
+      const Converted several = convert(sfc, dir / "SEVERAL.JWC", threads, mapping);
       ASSERT_TRUE(several.ok);
       EXPECT_EQ(several.notes, one.notes);
       EXPECT_EQ(several.messages, one.messages);

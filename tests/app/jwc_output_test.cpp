@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/file_record.h"
 #include "app/pipeline_jwc2sfc.h"
 #include "app/pipeline_sfc2jwc.h"
 #include "common/atomic_file.h"
@@ -75,16 +77,20 @@ struct Converted {
   fs::path jwc;
   jwc::JwcDrawing drawing;
   std::string notes;
+  std::size_t drawableLeftOut = 0;
 };
 
-Converted convertSfc(const fs::path& sfc, bool manual, const sfc2jwc::SfcToJwcSettings& settings) {
+Converted convertSfc(const fs::path& sfc, sfc2jwc::Mapping mapping,
+                     const sfc2jwc::SfcToJwcSettings& settings) {
   Converted c;
   RecordingReporter reporter;
   std::ostringstream notes;
   TextNoteSink noteSink(notes);
   c.jwc = fs::path(sfc).replace_extension(".jwc");
-  c.ok = convertSfcFileToJwc(sfc, c.jwc, settings, manual, {}, reporter, noteSink);
+  FileCounts counts;
+  c.ok = convertSfcFileToJwc(sfc, c.jwc, settings, mapping, {}, reporter, noteSink, &counts);
   c.notes = notes.str();
+  c.drawableLeftOut = counts.drawableLeftOut;
   EXPECT_TRUE(reporter.messages.empty()) << sfc;
   if (c.ok) {
     EXPECT_EQ(jwc::readJwcFile(c.drawing, c.jwc, reporter), 1) << sfc;
@@ -92,11 +98,12 @@ Converted convertSfc(const fs::path& sfc, bool manual, const sfc2jwc::SfcToJwcSe
   return c;
 }
 
-Converted convertText(const std::string& name, const std::string& sfc, bool manual = false,
+Converted convertText(const std::string& name, const std::string& sfc,
+                      sfc2jwc::Mapping mapping = sfc2jwc::Mapping::kAutomatic,
                       const sfc2jwc::SfcToJwcSettings& settings = {}) {
   const fs::path path = test::scratchDir("jwc-output-" + name) / (name + ".sfc");
   EXPECT_FALSE(writeFileAtomically(path, sfc));
-  return convertSfc(path, manual, settings);
+  return convertSfc(path, mapping, settings);
 }
 
 // clang-format off
@@ -139,7 +146,8 @@ TEST_P(FillPenTest, SolidFillTakesThePenOfItsColour) {
   settings.lineTypeMap = sfc2jwc::kDefaultLineTypeMap;
   settings.colourWidthUse[sfc2jwc::colourWidthIndex(row.colour, 3)] = {1, row.manualPen};
   settings.colourWidthUse[sfc2jwc::colourWidthIndex(row.colour, 5)] = {4, 6 - row.manualPen};
-  const Converted manual = convertText("solid-manual" + colour, b.sfc(), true, settings);
+  const Converted manual =
+      convertText("solid-manual" + colour, b.sfc(), sfc2jwc::Mapping::kManualTables, settings);
   ASSERT_TRUE(manual.ok) << manual.notes;
   ASSERT_EQ(manual.drawing.readLines.size(), 7u);
   for (const jwc::JwcLine& l : manual.drawing.readLines) EXPECT_EQ(l.pen, row.manualPen);
@@ -158,7 +166,8 @@ TEST(FillPenTest, ManualColourWithoutUsedRowTakesTheColourRule) {
   // A row of another colour, and one of this colour that no analysis found.
   settings.colourWidthUse[sfc2jwc::colourWidthIndex(12, 1)] = {5, 6};
   settings.colourWidthUse[sfc2jwc::colourWidthIndex(13, 1)] = {0, 6};
-  const Converted c = convertText("solid-no-row", b.sfc(), true, settings);
+  const Converted c =
+      convertText("solid-no-row", b.sfc(), sfc2jwc::Mapping::kManualTables, settings);
   ASSERT_EQ(c.drawing.readLines.size(), 6u);
   for (const jwc::JwcLine& l : c.drawing.readLines) EXPECT_EQ(l.pen, 4);
 }
@@ -339,11 +348,13 @@ TEST(JwcOutputPropertyTest, EveryPenComesFromTheColourRuleAndEveryTextLineHasALe
   for (const fs::path& sfc : sfcFiles) {
     const fs::path copy = dir / sfc.filename();
     if (copy != sfc) fs::copy_file(sfc, copy, fs::copy_options::overwrite_existing);
-    expectReadersAccept(convertSfc(copy, false, {}), copy.filename().string() + " automatic");
+    expectReadersAccept(convertSfc(copy, sfc2jwc::Mapping::kAutomatic, {}),
+                        copy.filename().string() + " automatic");
     for (std::int16_t other : {std::int16_t{0}, std::int16_t{5}}) {
       sfc2jwc::SfcToJwcSettings automatic;
       automatic.otherColourPen = other;
-      expectReadersAccept(convertSfc(copy, false, automatic), copy.filename().string());
+      expectReadersAccept(convertSfc(copy, sfc2jwc::Mapping::kAutomatic, automatic),
+                          copy.filename().string());
     }
     // A manual run after the analysis, the line colour rows confirmed with pens 1 to 6 in turn.
     sfc2jwc::ColourRowPens rows{};
@@ -398,7 +409,11 @@ TEST(JwcTextPoolTest, EveryTextWrittenReadsBackWithItsOwnString) {
       EXPECT_EQ(seen[i], 0) << row.name << ": " << text << " twice";
       seen[i] = 1;
     }
-    EXPECT_EQ(drawableFeaturesLeftOut(c.notes), row.leftOut) << row.name << c.notes;
+    EXPECT_EQ(c.drawableLeftOut, row.leftOut) << row.name << c.notes;
+    if (row.leftOut > 0) {
+      const std::string note = "TEXT : " + std::to_string(row.leftOut) + " : ";
+      EXPECT_NE(c.notes.find(note), std::string::npos) << row.name << c.notes;
+    }
   }
 }
 

@@ -21,7 +21,7 @@
 #include "common/messages.h"
 #include "convert/sfc2jwc/st2.h"
 #include "jwc/reader.h"
-#include "sfc_builder.h"
+#include "sfc2jwc/sfc_builder.h"
 
 namespace plovik::app {
 namespace {
@@ -150,10 +150,11 @@ struct Converted {
   jwc::JwcDrawing drawing;
 };
 
-void convert(Converted& c, const fs::path& in, const fs::path& out, bool manual = false,
+void convert(Converted& c, const fs::path& in, const fs::path& out,
+             sfc2jwc::Mapping mapping = sfc2jwc::Mapping::kAutomatic,
              const sfc2jwc::SfcToJwcSettings& settings = {},
              const sfc2jwc::TextStyleTable& styles = {}) {
-  c.ok = convertSfcFileToJwc(in, out, settings, manual, styles, c.reporter, c.sink);
+  c.ok = convertSfcFileToJwc(in, out, settings, mapping, styles, c.reporter, c.sink);
   if (c.ok) {
     NullReporter quiet;
     EXPECT_EQ(jwc::readJwcFile(c.drawing, out, quiet), 1);
