@@ -19,6 +19,7 @@
 #include "check/wrapper.h"
 #include "common/messages.h"
 #include "geom/clothoid.h"
+#include "sxf/declarations.h"
 #include "sxf/index.h"
 #include "sxf/keywords.h"
 #include "sxf/parser.h"
@@ -104,17 +105,11 @@ class Checker {
     findings_.push_back(std::move(f));
   }
 
-  bool layerDeclared(int code) const { return code >= 1 && code <= layerCount_; }
-  bool colourDeclared(int code) const {
-    return code >= 1 && code <= 256 && colours_[static_cast<std::size_t>(code)];
-  }
-  bool lineTypeDeclared(int code) const {
-    return code >= 1 && code <= 32 && lineTypes_[static_cast<std::size_t>(code)];
-  }
-  bool widthDeclared(int code) const {
-    return code >= 1 && code <= 16 && widths_[static_cast<std::size_t>(code)];
-  }
-  bool fontDeclared(int code) const { return code >= 1 && code <= fontCount_; }
+  bool layerDeclared(int code) const { return tables_.codes().layer(code, false); }
+  bool colourDeclared(int code) const { return tables_.codes().colour(code); }
+  bool lineTypeDeclared(int code) const { return tables_.codes().lineType(code); }
+  bool widthDeclared(int code) const { return tables_.codes().width(code); }
+  bool fontDeclared(int code) const { return tables_.codes().font(code); }
 
   void noteBoundary(Boundary b) { boundaries_.push_back(std::move(b)); }
   void notePlacement(Placement p) { placements_.push_back(std::move(p)); }
@@ -156,12 +151,9 @@ class Checker {
   int assemblyCount_ = 0;
   int sheet_ = -1;
 
-  int layerCount_ = 0, fontCount_ = 0, userColours_ = 0;
-  std::bitset<257> colours_;
-  std::bitset<33> lineTypes_;
-  std::bitset<17> widths_;
-  std::vector<double> userWidths_;
-  std::set<std::string, std::less<>> layerNames_, fontNames_, userLineTypeNames_, figureNames_;
+  // The check reads predefined names as the reader does, and reports those it folds.
+  sxf::TableDeclarations tables_{sxf::TableLeniency{.foldedNames = true}};
+  sxf::FigureDeclarations figures_;
 
   std::vector<Boundary> boundaries_;
   std::vector<Placement> placements_;
@@ -390,99 +382,74 @@ void Checker::onBlock(const sxf::ScannedBlock& block) {
 void Checker::table(const sxf::ParsedInstance& p, std::size_t line) {
   const KeywordInfo& k = infoOf(p.keyword);
   const std::string_view kw = k.fileKeyword;
-  // A named entry: non-empty, unique, within the table's maximum. False when refused.
-  auto named = [&](std::string_view name, std::set<std::string, std::less<>>& names, int count,
-                   int limit) {
-    if (name.empty()) return add(line, kw, msg::kCheckEmptyName), false;
-    if (names.count(name) != 0) return add(line, kw, msg::kCheckDuplicate, name), false;
-    if (count >= limit) return add(line, kw, msg::kCheckTooMany), false;
-    names.emplace(name);
-    return true;
-  };
-  // A predefined name: its fixed code, once.
-  auto predefined = [&](std::string_view name, int (*codeOf)(std::string_view), auto& declared) {
-    int code = codeOf(name);
-    if (code == 0) {
-      code = codeOf(sxf::foldName(name));
-      if (code == 0) return add(line, kw, msg::kCheckUnknownName, name);
-      add(line, kw, msg::kCheckFoldedName, name);
-    }
-    if (declared[static_cast<std::size_t>(code)]) return add(line, kw, msg::kCheckDuplicate, name);
-    declared[static_cast<std::size_t>(code)] = true;
-  };
+  sxf::Declared declared;
+  std::string subject;  // what a finding on the entry names
   switch (k.kind) {
     case sxf::kTableLayer: {
       const auto r = record<sxf::SXFlayer_rec>(p.valueStart, p.stringStart);
-      if (r.layerFlag != 0 && r.layerFlag != 1)
-        add(line, kw, msg::kCheckRange, number(r.layerFlag));
-      if (named(r.name, layerNames_, layerCount_, sxf::kMaxLayers)) ++layerCount_;
+      if (!sxf::layerFlagValid(r.layerFlag)) add(line, kw, msg::kCheckRange, number(r.layerFlag));
+      declared = tables_.layer(r.name);
+      subject = r.name;
       break;
     }
     case sxf::kTableFont: {
       const auto r = record<sxf::SXFfont_rec>(p.valueStart, p.stringStart);
-      if (named(r.name, fontNames_, fontCount_, sxf::kMaxFonts)) ++fontCount_;
+      declared = tables_.font(r.name);
+      subject = r.name;
       break;
     }
     case sxf::kTableUserLineType: {
       const auto r = record<sxf::SXFuser_linetype_rec>(p.valueStart, p.stringStart);
-      bool valid = sxf::segmentCountValid(r.segmentCount);
-      for (std::int32_t s = 0; valid && s < r.segmentCount; ++s) {
-        valid = sxf::isPositive(r.pitch[static_cast<std::size_t>(s)]);
+      // Its segments are looked at before its name.
+      if (!sxf::segmentCountValid(r.segmentCount) || !sxf::pitchesValid(r.segmentCount, r.pitch)) {
+        return add(line, kw, msg::kCheckRange, "segments " + number(r.segmentCount));
       }
-      if (!valid) {
-        add(line, kw, msg::kCheckRange, "segments " + number(r.segmentCount));
-        break;
-      }
-      const int count = static_cast<int>(userLineTypeNames_.size());
-      const int limit = sxf::kLastUserLineType - sxf::kFirstUserLineType + 1;
-      if (named(r.name, userLineTypeNames_, count, limit)) {
-        const int code = sxf::kFirstUserLineType + count;
-        lineTypes_[static_cast<std::size_t>(code)] = true;
-      }
+      declared = tables_.userLineType(r);
+      subject = r.name;
       break;
     }
     case sxf::kTablePreColour:
-      predefined(record<sxf::SXFpre_colour_rec>(p.valueStart, p.stringStart).name,
-                 sxf::preColourCode, colours_);
+      subject = record<sxf::SXFpre_colour_rec>(p.valueStart, p.stringStart).name;
+      declared = tables_.preColour(subject);
       break;
     case sxf::kTablePreLineType:
-      predefined(record<sxf::SXFpre_linetype_rec>(p.valueStart, p.stringStart).name,
-                 sxf::preLineTypeCode, lineTypes_);
+      subject = record<sxf::SXFpre_linetype_rec>(p.valueStart, p.stringStart).name;
+      declared = tables_.preLineType(subject);
       break;
     case sxf::kTableUserColour: {
       const auto r = record<sxf::SXFuser_colour_rec>(p.valueStart, p.stringStart);
+      declared = tables_.userColour(r);
       for (std::int32_t v : {r.red, r.green, r.blue}) {
-        if (!sxf::colourComponentValid(v)) return add(line, kw, msg::kCheckRange, number(v));
+        if (!sxf::colourComponentValid(v)) {
+          subject = number(v);  // the first out of range
+          break;
+        }
       }
-      if (userColours_ >= sxf::kLastUserColour - sxf::kFirstUserColour + 1) {
-        return add(line, kw, msg::kCheckTooMany);
-      }
-      const int code = sxf::kFirstUserColour + userColours_++;
-      colours_[static_cast<std::size_t>(code)] = true;
       break;
     }
     case sxf::kTableWidth: {
       const double w = record<sxf::SXFwidth_rec>(p.valueStart, p.stringStart).width;
-      if (!sxf::isPositive(w)) return add(line, kw, msg::kCheckRange, number(w));
-      int code = sxf::preWidthCode(w);
-      if (code == 0) {
-        for (double u : userWidths_) {
-          if (std::fabs(u - w) <= kGeomTolerance)
-            return add(line, kw, msg::kCheckDuplicate, number(w));
-        }
-        if (userWidths_.size() >= sxf::kLastUserWidth - sxf::kFirstUserWidth + 1) {
-          return add(line, kw, msg::kCheckTooMany);
-        }
-        userWidths_.push_back(w);
-        code = sxf::kFirstUserWidth + static_cast<int>(userWidths_.size()) - 1;
-      } else if (widths_[static_cast<std::size_t>(code)]) {
-        return add(line, kw, msg::kCheckDuplicate, number(w));
-      }
-      widths_[static_cast<std::size_t>(code)] = true;
+      declared = tables_.width(w);
+      subject = number(w);
       break;
     }
     default:
+      return;
+  }
+  if (declared.folded) add(line, kw, msg::kCheckFoldedName, subject);
+  switch (declared.refusal) {
+    case sxf::DeclarationRefusal::kNone:
       break;
+    case sxf::DeclarationRefusal::kEmptyName:
+      return add(line, kw, msg::kCheckEmptyName);
+    case sxf::DeclarationRefusal::kTooMany:
+      return add(line, kw, msg::kCheckTooMany);
+    case sxf::DeclarationRefusal::kUnknownName:
+      return add(line, kw, msg::kCheckUnknownName, subject);
+    case sxf::DeclarationRefusal::kDuplicate:
+      return add(line, kw, msg::kCheckDuplicate, subject);
+    default:  // a value of the entry
+      return add(line, kw, msg::kCheckRange, subject);
   }
 }
 
@@ -497,19 +464,21 @@ void Checker::assembly(const sxf::ParsedInstance& p, std::size_t line) {
   a.last = features_.size();
   memberStart_ = a.last;
   bool refused = false;
-  if (a.kind == AssemblyKind::kSheet && sheet_ >= 0) {
+  const sxf::DeclarationRefusal order = sxf::assemblyOrder(a.kind, sheet_ >= 0);
+  if (order == sxf::DeclarationRefusal::kSecondSheet) {
     add(line, k.fileKeyword, msg::kCheckSecondSheet);
     refused = true;
-  } else if (a.kind != AssemblyKind::kSheet && sheet_ >= 0) {
+  } else if (order == sxf::DeclarationRefusal::kAfterSheet) {
     add(line, k.fileKeyword, msg::kCheckAfterSheet);
   }
   if (a.kind == AssemblyKind::kFigure) {
     const auto r = record<sxf::SXFsfig_rec>(p.valueStart, p.stringStart);
     a.name = r.name;
     a.figureKind = r.figureKind;
-    if (r.figureKind < 1 || r.figureKind > 4)
+    // A figure of another kind is still declared, so that its placements are looked at.
+    if (!sxf::figureKindValid(r.figureKind))
       add(line, k.fileKeyword, msg::kCheckRange, number(r.figureKind));
-    if (!figureNames_.insert(a.name).second) {
+    if (figures_.declare(a.name, a.figureKind, false) == sxf::DeclarationRefusal::kDuplicate) {
       add(line, k.fileKeyword, msg::kCheckDuplicate, a.name);
       refused = true;
     }
@@ -593,11 +562,7 @@ void Checker::checkFeature(const Instance& in) {
   const Assembly* container =
       in.assembly >= 0 ? &assemblies_[static_cast<std::size_t>(in.assembly)] : nullptr;
   const bool inCurve = container != nullptr && container->kind == AssemblyKind::kCurve;
-  if (inCurve && k.recordKeyword != "ARC" && k.recordKeyword != "ELLIPSE_ARC" &&
-      k.recordKeyword != "POLYLINE" && k.recordKeyword != "SPLINE" &&
-      k.recordKeyword != "CLOTHOID") {
-    add(in.line, k.fileKeyword, msg::kCheckNotInCurve);
-  }
+  if (inCurve && !sxf::takenInCurve(k)) add(in.line, k.fileKeyword, msg::kCheckNotInCurve);
   const sxf::SXFfeature f = build(in);
   FieldCheck check(*this, in, inCurve, in.assembly);
   std::visit(
@@ -666,10 +631,11 @@ void Checker::checkFigures() {
       continue;
     }
     const Assembly& figure = *it->second.first;
-    const int times = ++it->second.second;
+    const int timesBefore = it->second.second++;
     if (figure.line > p.line)
       add(p.line, "sfig_locate_feature", msg::kCheckPlacedBeforeDefinition, p.name);
-    if (figure.figureKind >= 1 && figure.figureKind <= 3 && times > 1) {
+    if (sxf::placementRefusal(figure.figureKind, timesBefore) ==
+        sxf::DeclarationRefusal::kPlacedTwice) {
       add(p.line, "sfig_locate_feature", msg::kCheckPlacedTwice, p.name);
     }
     const Assembly* container =

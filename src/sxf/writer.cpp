@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "common/sjis.h"
 #include "common/tolerance.h"
+#include "sxf/declarations.h"
 #include "sxf/keywords.h"
 #include "sxf/number_format.h"
 #include "sxf/record_fields.h"
@@ -259,11 +260,7 @@ class Emit {
   }
   void string(std::string_view s) { takenString(s, true); }
   void figureName(const std::string& name) {
-    if (const int code = w_.placementRefusal(name); code == kCodeUnknownFigure) {
-      fail(code, msg::kSxfUnknownFigure);
-    } else if (code != 0) {
-      fail(code, msg::kSxfDuplicate);
-    }
+    if (const Refusal r = w_.placementRefusal(name)) fail(r.code, r.text);
     takenString(name, false);
   }
   template <typename List>
@@ -421,13 +418,6 @@ int keywordRowOf(const SXFfeature& f, std::string_view& refusedKeyword) {
   return row;
 }
 
-// Whether a feature of `info` may be a member of a composite curve.
-bool takenInCurve(const KeywordInfo& info) {
-  return info.recordKeyword == "ARC" || info.recordKeyword == "ELLIPSE_ARC" ||
-         info.recordKeyword == "POLYLINE" || info.recordKeyword == "SPLINE" ||
-         info.recordKeyword == "CLOTHOID";
-}
-
 // `in` as it is written; `changed` when that is not `in` itself. Refused when it is longer than
 // 256 bytes, or empty where `mayBeEmpty` is false.
 Refusal writableString(std::string_view in, bool mayBeEmpty, std::string& out, bool& changed) {
@@ -444,16 +434,18 @@ class BatchContext {
       : rules_(rules), lines_(lines) {}
 
   bool layerDeclared(int code, bool zeroAllowed) const {
-    return rules_.declared.layer(code, zeroAllowed);
+    return rules_.declared.tables.layer(code, zeroAllowed);
   }
-  bool colourDeclared(int code) const { return rules_.declared.colour(code); }
-  bool lineTypeDeclared(int code) const { return rules_.declared.lineType(code); }
-  bool widthDeclared(int code) const { return rules_.declared.width(code); }
-  bool fontDeclared(int code) const { return rules_.declared.font(code); }
+  bool colourDeclared(int code) const { return rules_.declared.tables.colour(code); }
+  bool lineTypeDeclared(int code) const { return rules_.declared.tables.lineType(code); }
+  bool widthDeclared(int code) const { return rules_.declared.tables.width(code); }
+  bool fontDeclared(int code) const { return rules_.declared.tables.font(code); }
   bool curveUsable(int code) const { return rules_.declared.curve(code, inCurve()); }
   bool inCurve() const { return rules_.assembly == AssemblyKind::kCurve; }
   // A batch takes no placement, so no figure name reaches this.
-  int placementRefusal(const std::string&) const { return kCodeUnknownFigure; }
+  Refusal placementRefusal(const std::string&) const {
+    return refusalLine(DeclarationRefusal::kUnknownFigure);
+  }
   Refusal takeString(std::string_view keyword, std::string_view in, bool mayBeEmpty,
                      std::string& out) {
     bool changed = false;
@@ -494,16 +486,18 @@ int SfcWriter::refuse(std::string_view keyword, int code, std::string_view text)
   return -code;
 }
 
-int SfcWriter::placementRefusal(const std::string& name) const {
-  const auto figure = figures_.find(name);
+int SfcWriter::refuse(std::string_view keyword, DeclarationRefusal reason) {
+  const Refusal line = refusalLine(reason);
+  return refuse(keyword, line.code, line.text);
+}
+
+Refusal SfcWriter::placementRefusal(const std::string& name) const {
   // A figure cannot place itself: that would be a cycle.
   const bool self = open_.kind == AssemblyKind::kFigure && open_.figureName == name;
-  if (figure == figures_.end() || self) return kCodeUnknownFigure;
   const auto placed = placements_.find(name);
-  if (figure->second != 4 && placed != placements_.end() && placed->second > 0) {
-    return kCodeDuplicate;
-  }
-  return 0;
+  const int timesBefore = placed != placements_.end() ? placed->second : 0;
+  return refusalLine(
+      sxf::placementRefusal(self ? std::nullopt : figures_.kindOf(name), timesBefore));
 }
 
 SectionText& SfcWriter::sectionTail(std::size_t section) {
@@ -556,9 +550,12 @@ std::string SfcWriter::entryText(std::string_view keyword, const R& record) cons
 }
 
 template <typename R>
-void SfcWriter::addEntry(std::string_view keyword, const R& record) {
-  scratch_ = entryText(keyword, record);
+int SfcWriter::addEntry(std::string_view keyword, const Declared& declared, const R& written) {
+  if (!declared) return refuse(keyword, declared.refusal);
+  declared_.tables = tables_.codes();
+  scratch_ = entryText(keyword, written);
   addBlock(kTableSection, '0', scratch_);
+  return declared.code;
 }
 
 // ---- Tables ----
@@ -579,54 +576,28 @@ int SfcWriter::table(const SXFlayer_rec& r) {
     refuse(kw, refusal.code, refusal.text);
     return -kCodeBadValue;
   }
-  if (r.layerFlag != 0 && r.layerFlag != 1) return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
-  for (const std::string& n : layerNames_) {
-    if (n == name) return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
-  }
-  if (layerNames_.size() >= kMaxLayers) return refuse(kw, kCodeTooMany, msg::kSxfTooMany);
-  layerNames_.push_back(name);
-  declared_.layers = layerNames_.size();
-  addEntry(kw, SXFlayer_rec{name, r.layerFlag});
-  return static_cast<int>(layerNames_.size());
+  if (!layerFlagValid(r.layerFlag)) return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
+  const Declared declared = tables_.layer(name);
+  return addEntry(kw, declared, SXFlayer_rec{name, r.layerFlag});
 }
 
 int SfcWriter::table(const SXFpre_colour_rec& r) {
   constexpr std::string_view kw = "pre_defined_colour_feature";
   if (writtenAlready(kTableSection)) return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
-  const int code = preColourCode(r.name);
-  if (code == 0) return refuse(kw, kCodeUnknownName, msg::kSxfUnknownName);
-  if (declared_.colours[static_cast<std::size_t>(code)])
-    return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
-  declared_.colours[static_cast<std::size_t>(code)] = true;
-  addEntry(kw, r);  // a predefined name is writable as it is
-  return code;
+  // A predefined name is writable as it is.
+  return addEntry(kw, tables_.preColour(r.name), r);
 }
 
 int SfcWriter::table(const SXFuser_colour_rec& r) {
   constexpr std::string_view kw = "user_defined_colour_feature";
   if (writtenAlready(kTableSection)) return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
-  for (std::int32_t v : {r.red, r.green, r.blue}) {
-    if (!colourComponentValid(v)) return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
-  }
-  if (userColourCount_ >= kLastUserColour - kFirstUserColour + 1) {
-    return refuse(kw, kCodeTooMany, msg::kSxfTooMany);
-  }
-  const int code = kFirstUserColour + userColourCount_++;
-  declared_.colours[static_cast<std::size_t>(code)] = true;
-  addEntry(kw, r);
-  return code;
+  return addEntry(kw, tables_.userColour(r), r);
 }
 
 int SfcWriter::table(const SXFpre_linetype_rec& r) {
   constexpr std::string_view kw = "pre_defined_font_feature";
   if (writtenAlready(kTableSection)) return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
-  const int code = preLineTypeCode(r.name);
-  if (code == 0) return refuse(kw, kCodeUnknownName, msg::kSxfUnknownName);
-  if (declared_.lineTypes[static_cast<std::size_t>(code)])
-    return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
-  declared_.lineTypes[static_cast<std::size_t>(code)] = true;
-  addEntry(kw, r);  // a predefined name is writable as it is
-  return code;
+  return addEntry(kw, tables_.preLineType(r.name), r);
 }
 
 int SfcWriter::table(const SXFuser_linetype_rec& r) {
@@ -637,53 +608,19 @@ int SfcWriter::table(const SXFuser_linetype_rec& r) {
     refuse(kw, refusal.code, refusal.text);
     return -kCodeBadValue;
   }
-  for (const std::string& n : userLineTypeNames_) {
-    if (n == name) return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
-  }
-  if (!segmentCountValid(r.segmentCount)) {
-    return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
-  }
-  if (userLineTypeNames_.size() >= kLastUserLineType - kFirstUserLineType + 1) {
-    return refuse(kw, kCodeTooMany, msg::kSxfTooMany);
-  }
-  for (std::int32_t k = 0; k < r.segmentCount; ++k) {
-    const double p = r.pitch[static_cast<std::size_t>(k)];
-    if (!(p >= kMinPositive) || !(p < kMaxMagnitude))
-      return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
-  }
-  userLineTypeNames_.push_back(name);
-  const int code = kFirstUserLineType + static_cast<int>(userLineTypeNames_.size()) - 1;
-  declared_.lineTypes[static_cast<std::size_t>(code)] = true;
-  addEntry(kw, SXFuser_linetype_rec{name, r.segmentCount, r.pitch});
-  return code;
+  const SXFuser_linetype_rec written{name, r.segmentCount, r.pitch};
+  return addEntry(kw, tables_.userLineType(written), written);
 }
 
 int SfcWriter::table(const SXFwidth_rec& r) {
   constexpr std::string_view kw = "width_feature";
   if (writtenAlready(kTableSection)) return refuse(kw, kCodeTooLate, msg::kSxfTooLate);
-  if (!(r.width >= kMinPositive) || !(r.width < kMaxMagnitude)) {
-    return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
-  }
-  int code = preWidthCode(r.width);
-  double written = r.width;
-  if (code != 0) {
-    if (declared_.widths[static_cast<std::size_t>(code)])
-      return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
-    written = kPreWidths[static_cast<std::size_t>(code) - 1];
-  } else {
-    for (double w : userWidths_) {
-      if (std::fabs(w - r.width) <= kGeomTolerance)
-        return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
-    }
-    if (userWidths_.size() >= kLastUserWidth - kFirstUserWidth + 1) {
-      return refuse(kw, kCodeTooMany, msg::kSxfTooMany);
-    }
-    userWidths_.push_back(r.width);
-    code = kFirstUserWidth + static_cast<int>(userWidths_.size()) - 1;
-  }
-  declared_.widths[static_cast<std::size_t>(code)] = true;
-  addEntry(kw, SXFwidth_rec{written});
-  return code;
+  const Declared declared = tables_.width(r.width);
+  // A predefined width is written as the table has it.
+  const bool predefined = declared && declared.code < kFirstUserWidth;
+  const double written =
+      predefined ? kPreWidths[static_cast<std::size_t>(declared.code) - 1] : r.width;
+  return addEntry(kw, declared, SXFwidth_rec{written});
 }
 
 int SfcWriter::table(const SXFfont_rec& r) {
@@ -694,14 +631,8 @@ int SfcWriter::table(const SXFfont_rec& r) {
     refuse(kw, refusal.code, refusal.text);
     return -kCodeBadValue;
   }
-  for (const std::string& n : fontNames_) {
-    if (n == name) return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
-  }
-  if (declared_.fonts >= kMaxFonts) return refuse(kw, kCodeTooMany, msg::kSxfTooMany);
-  fontNames_.push_back(name);
-  ++declared_.fonts;
-  addEntry(kw, SXFfont_rec{name});
-  return declared_.fonts;
+  const Declared declared = tables_.font(name);
+  return addEntry(kw, declared, SXFfont_rec{name});
 }
 
 // ---- Assemblies ----
@@ -722,7 +653,10 @@ void SfcWriter::closeAssembly() {
 
 int SfcWriter::sheet(const SXFsheet_rec& r) {
   constexpr std::string_view kw = "drawing_sheet_feature";
-  if (sheetWritten_) return refuse(kw, kCodeSecondSheet, msg::kSxfSecondSheet);
+  // Any other assembly may still come after the sheet: the file has it last.
+  if (assemblyOrder(AssemblyKind::kSheet, sheetWritten_) == DeclarationRefusal::kSecondSheet) {
+    return refuse(kw, DeclarationRefusal::kSecondSheet);
+  }
   std::string name;
   if (const Refusal refusal = takeString(kw, r.name, true, name)) {
     refuse(kw, refusal.code, refusal.text);
@@ -760,9 +694,10 @@ int SfcWriter::figure(const SXFsfig_rec& r) {
     refuse(kw, refusal.code, refusal.text);
     return -kCodeBadValue;
   }
-  if (figures_.count(name) != 0) return refuse(kw, kCodeDuplicate, msg::kSxfDuplicate);
-  if (r.figureKind < 1 || r.figureKind > 4) return refuse(kw, kCodeBadValue, msg::kSxfBadValue);
-  figures_.emplace(name, r.figureKind);
+  if (const DeclarationRefusal refused = figures_.declare(name, r.figureKind, true);
+      refused != DeclarationRefusal::kNone) {
+    return refuse(kw, refused);
+  }
   openAssembly(AssemblyKind::kFigure, entryText(kw, SXFsfig_rec{name, r.figureKind}));
   open_.figureName = name;
   return 0;
