@@ -194,7 +194,7 @@ class SfcWriter {
   /// Whether parts of the file have been written.
   bool streamed() const { return file_ != nullptr; }
 
-  // Checks used while emitting (public for the emitter helper in writer.cpp).
+  // Checks used while emitting (public for the emitter of feature_arguments.h).
   bool layerDeclared(int code, bool zeroAllowed) const {
     return declared_.tables.layer(code, zeroAllowed);
   }
@@ -244,10 +244,6 @@ class SfcWriter {
   // megabytes, each holding whole blocks, so it grows without copying what it holds.
   SectionText& sectionTail(std::size_t section);
   void addBlock(std::size_t section, char marker, std::string_view body);
-  // The text "keyword(arguments)" of a table entry or an assembly already checked, its string
-  // already writable.
-  template <typename R>
-  std::string entryText(std::string_view keyword, const R& record) const;
   // Adds the entry `written` that the tables took (`declared`) and gives its code; or the
   // negative result of its refusal.
   template <typename R>
