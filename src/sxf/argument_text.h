@@ -28,7 +28,7 @@ class BlockText {
 
   // Room for `n` ≤ kRoom bytes at the end; `done(end)` takes what was written up to `end`.
   char* room(std::size_t n) {
-    if (kSize - used_ < n) flush();
+    if (kSize - used_ < n) spill();
     return buf_ + used_;
   }
   void done(const char* end) { used_ = static_cast<std::size_t>(end - buf_); }
@@ -51,6 +51,10 @@ class BlockText {
   static constexpr std::size_t kRoom = 256;
 
  private:
+  // The buffer fills seldom, so this stays out of line; inlined, GCC takes the part of the buffer
+  // not yet written for one that is read.
+  [[gnu::noinline]] void spill() { flush(); }
+
   static constexpr std::size_t kSize = 2048;
   Text& out_;
   std::size_t used_ = 0;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -303,7 +302,7 @@ class SfcWriter {
   void keepSpare(SectionText&& text);
 
   TableDeclarations tables_;
-  DeclaredCodes declared_;  // its tables those of tables_
+  DeclaredCodes declared_;  // its tables copied from tables_ at each entry taken
 
   Pending open_;
   std::uint64_t openings_ = 0;  // assemblies opened so far
