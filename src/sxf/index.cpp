@@ -10,12 +10,11 @@
 
 #include "common/messages.h"
 #include "common/parallel.h"
-#include "common/tolerance.h"
+#include "sxf/declarations.h"
 #include "sxf/header.h"
 #include "sxf/keywords.h"
 #include "sxf/records.h"
 #include "sxf/scanner.h"
-#include "sxf/tables.h"
 
 namespace plovik::sxf {
 
@@ -269,116 +268,63 @@ void SfcIndex::badAssembly(int keyword, std::size_t offset, std::uint32_t featur
 
 void SfcIndex::addTable(const Instance& p, std::size_t offset) {
   const KeywordInfo& k = info(p.keyword);
-  auto& list = tables_[static_cast<std::size_t>(k.kind)];
-  auto refuse = [&](int code, std::string_view text) {
-    ++summary_.refusedEntries;
-    error(k.fileKeyword, code, text, p.instance, offset);
-  };
-  auto refused = [&](int code, std::string_view text) {
-    refuse(code, text);
-    return 0;
-  };
-  // Layers, fonts and user line types are told apart by their name, their one string, and
-  // numbered in file order from `first`, up to `limit` entries. 0 when refused.
-  auto namedCode = [&](std::string_view name, int first, std::size_t limit, bool valid) {
-    if (name.empty()) return refused(kCodeBadValue, msg::kSxfBadValue);
-    for (const IndexedTableEntry& e : list) {
-      if (stringOf(e.chunk, e.stringStart) == name) {
-        return refused(kCodeDuplicate, msg::kSxfDuplicate);
-      }
-    }
-    if (!valid) return refused(kCodeBadValue, msg::kSxfBadValue);
-    if (list.size() >= limit) return refused(kCodeTooMany, msg::kSxfTooMany);
-    return static_cast<int>(list.size()) + first;
-  };
-  // Predefined colours and line types take the code of their name. 0 when refused.
-  auto predefinedCode = [&](std::string_view name, int (*codeOf)(std::string_view)) {
-    int code = codeOf(name);
-    if (code == 0) {
-      code = codeOf(foldName(name));
-      if (code != 0) warnOnce(kQuirkFoldedName, k.fileKeyword, offset);
-    }
-    if (code == 0) return refused(kCodeUnknownName, msg::kSxfUnknownName);
-    for (const IndexedTableEntry& e : list) {
-      if (e.code == code) return refused(kCodeDuplicate, msg::kSxfDuplicate);
-    }
-    return code;
-  };
-  int code = 0;
+  Declared declared;
   switch (k.kind) {
     case kTableLayer:
-      code = namedCode(entry<SXFlayer_rec>(p).name, 1, kMaxLayers, true);
+      declared = declared_.layer(entry<SXFlayer_rec>(p).name);
       break;
     case kTableFont:
-      code = namedCode(entry<SXFfont_rec>(p).name, 1, kMaxFonts, true);
+      declared = declared_.font(entry<SXFfont_rec>(p).name);
       break;
-    case kTableUserLineType: {
-      const auto r = entry<SXFuser_linetype_rec>(p);
-      code = namedCode(r.name, kFirstUserLineType, kLastUserLineType - kFirstUserLineType + 1,
-                       segmentCountValid(r.segmentCount));
+    case kTableUserLineType:
+      declared = declared_.userLineType(entry<SXFuser_linetype_rec>(p));
       break;
-    }
     case kTablePreColour:
-      code = predefinedCode(entry<SXFpre_colour_rec>(p).name, preColourCode);
+      declared = declared_.preColour(entry<SXFpre_colour_rec>(p).name);
       break;
     case kTablePreLineType:
-      code = predefinedCode(entry<SXFpre_linetype_rec>(p).name, preLineTypeCode);
+      declared = declared_.preLineType(entry<SXFpre_linetype_rec>(p).name);
       break;
-    case kTableUserColour: {
-      const auto r = entry<SXFuser_colour_rec>(p);
-      for (std::int32_t v : {r.red, r.green, r.blue}) {
-        if (!colourComponentValid(v)) return refuse(kCodeBadValue, msg::kSxfBadValue);
-      }
-      if (list.size() >= kLastUserColour - kFirstUserColour + 1) {
-        return refuse(kCodeTooMany, msg::kSxfTooMany);
-      }
-      code = kFirstUserColour + static_cast<int>(list.size());
+    case kTableUserColour:
+      declared = declared_.userColour(entry<SXFuser_colour_rec>(p));
       break;
-    }
-    case kTableWidth: {
-      const double w = entry<SXFwidth_rec>(p).width;
-      if (!(w > 0)) return refuse(kCodeBadValue, msg::kSxfBadValue);
-      code = preWidthCode(w);
-      if (code != 0) {
-        for (const IndexedTableEntry& e : list) {
-          if (e.code == code) return refuse(kCodeDuplicate, msg::kSxfDuplicate);
-        }
-      } else {
-        for (double u : userWidths_) {
-          if (std::abs(u - w) <= kGeomTolerance) return refuse(kCodeDuplicate, msg::kSxfDuplicate);
-        }
-        if (userWidths_.size() >= kLastUserWidth - kFirstUserWidth + 1) {
-          return refuse(kCodeTooMany, msg::kSxfTooMany);
-        }
-        userWidths_.push_back(w);
-        code = kFirstUserWidth + static_cast<int>(userWidths_.size()) - 1;
-      }
+    case kTableWidth:
+      declared = declared_.width(entry<SXFwidth_rec>(p).width);
       break;
-    }
     default:
       return;
   }
-  if (code == 0) return;
-  list.push_back({code, p.valueStart, p.stringStart, p.chunk});
+  if (declared.folded) warnOnce(kQuirkFoldedName, k.fileKeyword, offset);
+  if (!declared) {
+    ++summary_.refusedEntries;
+    const Refusal line = refusalLine(declared.refusal);
+    error(k.fileKeyword, line.code, line.text, p.instance, offset);
+    return;
+  }
+  tables_[static_cast<std::size_t>(k.kind)].push_back(
+      {declared.code, p.valueStart, p.stringStart, p.chunk});
 }
 
 void SfcIndex::addAssembly(const Instance& p, std::size_t offset, std::uint32_t featureCount) {
   const KeywordInfo& k = info(p.keyword);
   const AssemblyKind kind = k.assemblyKind();
-  if (kind == AssemblyKind::kSheet && sheetIndex_ >= 0) {
+  const DeclarationRefusal order = assemblyOrder(kind, sheetIndex_ >= 0);
+  // The members of a refused assembly go with it, rather than into the next.
+  auto refuse = [&](DeclarationRefusal reason) {
     ++summary_.refusedEntries;
-    error(k.fileKeyword, kCodeSecondSheet, msg::kSxfSecondSheet, p.instance, offset);
+    const Refusal line = refusalLine(reason);
+    error(k.fileKeyword, line.code, line.text, p.instance, offset);
     dropMembers(featureCount);
-    return;
+  };
+  if (order == DeclarationRefusal::kSecondSheet) return refuse(order);
+  if (kind == AssemblyKind::kFigure) {
+    const SXFsfig_rec figure = entry<SXFsfig_rec>(p);
+    const DeclarationRefusal refused = figures_.declare(figure.name, figure.figureKind, false);
+    if (refused != DeclarationRefusal::kNone) return refuse(refused);
   }
-  if (kind == AssemblyKind::kFigure &&
-      !figureNames_.insert(stringOf(p.chunk, p.stringStart)).second) {
-    ++summary_.refusedEntries;
-    error(k.fileKeyword, kCodeDuplicate, msg::kSxfDuplicate, p.instance, offset);
-    dropMembers(featureCount);
-    return;
+  if (order == DeclarationRefusal::kAfterSheet) {
+    warnOnce(kQuirkAssemblyAfterSheet, k.fileKeyword, offset);
   }
-  if (sheetIndex_ >= 0) warnOnce(kQuirkAssemblyAfterSheet, k.fileKeyword, offset);
   IndexedAssembly a;
   a.kind = kind;
   a.code = ++assemblyCount_;

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "common/file_reader.h"
 #include "sxf/chunk_indexer.h"
+#include "sxf/declarations.h"
 #include "sxf/message_log.h"
 #include "sxf/parser.h"
 #include "sxf/read_options.h"
@@ -118,13 +118,13 @@ class SfcIndex {
   std::vector<std::uint32_t> featureBase_{0};  // number of each chunk's first feature, then all
   std::array<std::vector<IndexedTableEntry>, 8> tables_;
   std::vector<IndexedAssembly> assemblies_;
-  std::unordered_set<std::string_view> figureNames_;
+  TableDeclarations declared_{TableLeniency{.foldedNames = true, .lenientLengths = true}};
+  FigureDeclarations figures_;
   SfcReadSummary summary_;
   std::uint32_t memberStart_ = 0;
   int assemblyCount_ = 0;
   int sheetIndex_ = -1;
   std::uint32_t warned_ = 0;  // quirks already reported once
-  std::vector<double> userWidths_;
 };
 
 namespace index_detail {

@@ -49,6 +49,14 @@ enum SxfCode : int {
   kCodeTooLate = 3017,
 };
 
+/// Why something is refused: the code of its error line (0 when it is not refused) and the line's
+/// fixed text.
+struct [[nodiscard]] Refusal {
+  int code = 0;
+  std::string_view text;
+  explicit operator bool() const { return code != 0; }
+};
+
 class MessageLog {
  public:
   /// Lines printed to the sink (then one line saying there are more), and lines kept for pop.

@@ -42,15 +42,6 @@ inline constexpr int kFirstUserLineType = 17, kLastUserLineType = 32;
 inline constexpr int kFirstUserWidth = 11, kLastUserWidth = 16;
 inline constexpr int kMaxLayers = 256, kMaxFonts = 1024;
 
-/// A user line type's segment count: even, from 2 to 8.
-constexpr bool segmentCountValid(int n) {
-  return n >= 2 && n <= 8 && n % 2 == 0;
-}
-/// A user colour's red, green or blue value: 0 … 255.
-constexpr bool colourComponentValid(int v) {
-  return v >= 0 && v <= 255;
-}
-
 /// Code of a predefined colour / line type name compared exactly; 0 when unknown.
 [[nodiscard]] int preColourCode(std::string_view name);
 [[nodiscard]] int preLineTypeCode(std::string_view name);

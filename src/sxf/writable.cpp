@@ -1,6 +1,7 @@
 // The rule that makes a string writable between SFC string markers.
 #include "sxf/writable.h"
 
+#include "common/messages.h"
 #include "common/sjis.h"
 #include "sxf/records.h"
 
@@ -41,6 +42,13 @@ WritableChanges makeWritable(std::string_view in, std::string& out, LineEnds lin
     changes.cut = true;
   }
   return changes;
+}
+
+Refusal writableString(std::string_view in, bool mayBeEmpty, std::string& out, bool& changed) {
+  if (in.size() > kMaxStringBytes) return {kCodeStringTooLong, msg::kSxfStringTooLong};
+  if (in.empty() && !mayBeEmpty) return {kCodeBadValue, msg::kSxfBadValue};
+  changed = makeWritable(in, out).any();
+  return {};
 }
 
 }  // namespace plovik::sxf

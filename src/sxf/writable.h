@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "sxf/message_log.h"
+
 namespace plovik::sxf {
 
 /// What makeWritable changed.
@@ -25,5 +27,10 @@ enum class LineEnds : bool { kKeep, kRepair };
 /// the block); kKeep leaves both for the writer, which reports what it repairs.
 WritableChanges makeWritable(std::string_view in, std::string& out,
                              LineEnds lineEnds = LineEnds::kRepair);
+
+/// `in` made writable into `out` as the writer takes a string, `changed` when that is not `in`
+/// itself. Refused when it is longer than kMaxStringBytes (kCodeStringTooLong), or empty where
+/// `mayBeEmpty` is false (kCodeBadValue).
+Refusal writableString(std::string_view in, bool mayBeEmpty, std::string& out, bool& changed);
 
 }  // namespace plovik::sxf

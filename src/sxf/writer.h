@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "sxf/declarations.h"
 #include "sxf/header.h"
 #include "sxf/keywords.h"
 #include "sxf/large_allocator.h"
@@ -29,13 +29,6 @@ namespace plovik::sxf {
 /// Text of the blocks of a section, in memory that fills in huge pages.
 using SectionText = std::basic_string<char, std::char_traits<char>, LargeAllocator<char>>;
 
-/// Why something cannot be written: its error code (0 when it can) and text.
-struct [[nodiscard]] Refusal {
-  int code = 0;
-  std::string_view text;
-  explicit operator bool() const { return code != 0; }
-};
-
 /// The instance number of the last of `blocks` blocks written after the one numbered `after`.
 inline std::int64_t instanceAfter(std::int64_t after, std::size_t blocks) {
   return after + 10 * static_cast<std::int64_t>(blocks);
@@ -43,27 +36,9 @@ inline std::int64_t instanceAfter(std::int64_t after, std::size_t blocks) {
 
 /// The codes a feature may refer to: the table entries declared and the composite curves written.
 struct DeclaredCodes {
-  std::size_t layers = 0;
-  std::bitset<257> colours;
-  std::bitset<33> lineTypes;
-  std::bitset<17> widths;
-  int fonts = 0;
+  TableCodes tables;
   std::vector<std::size_t> curveMembers;  // members of each composite curve, by code − 1
 
-  bool layer(int code, bool zeroAllowed) const {
-    if (code == 0) return zeroAllowed;
-    return code > 0 && static_cast<std::size_t>(code) <= layers;
-  }
-  bool colour(int code) const {
-    return code > 0 && code <= 256 && colours[static_cast<std::size_t>(code)];
-  }
-  bool lineType(int code) const {
-    return code > 0 && code <= 32 && lineTypes[static_cast<std::size_t>(code)];
-  }
-  bool width(int code) const {
-    return code > 0 && code <= 16 && widths[static_cast<std::size_t>(code)];
-  }
-  bool font(int code) const { return code > 0 && code <= fonts; }
   /// A curve with members; while `inCurve`, not the open one (the last).
   bool curve(int code, bool inCurve) const {
     return code > 0 && static_cast<std::size_t>(code) <= curveMembers.size() &&
@@ -218,21 +193,23 @@ class SfcWriter {
   /// Whether parts of the file have been written.
   bool streamed() const { return file_ != nullptr; }
 
-  // Checks used while emitting (public for the emitter helper in writer.cpp).
+  // Checks used while emitting (public for the emitter of feature_arguments.h).
   bool layerDeclared(int code, bool zeroAllowed) const {
-    return declared_.layer(code, zeroAllowed);
+    return declared_.tables.layer(code, zeroAllowed);
   }
-  bool colourDeclared(int code) const { return declared_.colour(code); }
-  bool lineTypeDeclared(int code) const { return declared_.lineType(code); }
-  bool widthDeclared(int code) const { return declared_.width(code); }
-  bool fontDeclared(int code) const { return declared_.font(code); }
+  bool colourDeclared(int code) const { return declared_.tables.colour(code); }
+  bool lineTypeDeclared(int code) const { return declared_.tables.lineType(code); }
+  bool widthDeclared(int code) const { return declared_.tables.width(code); }
+  bool fontDeclared(int code) const { return declared_.tables.font(code); }
   bool curveUsable(int code) const { return declared_.curve(code, inCurve()); }
-  /// 0 when figure `name` may be placed in the open assembly, else the refusal's code: it is not
-  /// defined (or is the open figure itself), or it is no drawing part and is placed already.
-  [[nodiscard]] int placementRefusal(const std::string& name) const;
+  /// Why figure `name` may not be placed in the open assembly, if it may not: it is not defined
+  /// (or is the open figure itself, whose block comes after its members), or it is placed once
+  /// and is placed already.
+  Refusal placementRefusal(const std::string& name) const;
   bool inCurve() const { return open_.kind == AssemblyKind::kCurve; }
   void warn(std::string_view keyword, int code, std::string_view text);
   int refuse(std::string_view keyword, int code, std::string_view text);
+  int refuse(std::string_view keyword, DeclarationRefusal reason);
   /// `in` made writable into `out`; a change is reported as a warning. Refused when it is longer
   /// than 256 bytes, or empty where `mayBeEmpty` is false.
   Refusal takeString(std::string_view keyword, std::string_view in, bool mayBeEmpty,
@@ -266,12 +243,10 @@ class SfcWriter {
   // megabytes, each holding whole blocks, so it grows without copying what it holds.
   SectionText& sectionTail(std::size_t section);
   void addBlock(std::size_t section, char marker, std::string_view body);
-  // The text "keyword(arguments)" of a table entry or an assembly already checked, its string
-  // already writable.
+  // Adds the entry `written` that the tables took (`declared`) and gives its code; or the
+  // negative result of its refusal.
   template <typename R>
-  std::string entryText(std::string_view keyword, const R& record) const;
-  template <typename R>
-  void addEntry(std::string_view keyword, const R& record);
+  int addEntry(std::string_view keyword, const Declared& declared, const R& written);
   void openAssembly(AssemblyKind kind, std::string block);
   void closeFile();
   // Puts the header into `out`, naming the newest SXF version written so far.
@@ -326,17 +301,13 @@ class SfcWriter {
   std::size_t spareBytes_ = 0;
   void keepSpare(SectionText&& text);
 
-  std::vector<std::string> layerNames_;
-  DeclaredCodes declared_;
-  std::vector<double> userWidths_;
-  std::vector<std::string> userLineTypeNames_;
-  int userColourCount_ = 0;
-  std::vector<std::string> fontNames_;
+  TableDeclarations tables_;
+  DeclaredCodes declared_;  // its tables copied from tables_ at each entry taken
 
   Pending open_;
   std::uint64_t openings_ = 0;  // assemblies opened so far
   bool sheetWritten_ = false;
-  std::map<std::string, int, std::less<>> figures_;     // name → kind
+  FigureDeclarations figures_;
   std::map<std::string, int, std::less<>> placements_;  // name → times placed
   int dataVersion_ = 20;                                // 20, 30 or 31: the newest feature written
 };
