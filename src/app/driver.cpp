@@ -122,7 +122,8 @@ std::optional<std::vector<WorkItem>> planConversion(const ConversionRequest& req
   item.output = request.destFolder / request.destFile;
   item.sourceName = request.sourceFile.string();
   item.outputName = request.destFile.string();
-  // Folder, separator and name, as the paths have always been measured.
+  // Folder, separator and name: a path of fewer than three characters (a separator and one
+  // letter) names no file.
   const bool tooShort = charCount(request.sourceFolder) + 1 + charCount(request.sourceFile) < 3 ||
                         charCount(request.destFolder) + 1 + charCount(request.destFile) < 3;
   // Writing over the source would destroy the drawing being converted.

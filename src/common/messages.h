@@ -12,7 +12,7 @@ inline constexpr std::string_view kDamagedFile = "ファイルが壊れていま
 
 // JWC drawings.
 inline constexpr std::string_view kNotJwcData = "ファイルがＪＷＣ＿ＣＡＤのデータではありません。";
-// The text as the program has always shown it, "パ" included.
+// "パ" where "バ" is meant: the text users and their scripts know, kept exactly.
 inline constexpr std::string_view kVersionTooOld = "パージョンが古いので変換できません。";
 inline constexpr std::string_view kHeader2Error = "ヘッダー2がエラーです。";
 inline constexpr std::string_view kHeader3Error = "ヘッダー3がエラーです。";

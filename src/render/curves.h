@@ -31,7 +31,7 @@ struct Affine {
 
 /// The image of `curve` under `map`, which is again an ellipse or an arc of one: its axes, its
 /// rotation and its parameter range recomputed so that it covers the images of the same points,
-/// counter-clockwise as ever (a mirroring map starts the sweep at the image of the end). An image
+/// still counter-clockwise (a mirroring map starts the sweep at the image of the end). An image
 /// that is a circle has equal radii and rotation 0, its start then taken on the paper. A map that
 /// flattens the curve to a line gives radii of 0.
 SceneCurve transformCurve(const SceneCurve& curve, const Affine& map);

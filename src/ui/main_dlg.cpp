@@ -154,7 +154,8 @@ class CMainDlg::RunListener final : public app::DriverListener {
   }
 
   void notes(const app::WorkItem&, std::string_view text) override {
-    // The SXF library's lines and the notes on elements go to standard output, as ever.
+    // The SXF library's lines and the notes on elements go to standard output, in the form the
+    // command line prints them, so a log of the desktop reads like one of `plovik`.
     std::cout << text;
     std::cout.flush();
   }

@@ -202,7 +202,7 @@ class OutcomeListener final : public DriverListener {
 
 // The real writers of both directions leave a folder run's outputs to the run's commit, so a
 // rename that fails there fails its file and keeps the file that was there; the file unit puts
-// its output in place itself, as it always has.
+// its output in place itself, having nothing to commit it with.
 TEST_F(ConversionJobTest, FolderRunsCommitTheOutputsOfBothWritersTogether) {
   using Step = test::FaultyCommitCalls::Step;
   for (const char* folder : {"in", "jwc", "sfc"}) fs::create_directories(dir_ / folder);

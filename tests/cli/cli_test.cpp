@@ -612,7 +612,7 @@ TEST_F(PlovikCliTest, ReportOfAFolderRunBesideTheNotesItPrints) {
   Result run = plovik(
       {(dir_ / "in").string(), "-o", (dir_ / "out").string(), "-q", "--report", report.string()});
   EXPECT_EQ(run.status, 1);
-  // The notes as they have always been printed.
+  // The notes in the form scripts read: keyword, count, what happened.
   EXPECT_EQ(run.out,
             "ELLIPSE : 2 : flat ellipse written as a line along its major axis\n"
             "ARC : 1 : element without a positive radius skipped\n" +
