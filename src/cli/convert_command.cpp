@@ -269,9 +269,12 @@ int runConvert(const ConvertOptions& options, const app::Environment& environmen
       options.report ? static_cast<app::DriverListener&>(reporting) : listener;
   const app::RunResult result = app::runPlannedConversion(request, *items, job.pipelines(), events);
   listener.finish();
-  if (options.report && app::writeRunReport(*options.report, report)) {
-    StreamReporter(err, *options.report).report(msg::kFileOpenError);
-    return kExitFailed;
+  if (options.report) {
+    if (const std::error_code ec = app::writeRunReport(*options.report, report)) {
+      StreamReporter(err, *options.report)
+          .reportWithDetail(msg::kFileOpenError, {{}, ec.message()});
+      return kExitFailed;
+    }
   }
   return result.failed == 0 ? kExitOk : kExitFailed;
 }

@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <iostream>
+#include <system_error>
 
 #include "common/file_reader.h"
 #include "common/messages.h"
@@ -37,6 +38,7 @@ struct SxfFile::Impl {
   std::unique_ptr<SfcWriter> writer;
   std::unique_ptr<SfcReader> reader;
   SfcReadSummary emptySummary;
+  std::error_code writeError;  // of the file written last
 
   template <typename Bytes>
   int openReader(Bytes bytes, std::string_view name) {
@@ -112,7 +114,17 @@ int SxfFile::SXFopen_part21(const std::filesystem::path& path, int mode, double,
     std::error_code ec;
     const std::filesystem::path folder =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    if (path.filename().empty() || !std::filesystem::is_directory(folder, ec)) {
+    m.writeError.clear();
+    if (path.filename().empty()) {
+      m.writeError = std::make_error_code(std::errc::is_a_directory);
+    } else if (!std::filesystem::is_directory(folder, ec)) {
+      std::error_code missing;
+      const bool there = std::filesystem::exists(folder, missing);
+      m.writeError = ec ? ec
+                        : std::make_error_code(there ? std::errc::not_a_directory
+                                                     : std::errc::no_such_file_or_directory);
+    }
+    if (m.writeError) {
       m.log.add("SXFopen_part21", kCodeCannotOpen, msg::kSxfCannotOpen, path.string());
       return -kCodeCannotOpen;
     }
@@ -296,6 +308,7 @@ int SxfFile::SXFclose_part21() {
   int result = 0;
   if (m.mode == kModeWrite) {
     result = m.writer->close();
+    m.writeError = m.writer->writeError();
     m.writer.reset();
   } else if (m.mode == kModeRead) {
     m.reader.reset();
@@ -324,6 +337,10 @@ int SxfFile::closeToBytes(std::string& bytes) {
   m.writer.reset();
   m.mode = -1;
   return 0;
+}
+
+std::error_code SxfFile::writeError() const {
+  return impl_->writeError;
 }
 
 const SfcReadSummary& SxfFile::summary() const {

@@ -1,8 +1,14 @@
 // plovik and the files around a run, as a user meets them: a report never written over a file of
 // the run, inputs that never end, the reason an output could not be written, and a run held to
 // the descriptors the process may open.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,6 +77,59 @@ TEST_F(PlovikCliTest, ReportIsNeverWrittenOverAFileOfTheRun) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(contents(dir_ / "in/a.json").find("\"source\": \"" + file + "\""), std::string::npos);
   EXPECT_NE(contents(dir_ / "in/a.sfc"), "old output");
+}
+
+// The reason an output could not be written is the error of the call that failed. Here the
+// writes fail (a limit on the size of files stands in for a full disk, the failure coming in the
+// middle of the output as it would there); a trial write of a few bytes afterwards would pass.
+TEST_F(PlovikCliTest, OutputThatFailsPartWayNamesTheReasonOfTheWriteThatFailed) {
+  fs::create_directories(dir_ / "in");
+  writeSmallDrawing(dir_ / "in/a.jwc");
+  writeSmallDrawing(dir_ / "in/b.jwc");
+  const auto smallFiles = [] {
+    ::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of ending plovik
+    const rlimit limit{1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  };
+  for (const char* jobs : {"1", "4"}) {
+    const Result folder = plovik(
+        {(dir_ / "in").string(), "-o", (dir_ / "out").string(), "-q", "-j", jobs}, smallFiles);
+    EXPECT_EQ(folder.status, 1) << jobs;
+    EXPECT_EQ(folder.err, "plovik: " + (dir_ / "out/a.sfc").string() +
+                              ": ファイルオープンエラー。 (File too large)\n" +
+                              "plovik: " + (dir_ / "out/b.sfc").string() +
+                              ": ファイルオープンエラー。 (File too large)\n")
+        << jobs;
+    EXPECT_FALSE(fs::exists(dir_ / "out/a.sfc")) << jobs;
+  }
+  const Result file = plovik({(dir_ / "in/a.jwc").string()}, smallFiles);
+  EXPECT_EQ(file.status, 1);
+  EXPECT_EQ(file.err, "plovik: " + (dir_ / "in/a.sfc").string() +
+                          ": ファイルオープンエラー。 (File too large)\n");
+}
+
+// An old output that cannot be replaced (the file system's immutable flag, which only a
+// privileged user may set: skipped elsewhere) keeps its bytes, and the line says why.
+TEST_F(PlovikCliTest, OldOutputThatCannotBeReplacedNamesTheReason) {
+  const fs::path jwc = writeSmallDrawing(dir_ / "a.jwc");
+  const fs::path old = dir_ / "a.sfc";
+  ASSERT_FALSE(writeFileAtomically(old, "old output"));
+  const auto setImmutable = [&old](bool on) {
+    const int fd = ::open(old.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) ::close(fd);
+    return done;
+  };
+  if (!setImmutable(true)) GTEST_SKIP() << "the immutable flag cannot be set here";
+  const Result run = plovik({jwc.string()});
+  ASSERT_TRUE(setImmutable(false));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "plovik: " + old.string() + ": ファイルオープンエラー。 (Operation not permitted)\n");
+  EXPECT_EQ(contents(old), "old output");
 }
 
 }  // namespace

@@ -559,8 +559,8 @@ TEST_F(PlovikCliTest, ReportOfAFolderRunBesideTheNotesItPrints) {
   run = plovik({(dir_ / "in/a.jwc").string(), "-o", (dir_ / "out").string(), "--report",
                 (dir_ / "none/report.json").string()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "plovik: " + (dir_ / "none/report.json").string() + ": ファイルオープンエラー。\n");
+  EXPECT_EQ(run.err, "plovik: " + (dir_ / "none/report.json").string() +
+                         ": ファイルオープンエラー。 (No such file or directory)\n");
   EXPECT_TRUE(fs::exists(dir_ / "out/a.sfc"));
 }
 
