@@ -16,12 +16,15 @@
 #include "cli/plovik_run.h"
 #include "common/atomic_file.h"
 #include "convert/jwc2sfc/st1.h"
+#include "convert/sfc2jwc/st2.h"
+#include "support/endless_pipe.h"
 
 namespace plovik {
 namespace {
 
 namespace fs = std::filesystem;
 using test::contents;
+using test::EndlessPipe;
 using test::PlovikCliTest;
 using test::Result;
 using test::writeSmallDrawing;
@@ -77,6 +80,87 @@ TEST_F(PlovikCliTest, ReportIsNeverWrittenOverAFileOfTheRun) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(contents(dir_ / "in/a.json").find("\"source\": \"" + file + "\""), std::string::npos);
   EXPECT_NE(contents(dir_ / "in/a.sfc"), "old output");
+}
+
+// Drawings, SFC files and settings files that are links to a device that never ends, or pipes fed
+// without end: each is read only as far as its format needs, and judged by that. The runs are
+// bounded, so a reader that reads on for ever fails the test instead of hanging it.
+TEST_F(PlovikCliTest, EndlessInputsAreReadOnlyAsFarAsTheirFormatNeeds) {
+  fs::create_directories(dir_ / "j");
+  fs::create_directories(dir_ / "s");
+  fs::create_symlink("/dev/zero", dir_ / "j/zero.jwc");
+  fs::create_symlink("/dev/zero", dir_ / "s/zero.sfc");
+  fs::create_symlink("/dev/zero", dir_ / "zero.st1");
+  fs::create_symlink("/dev/zero", dir_ / "zero.st2");
+  const fs::path jwc = writeSmallDrawing(dir_ / "small.jwc");
+  ASSERT_EQ(plovik({jwc.string(), "-q"}).status, 0);
+  const fs::path sfc = dir_ / "small.sfc";
+  const std::string drawing = contents(jwc), converted = contents(sfc);
+  const std::string zeroJwc = (dir_ / "j/zero.jwc").string(),
+                    zeroSfc = (dir_ / "s/zero.sfc").string();
+  const std::string notJwc = "ファイルがＪＷＣ＿ＣＡＤのデータではありません。";
+  const std::string notSfcLine =
+      "SXFopen_part21 : 1002 : not an SFC file (no ISO-10303-21 header in feature_mode): ";
+  const std::string finished(test::kFinished);
+  // clang-format off
+  const struct { std::vector<std::string> args; int status; std::string err, out; } cases[] = {
+      {{zeroJwc},           1, "plovik: " + zeroJwc + ": " + notJwc + "\n", finished},
+      {{"info", zeroJwc},   1, "plovik: " + zeroJwc + ": " + notJwc + "\n", ""},
+      {{"render", zeroJwc}, 1, "plovik: " + zeroJwc + ": " + notJwc + "\n", ""},
+      {{zeroSfc},           1, "plovik: " + zeroSfc + ": ファイルオープンエラー。\n",
+                               notSfcLine + zeroSfc + "\n" + finished},
+      {{"check", zeroSfc},  1, "",
+                               zeroSfc + ":1: ISO-10303-21: the file does not begin with "
+                               "ISO-10303-21;\n"},
+      // A settings file is its values: 244 or 392 bytes, here all zeros, which are values.
+      {{jwc.string(), "-q", "--st1", (dir_ / "zero.st1").string()}, 0, "",
+                            "CIRCLE : 3 : element without a positive radius skipped\n"
+                            "ARC : 2 : element without a positive radius skipped\n"
+                            "ELLIPSE : 1 : element without a positive radius skipped\n" + finished},
+      {{sfc.string(), "-q", "-o", (dir_ / "j/back.jwc").string(), "--st2",
+        (dir_ / "zero.st2").string()},
+                            0, "", finished},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    const Result run = plovik(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[0];
+    EXPECT_EQ(run.err, c.err) << c.args[0];
+    EXPECT_EQ(run.out, c.out) << c.args[0];
+  }
+
+  // Pipes: a drawing followed by zeros for ever converts as the drawing does; one whose header
+  // declares more than any such file is read to is damaged at once; settings are their values.
+  fs::create_directories(dir_ / "p");
+  {
+    const EndlessPipe pipe(dir_ / "p/a.jwc", drawing, std::string(4096, '\0'));
+    const Result run = plovik({pipe.path().string(), "-o", (dir_ / "p/small.sfc").string(), "-q"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(contents(dir_ / "p/small.sfc"), converted);
+  }
+  {
+    std::string huge = drawing.substr(0, 2421);
+    huge.replace(200, 14, "50000000,2,0,0");  // header block 2: 50 million lines
+    huge[214] = '\0';
+    const EndlessPipe pipe(dir_ / "p/huge.jwc", huge, std::string(4096, '\0'));
+    const Result run = plovik({pipe.path().string(), "-o", (dir_ / "p/huge.sfc").string(), "-q"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "plovik: " + pipe.path().string() + ": ファイルが壊れています。\n");
+    EXPECT_LT(pipe.written(), std::size_t{1} << 20);
+  }
+  {
+    const EndlessPipe pipe(dir_ / "p/manual.st1", std::string(jwc2sfc::kSt1FileSize, '\0'),
+                           std::string(4096, '\x7f'));
+    const Result run = plovik({jwc.string(), "-o", (dir_ / "p/manual.sfc").string(), "-q", "--st1",
+                               pipe.path().string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+  }
+  {
+    const EndlessPipe pipe(dir_ / "p/b.sfc", converted, "");
+    const Result run = plovik({pipe.path().string(), "-o", (dir_ / "p/b.jwc").string(), "-q"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir_ / "p/b.jwc"));
+  }
 }
 
 // The reason an output could not be written is the error of the call that failed. Here the
