@@ -216,5 +216,28 @@ TEST_F(PlovikCliTest, OldOutputThatCannotBeReplacedNamesTheReason) {
   EXPECT_EQ(contents(old), "old output");
 }
 
+// Under a low limit on descriptors, with some of them taken before plovik starts (as a shell or a
+// desktop may leave them), a folder run over new outputs and then over its old ones converts
+// every file: the run is sized from what the process has left.
+TEST_F(PlovikCliTest, FolderRunKeepsToTheDescriptorsLeft) {
+  fs::create_directories(dir_ / "in");
+  writeSmallDrawing(dir_ / "in/f000.jwc");
+  for (int i = 1; i < 100; ++i) {
+    fs::copy_file(dir_ / "in/f000.jwc", dir_ / "in" / ("f" + std::to_string(1000 + i) + ".jwc"));
+  }
+  const auto fewDescriptors = [] {
+    const rlimit limit{32, 32};
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    for (int i = 0; i < 16; ++i) (void)::dup(0);  // kept across exec
+  };
+  for (const char* pass : {"new outputs", "old outputs"}) {
+    const Result run =
+        plovik({(dir_ / "in").string(), "-o", (dir_ / "out").string(), "-q"}, fewDescriptors);
+    EXPECT_EQ(run.status, 0) << pass;
+    EXPECT_EQ(run.err, "") << pass;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 100);
+}
+
 }  // namespace
 }  // namespace plovik
