@@ -1,4 +1,4 @@
-// Files read into memory: whole with one read call, or by position.
+// Files read into memory: whole with one read call, by position, or as far as a format needs.
 #pragma once
 
 #include <cstddef>
@@ -80,7 +80,8 @@ class FileReader {
 };
 
 /// Reads a whole file with one read call. Returns false (and leaves `out` empty) when the file
-/// cannot be opened or read. A file that tells no size beforehand is read as `unsized` says.
+/// cannot be opened or read. A file that tells no size beforehand is read as `unsized` says: one
+/// that goes on past its bound returns false with file_too_large and the bytes read kept.
 [[nodiscard]] bool readWholeFile(const std::filesystem::path& path, std::string& out,
                                  std::error_code& ec, const UnsizedReading& unsized = {});
 /// As above into memory that is not cleared first. A large file is read on up to `threads`
