@@ -5,14 +5,15 @@
 
 #include "check/check.h"
 #include "common/file_reader.h"
+#include "sxf/header.h"
 
 namespace plovik::app {
 
-bool checkSfcFile(const std::filesystem::path& path, std::vector<std::string>& findings) {
+bool checkSfcFile(const std::filesystem::path& path, std::vector<std::string>& findings,
+                  std::error_code& ec) {
   findings.clear();
   std::string bytes;
-  std::error_code ec;
-  if (!readWholeFile(path, bytes, ec)) return false;
+  if (!readWholeFile(path, bytes, ec, {kMostUnsizedBytes, sxf::mayBeginSfc})) return false;
   for (const check::Finding& f : check::checkSfc(bytes)) findings.push_back(check::findingText(f));
   return true;
 }

@@ -3,14 +3,17 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace plovik::app {
 
 /// Reads the SFC file `path` whole and checks it as `check::checkSfc` does: `findings` gets each
 /// finding, in the order of their lines, as "LINE: keyword: text" (`check::findingText`). False,
-/// with `findings` left empty, when the file cannot be read.
+/// with `findings` left empty and `ec` saying why, when the file cannot be read; a pipe or a
+/// device that goes on past kMostUnsizedBytes gives file_too_large, one whose first bytes are no
+/// SFC file is read no further.
 [[nodiscard]] bool checkSfcFile(const std::filesystem::path& path,
-                                std::vector<std::string>& findings);
+                                std::vector<std::string>& findings, std::error_code& ec);
 
 }  // namespace plovik::app

@@ -91,7 +91,16 @@ bool decodeConfig(std::string_view bytes, ProgramConfig& config) {
 ConfigLoadStatus loadConfig(const std::filesystem::path& installDir, ProgramConfig& config) {
   std::string bytes;
   std::error_code ec;
-  if (!readWholeFile(configFilePath(installDir), bytes, ec)) return ConfigLoadStatus::kMissing;
+  // A pipe or a device is read only until it holds a whole configuration.
+  UnsizedReading unsized;
+  unsized.mayBeOfFormat = [](std::string_view bytesSoFar) {
+    ProgramConfig whole;
+    return !decodeConfig(bytesSoFar, whole);
+  };
+  if (!readWholeFile(configFilePath(installDir), bytes, ec, unsized)) {
+    return ec == std::errc::file_too_large ? ConfigLoadStatus::kDamaged
+                                           : ConfigLoadStatus::kMissing;
+  }
   return decodeConfig(bytes, config) ? ConfigLoadStatus::kLoaded : ConfigLoadStatus::kDamaged;
 }
 

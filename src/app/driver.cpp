@@ -9,6 +9,7 @@
 #include "common/atomic_file.h"
 #include "common/messages.h"
 #include "common/parallel.h"
+#include "common/same_file.h"
 
 namespace plovik::app {
 
@@ -23,16 +24,6 @@ std::size_t charCount(const fs::path& path) {
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xc0u) != 0x80u;
   }));
-}
-
-bool isSameFile(const fs::path& a, const fs::path& b) {
-  std::error_code ec;
-  if (fs::equivalent(a, b, ec)) return true;
-  // The output need not exist yet; compare the paths the two names lead to.
-  const fs::path canonicalA = fs::weakly_canonical(a, ec);
-  if (ec) return false;
-  const fs::path canonicalB = fs::weakly_canonical(b, ec);
-  return !ec && canonicalA == canonicalB;
 }
 
 const FilePipeline& pipelineOf(const Pipelines& pipelines, Direction direction) {
@@ -155,6 +146,15 @@ RunResult runPlannedConversion(const ConversionRequest& request, const std::vect
   listener.message(nullptr, msg::kConversionFinished);
   listener.progress(0);
   return result;
+}
+
+bool isFileOfRun(const fs::path& path, const std::vector<WorkItem>& items,
+                 std::span<const fs::path> alsoRead) {
+  const auto same = [&path](const fs::path& file) { return isSameFile(path, file); };
+  return std::any_of(
+             items.begin(), items.end(),
+             [&](const WorkItem& item) { return same(item.source) || same(item.output); }) ||
+         std::any_of(alsoRead.begin(), alsoRead.end(), same);
 }
 
 unsigned threadsPerFile(std::size_t files, unsigned jobs) {

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -177,6 +178,14 @@ bool hasSourceExtension(std::string_view name, Direction direction);
                                              const std::vector<WorkItem>& items,
                                              const Pipelines& pipelines, DriverListener& listener,
                                              CommitCalls* commitCalls = nullptr);
+
+/// Whether `path` names a file that the run of `items` reads or writes, or one of `alsoRead` (the
+/// settings files it reads), so that writing something else there would destroy it: the same
+/// file by any link or spelling of its path, as `isSameFile` tells (an output that does not
+/// exist yet included).
+[[nodiscard]] bool isFileOfRun(const std::filesystem::path& path,
+                               const std::vector<WorkItem>& items,
+                               std::span<const std::filesystem::path> alsoRead = {});
 
 /// The threads each file's conversion may take in a run of `files` files with `jobs` files at
 /// once (0: one per core), so that files converted at once share the cores: 0 (every core) when

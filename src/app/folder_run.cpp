@@ -142,8 +142,10 @@ void FolderRun::convertFiles(std::stop_token stop) {
     std::size_t i = 0;
     {
       std::unique_lock lock(mutex_);
+      // Each file of the window holds one descriptor (its source while it is read, its output
+      // after), and so does each replaced file not yet let go of.
       const bool go = windowMoved_.wait(lock, stop, [&] {
-        return nextItem_ >= items_.size() || nextItem_ < committed_ + window_;
+        return nextItem_ >= items_.size() || nextItem_ - committed_ + held_ < window_;
       });
       if (!go || nextItem_ >= items_.size()) return;
       i = nextItem_++;
@@ -172,7 +174,6 @@ void FolderRun::flushFiles(std::stop_token stop) {
       if (!toRelease_.empty()) {
         replaced = std::move(toRelease_.front());
         toRelease_.pop_front();
-        held_ -= replaced.size();
       } else if (!go || toFlush_.empty()) {
         return;
       } else {
@@ -181,7 +182,13 @@ void FolderRun::flushFiles(std::stop_token stop) {
       }
     }
     if (!replaced.empty()) {
+      const std::size_t count = replaced.size();
       replaced.release();
+      {
+        std::lock_guard lock(mutex_);
+        held_ -= count;
+      }
+      windowMoved_.notify_all();
       continue;
     }
     outcomes_[i].staged.flush(calls_);
@@ -201,9 +208,7 @@ void FolderRun::commitAndPassOnInOrder() {
   for (std::size_t first = 0; first < items_.size();) {
     announce(first);
     const std::size_t end = waitForReady(first);
-    // What is not handed over is let go of here, once the files' events are sent.
-    ReplacedFiles replaced;
-    commitReady(first, end, replaced);
+    commitReady(first, end);
     for (std::size_t i = first; i < end; ++i) {
       if (i != first) announce(i);
       passOutcomeOn(i);
@@ -220,24 +225,25 @@ std::size_t FolderRun::waitForReady(std::size_t first) {
   return end;
 }
 
-void FolderRun::commitReady(std::size_t first, std::size_t end, ReplacedFiles& replaced) {
+void FolderRun::commitReady(std::size_t first, std::size_t end) {
   // A file whose pipeline threw ends the run: what comes after it is not put in place.
   std::size_t last = first;
   while (last < end && !outcomes_[last].error) ++last;
+  ReplacedFiles replaced;
   putInPlace(first, last, replaced);
-  bool handedOver = false;
+  const bool handOver = !replaced.empty();
   {
     std::lock_guard lock(mutex_);
     committed_ = end;
-    // Held files are descriptors too: past the window's worth, the calling thread lets go itself.
-    if (!replaced.empty() && held_ + replaced.size() <= window_) {
+    // The replaced files take the descriptors of the outputs put in place, and count against the
+    // window until a flusher has let go of them.
+    if (handOver) {
       held_ += replaced.size();
       toRelease_.push_back(std::move(replaced));
-      handedOver = true;
     }
   }
   windowMoved_.notify_all();
-  if (handedOver) flushQueued_.notify_one();
+  if (handOver) flushQueued_.notify_one();
 }
 
 void FolderRun::putInPlace(std::size_t first, std::size_t last, ReplacedFiles& replaced) {

@@ -4,10 +4,11 @@
 // In the folder unit `jobs` workers convert the files and hand each staged output to a few
 // flushers, which wait for the disk while the workers go on with the next files; the flushes of
 // several files overlap, which a disk takes faster than one after the other. The workers run up
-// to a window of files ahead of the commit, so staged files never hold more descriptors than the
-// process may open. The calling thread renames what has been flushed, in file order, and sends
-// its events; the flushers then let go of the files those renames replaced, which is when the
-// file system frees their space, so that this does not hold up the renames of the next files.
+// to a window of files ahead of the commit, which the files replaced and not yet let go of share,
+// so the run never holds more descriptors than the process has left when it starts. The calling
+// thread renames what has been flushed, in file order, and sends its events; the flushers then let
+// go of the files those renames replaced, which is when the file system frees their space, so that
+// this does not hold up the renames of the next files.
 //
 // The file unit converts its one file on the calling thread, and the writer puts the output in
 // place itself.
@@ -82,9 +83,9 @@ class FolderRun {
   /// Waits until item `first` is ready; the end of the run of ready items from there.
   std::size_t waitForReady(std::size_t first);
   /// Commits the ready items [first, end) up to a file whose pipeline threw and moves the window
-  /// on. The files the renames replaced are handed to the flushers when the window has room for
-  /// them, else left in `replaced`.
-  void commitReady(std::size_t first, std::size_t end, ReplacedFiles& replaced);
+  /// on. The files the renames replaced are handed to the flushers, and count against the window
+  /// until they are let go of.
+  void commitReady(std::size_t first, std::size_t end);
   /// Puts the staged outputs of items [first, last) in place, in file order; the files they
   /// replace are added to `replaced`. An output that fails makes its item fail.
   void putInPlace(std::size_t first, std::size_t last, ReplacedFiles& replaced);
@@ -105,8 +106,9 @@ class FolderRun {
   // would overwrite that file, and both would be reported as converted.
   std::vector<std::size_t> outputTakenBy_;
 
-  // Staged files hold descriptors until committed: the workers run at most this many files
-  // ahead of the commit, and the replaced files held for the flushers stay below it as well.
+  // The descriptors the run may hold (`stagedFileLimit`, sized from what the process holds
+  // already): each file ahead of the commit takes one, as does each replaced file the flushers
+  // have not let go of yet, and the workers take the next file only while one is free.
   std::size_t window_ = 1;
   // One lock for the counters and queues below, which all three roles share.
   std::mutex mutex_;
@@ -122,7 +124,8 @@ class FolderRun {
   std::deque<std::size_t> toFlush_;
   // Files the renames replaced, for the flushers to let go of off the calling thread.
   std::deque<ReplacedFiles> toRelease_;
-  // Replaced files in `toRelease_`, which hold descriptors as staged files do.
+  // Replaced files handed to the flushers and not let go of yet, which hold descriptors as
+  // staged files do.
   std::size_t held_ = 0;
   // The next item a worker takes.
   std::size_t nextItem_ = 0;

@@ -2,6 +2,7 @@
 #include "cli/check_command.h"
 
 #include <string>
+#include <system_error>
 
 #include "app/check_file.h"
 #include "cli/convert_command.h"
@@ -15,8 +16,11 @@ int runCheck(const std::vector<std::filesystem::path>& files, std::ostream& out,
   int status = kExitOk;
   std::vector<std::string> findings;
   for (const std::filesystem::path& file : files) {
-    if (!app::checkSfcFile(file, findings)) {
-      StreamReporter(err, file).report(msg::kCannotOpenFile);
+    std::error_code ec;
+    if (!app::checkSfcFile(file, findings, ec)) {
+      // A pipe that went on past what any file is read to is damaged, not unreadable.
+      StreamReporter(err, file).report(ec == std::errc::file_too_large ? msg::kDamagedFile
+                                                                       : msg::kCannotOpenFile);
       status = kExitFailed;
       continue;
     }

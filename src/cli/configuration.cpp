@@ -9,16 +9,15 @@
 
 namespace plovik::cli {
 
-std::optional<app::ProgramConfig> loadConfiguration(const app::Environment& environment,
-                                                    std::ostream& err) {
+std::optional<app::RunConfig> loadConfiguration(const app::Environment& environment,
+                                                std::ostream& err) {
   RecordingReporter messages;
-  const std::optional<app::RunConfig> run = app::loadRunConfig(environment, messages);
+  std::optional<app::RunConfig> run = app::loadRunConfig(environment, messages);
   // Without a configuration the messages are about the folder PLOVIK_DIR names.
   StreamReporter reporter(
       err, run ? run->file : std::filesystem::path(environment("PLOVIK_DIR").value_or("")));
   for (const std::string& m : messages.messages) reporter.report(m);
-  if (!run) return std::nullopt;
-  return run->config;
+  return run;
 }
 
 }  // namespace plovik::cli

@@ -9,9 +9,9 @@
 
 namespace plovik::cli {
 
-/// "PLOVIK.CFG" of the install directory, or the defaults; its messages as "plovik: FILE:
-/// MESSAGE" on `err`. Nothing when `PLOVIK_DIR` names no folder.
-std::optional<app::ProgramConfig> loadConfiguration(const app::Environment& environment,
-                                                    std::ostream& err);
+/// "PLOVIK.CFG" of the install directory, or the defaults, and the file it names; its messages
+/// as "plovik: FILE: MESSAGE" on `err`. Nothing when `PLOVIK_DIR` names no folder.
+std::optional<app::RunConfig> loadConfiguration(const app::Environment& environment,
+                                                std::ostream& err);
 
 }  // namespace plovik::cli

@@ -221,12 +221,12 @@ int runConvert(const ConvertOptions& options, const app::Environment& environmen
                std::ostream& out, std::ostream& err) {
   const std::optional<Source> source = checkOptions(options, err);
   if (!source) return kExitUsage;
-  const std::optional<app::ProgramConfig> config = loadConfiguration(environment, err);
+  const std::optional<app::RunConfig> config = loadConfiguration(environment, err);
   if (!config) return kExitUsage;
 
   // A settings file that is missing, short or holds a value out of its range stops the run
   // before any file: converting without the values asked for would pass off other settings.
-  app::ConversionJob job(*config);
+  app::ConversionJob job(config->config);
   if (options.st1) {
     const SettingsReadStatus status = job.useSt1File(*options.st1);
     if (status != SettingsReadStatus::kRead) {
@@ -249,6 +249,18 @@ int runConvert(const ConvertOptions& options, const app::Environment& environmen
                             out, err);
   const std::optional<std::vector<app::WorkItem>> items = app::planConversion(request, listener);
   if (!items) return kExitUsage;
+  // The report is written once the run ends: over a file the run reads or writes, it would
+  // destroy the drawing, its output or a settings file.
+  if (options.report) {
+    std::vector<fs::path> alsoRead;
+    for (const auto& settings : {options.st1, options.st2}) {
+      if (settings) alsoRead.push_back(*settings);
+    }
+    if (!config->file.empty()) alsoRead.push_back(config->file);
+    if (app::isFileOfRun(*options.report, *items, alsoRead)) {
+      return usage(err, *options.report, msg::kFileNameError);
+    }
+  }
 
   job.setClock(app::clockFromEnvironment(environment));
   job.setFileThreads(app::threadsPerFile(items->size(), request.jobs));
@@ -262,9 +274,12 @@ int runConvert(const ConvertOptions& options, const app::Environment& environmen
       options.report ? static_cast<app::DriverListener&>(reporting) : listener;
   const app::RunResult result = app::runPlannedConversion(request, *items, job.pipelines(), events);
   listener.finish();
-  if (options.report && app::writeRunReport(*options.report, report)) {
-    StreamReporter(err, *options.report).report(msg::kFileOpenError);
-    return kExitFailed;
+  if (options.report) {
+    if (const std::error_code ec = app::writeRunReport(*options.report, report)) {
+      StreamReporter(err, *options.report)
+          .reportWithDetail(msg::kFileOpenError, {{}, ec.message()});
+      return kExitFailed;
+    }
   }
   return result.failed == 0 ? kExitOk : kExitFailed;
 }

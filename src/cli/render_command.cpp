@@ -42,13 +42,13 @@ int runRender(const RenderOptions& options, const app::Environment& environment,
       (*options.widthPx < kMinRenderWidth || *options.widthPx > kMaxRenderWidth)) {
     return usage(err, options.source, "--width takes 16 to 16384 pixels");
   }
-  const std::optional<app::ProgramConfig> config = loadConfiguration(environment, err);
-  if (!config) return kExitUsage;
+  const std::optional<app::RunConfig> run = loadConfiguration(environment, err);
+  if (!run) return kExitUsage;
 
   StreamReporter reporter(err, options.source);
   TextNoteSink notes(out);
   const int widthPx = options.widthPx.value_or(png ? kDefaultPngWidth : 0);
-  return app::renderFile(options.source, output, *format, widthPx, paintPng, *config, reporter,
+  return app::renderFile(options.source, output, *format, widthPx, paintPng, run->config, reporter,
                          notes)
              ? kExitOk
              : kExitFailed;

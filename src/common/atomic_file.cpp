@@ -185,10 +185,4 @@ std::size_t removeStaleTemporaries(const std::filesystem::path& folder) {
   return removed;
 }
 
-std::error_code probeWrite(const std::filesystem::path& destination) {
-  AtomicFileWriter writer(destination);
-  if (std::error_code ec = writer.open()) return ec;
-  return writer.append(std::string_view("\0", 1));
-}
-
 }  // namespace plovik

@@ -27,11 +27,6 @@ enum class TemporaryFile { kUnnamedWhereOffered, kNamed };
     const std::filesystem::path& destination, std::string_view bytes,
     TemporaryFile kind = TemporaryFile::kUnnamedWhereOffered, StagedFiles* staging = nullptr);
 
-/// Why writing a file at `destination` fails, found again after the fact by starting such a
-/// write (one byte into a temporary file beside it, which is then removed); empty when it would
-/// not fail now. For saying why a write through another writer failed.
-[[nodiscard]] std::error_code probeWrite(const std::filesystem::path& destination);
-
 /// Removes from `folder` the named temporary files of atomic writes whose process ended before
 /// finishing them (killed, or the machine stopped): those whose process no longer exists and
 /// that no writer holds locked. Returns how many were removed; a folder that cannot be read

@@ -93,8 +93,8 @@ bool FileBytes::grow(std::size_t capacity) {
 namespace {
 
 // Opens a file that is not a folder for reading; -1 (and `ec`) when it cannot be. `expectedSize`
-// is the size the file says it has.
-int openForReading(const std::filesystem::path& path, std::size_t& expectedSize,
+// is the size the file says it has, `regular` whether it is a plain file (whose size holds).
+int openForReading(const std::filesystem::path& path, std::size_t& expectedSize, bool& regular,
                    std::error_code& ec) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -107,8 +107,37 @@ int openForReading(const std::filesystem::path& path, std::size_t& expectedSize,
     ::close(fd);
     return -1;
   }
-  expectedSize = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0);
+  regular = S_ISREG(info.st_mode);
+  expectedSize = static_cast<std::size_t>(regular && info.st_size > 0 ? info.st_size : 0);
   return fd;
+}
+
+// Reads a file that tells no size beforehand on from `filled` bytes, as far as `unsized` lets
+// it: `room(n)` makes room for n more bytes past `filled` and gives where they go, or null when
+// no memory is left; `bytes()` is what has been read.
+template <typename Room, typename Bytes>
+std::error_code readUnsized(int fd, std::size_t& filled, const UnsizedReading& unsized, Room room,
+                            Bytes bytes) {
+  constexpr std::size_t kFirstStep = std::size_t{64} << 10;
+  for (;;) {
+    // One byte past the bound tells a file that goes on from one that ends there.
+    const std::size_t want = std::min(std::max(filled, kFirstStep), unsized.most + 1 - filled);
+    char* at = room(want);
+    if (at == nullptr) return std::make_error_code(std::errc::not_enough_memory);
+    const ssize_t n = ::read(fd, at, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return lastError();
+    if (n == 0) return {};
+    filled += static_cast<std::size_t>(n);
+    if (filled > unsized.most) {
+      filled = unsized.most;
+      return std::make_error_code(std::errc::file_too_large);
+    }
+    if (unsized.mayBeOfFormat != nullptr && filled <= UnsizedReading::kJudgedWithin &&
+        !unsized.mayBeOfFormat(bytes())) {
+      return {};
+    }
+  }
 }
 
 }  // namespace
@@ -120,10 +149,8 @@ FileReader::~FileReader() {
 std::error_code FileReader::open(const std::filesystem::path& path) {
   if (fd_ >= 0) return std::make_error_code(std::errc::file_exists);
   std::error_code ec;
-  fd_ = openForReading(path, size_, ec);
-  struct stat info {};
-  sized_ = fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
-  if (!sized_) size_ = 0;
+  fd_ = openForReading(path, size_, sized_, ec);
+  readTo_ = 0;
   return ec;
 }
 
@@ -131,8 +158,12 @@ std::error_code FileReader::readAt(std::size_t offset, char* out, std::size_t co
                                    std::size_t& got) {
   got = 0;
   if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+  // A pipe cannot be read at a position: it gives its bytes in order, once.
+  if (!sized_ && offset != readTo_) return std::make_error_code(std::errc::invalid_seek);
   while (got < count) {
-    const ssize_t n = ::pread(fd_, out + got, count - got, static_cast<off_t>(offset + got));
+    const ssize_t n = sized_
+                          ? ::pread(fd_, out + got, count - got, static_cast<off_t>(offset + got))
+                          : ::read(fd_, out + got, count - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       return lastError();
@@ -140,38 +171,37 @@ std::error_code FileReader::readAt(std::size_t offset, char* out, std::size_t co
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
+  if (!sized_) readTo_ += got;
   return {};
 }
 
-std::error_code FileReader::readRest(std::string& out) {
-  out.clear();
-  if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
-  // From the descriptor already open: a pipe opened again would wait for a writer that has gone.
-  for (;;) {
-    const std::size_t filled = out.size();
-    out.resize(filled + (std::size_t{1} << 16));
-    const ssize_t n = ::read(fd_, out.data() + filled, out.size() - filled);
-    if (n < 0 && errno == EINTR) {
-      out.resize(filled);
-      continue;
-    }
-    out.resize(filled + static_cast<std::size_t>(n > 0 ? n : 0));
-    if (n < 0) return lastError();
-    if (n == 0) return {};
-  }
-}
-
-bool readWholeFile(const std::filesystem::path& path, std::string& out, std::error_code& ec) {
+bool readWholeFile(const std::filesystem::path& path, std::string& out, std::error_code& ec,
+                   const UnsizedReading& unsized) {
   out.clear();
   ec.clear();
   std::size_t fileSize = 0;
-  const int fd = openForReading(path, fileSize, ec);
+  bool regular = false;
+  const int fd = openForReading(path, fileSize, regular, ec);
   if (fd < 0) return false;
-  // One read for the size the file says it has; further reads only if it grew meanwhile or the
-  // kernel returned less (pipes, network file systems).
   std::string buffer;
-  buffer.resize(fileSize + 1);
   std::size_t filled = 0;
+  if (!regular) {
+    ec = readUnsized(
+        fd, filled, unsized,
+        [&](std::size_t n) {
+          buffer.resize(filled + n);
+          return buffer.data() + filled;
+        },
+        [&] { return std::string_view(buffer.data(), filled); });
+    ::close(fd);
+    buffer.resize(filled);
+    out = std::move(buffer);
+    if (ec && ec != std::errc::file_too_large) out.clear();
+    return !ec;
+  }
+  // One read for the size the file says it has; further reads only if it grew meanwhile or the
+  // kernel returned less (network file systems).
+  buffer.resize(fileSize + 1);
   for (;;) {
     if (filled == buffer.size()) buffer.resize(buffer.size() * 2 + 4096);
     ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - filled);
@@ -191,12 +221,29 @@ bool readWholeFile(const std::filesystem::path& path, std::string& out, std::err
 }
 
 bool readWholeFile(const std::filesystem::path& path, FileBytes& out, std::error_code& ec,
-                   unsigned threads) {
+                   unsigned threads, const UnsizedReading& unsized) {
   out.release();
   ec.clear();
   std::size_t fileSize = 0;
-  const int fd = openForReading(path, fileSize, ec);
+  bool regular = false;
+  const int fd = openForReading(path, fileSize, regular, ec);
   if (fd < 0) return false;
+  if (!regular) {
+    ec = readUnsized(
+        fd, out.size_, unsized,
+        [&](std::size_t n) -> char* {
+          const std::size_t wanted = out.size_ + n;
+          if (wanted > out.capacity_ &&
+              !out.grow(std::min(std::max(out.capacity_ * 2, wanted), unsized.most + 1))) {
+            return nullptr;
+          }
+          return out.data_ + out.size_;
+        },
+        [&] { return out.view(); });
+    ::close(fd);
+    if (ec && ec != std::errc::file_too_large) out.release();
+    return !ec;
+  }
   // As above: one read for the size the file says it has, more only if it grew or came short.
   const std::size_t expected = fileSize + 1;
   if (!out.grow(expected)) ec = std::make_error_code(std::errc::not_enough_memory);
@@ -247,6 +294,21 @@ bool readWholeFile(const std::filesystem::path& path, FileBytes& out, std::error
   ::close(fd);
   if (ec) out.release();
   return !ec;
+}
+
+bool readFileStart(const std::filesystem::path& path, std::size_t count, std::string& out,
+                   std::error_code& ec) {
+  out.clear();
+  FileReader file;
+  ec = file.open(path);
+  if (ec) return false;
+  std::string bytes(count, '\0');
+  std::size_t got = 0;
+  ec = file.readAt(0, bytes.data(), count, got);
+  if (ec) return false;
+  bytes.resize(got);
+  out = std::move(bytes);
+  return true;
 }
 
 }  // namespace plovik

@@ -1,6 +1,7 @@
 // Staged files of atomic writes made durable, then renamed over their destinations together.
 #include "common/staged_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -248,11 +251,46 @@ void ReplacedFiles::release() {
   held_.clear();
 }
 
-std::size_t stagedFileLimit() {
+std::size_t openDescriptors(std::size_t below) {
+  std::size_t open = 0;
+  // The listing of the process's descriptors, less the one that reads it.
+  if (DIR* fds = ::opendir("/proc/self/fd")) {
+    const int own = ::dirfd(fds);
+    while (const dirent* entry = ::readdir(fds)) {
+      std::size_t fd = 0;
+      const char* name = entry->d_name;
+      const auto [end, ec] = std::from_chars(name, name + std::strlen(name), fd);
+      if (ec == std::errc() && *end == '\0' && fd < below && fd != static_cast<std::size_t>(own))
+        ++open;
+    }
+    ::closedir(fds);
+    return open;
+  }
+  // Without /proc each descriptor is asked for; past a few thousand the answer no longer
+  // matters, the run being held to far fewer.
+  constexpr std::size_t kMostAsked = 4096;
+  for (std::size_t fd = 0; fd < std::min(below, kMostAsked); ++fd) {
+    if (::fcntl(static_cast<int>(fd), F_GETFD) != -1) ++open;
+  }
+  return open;
+}
+
+std::size_t stagedFileLimit(std::size_t limit, std::size_t open) {
   constexpr std::size_t kMost = 512;
+  const std::size_t used = open + kDescriptorsKept;
+  return std::clamp<std::size_t>(limit > used ? limit - used : 0, 1, kMost);
+}
+
+std::size_t stagedFileLimit() {
+  // More than the run would ever take: the cap holds whatever is open.
+  constexpr std::size_t kPlenty = std::size_t{1} << 16;
   struct rlimit limit {};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMost;
-  return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur / 2), 1, kMost);
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+      limit.rlim_cur >= kPlenty) {
+    return stagedFileLimit(kPlenty, 0);
+  }
+  const auto below = static_cast<std::size_t>(limit.rlim_cur);
+  return stagedFileLimit(below, openDescriptors(below));
 }
 
 }  // namespace plovik

@@ -115,8 +115,18 @@ class ReplacedFiles {
                                                            CommitCalls& calls,
                                                            ReplacedFiles* replaced = nullptr);
 
-/// How many staged files a process may hold open at once without running short of descriptors:
-/// half its limit, at most 512.
+/// Descriptors left free for what opens while staged files are held (a toolkit's own, a report).
+inline constexpr std::size_t kDescriptorsKept = 8;
+
+/// How many descriptors a run's staged files and the files their commits replace may hold at
+/// once without the process running short: what its limit leaves above the descriptors it holds
+/// now (the standard streams, a toolkit's, those of threads already started, any a caller left
+/// open), less kDescriptorsKept; at most 512, at least 1.
 std::size_t stagedFileLimit();
+/// The same for a process whose limit is `limit` with `open` descriptors below it held already.
+std::size_t stagedFileLimit(std::size_t limit, std::size_t open);
+
+/// How many descriptors below `below` the process holds now.
+std::size_t openDescriptors(std::size_t below);
 
 }  // namespace plovik

@@ -305,23 +305,23 @@ int readJwcFile(JwcDrawing& drawing, const std::filesystem::path& path, Reporter
   };
   FileReader file;
   if (const std::error_code ec = file.open(path)) return cannotOpen(ec);
-  if (!file.sized()) {
-    // A pipe or a device tells no size beforehand: all it gives is read.
-    std::string bytes;
-    if (const std::error_code ec = file.readRest(bytes)) return cannotOpen(ec);
-    return readJwcBytes(drawing, bytes, reporter);
-  }
 
   // Only what the header declares is read, not the whole file: a file that goes on far past
-  // its drawing (zeros to the end of a disk image) costs no more than its drawing.
-  std::string head(std::min(file.size(), elementsPos(false)), '\0');
+  // its drawing (zeros to the end of a disk image) costs no more than its drawing. A pipe or a
+  // device tells no size beforehand and may never end: it is read as far as the header says the
+  // drawing goes, which may be no more than kMostUnsizedBytes.
+  const std::size_t fileSize = file.sized() ? file.size() : kMostUnsizedBytes;
+  std::string head(std::min(fileSize, elementsPos(false)), '\0');
   std::size_t got = 0;
   if (const std::error_code ec = file.readAt(0, head.data(), head.size(), got)) {
     return cannotOpen(ec);
   }
+  // Such a file that ends within the header is all there is.
+  if (!file.sized() && got < head.size())
+    return readJwcBytes(drawing, head.substr(0, got), reporter);
   head.resize(got);
   Sections sections;
-  if (const auto refusal = readHeader(head, file.size(), drawing, sections)) {
+  if (const auto refusal = readHeader(head, fileSize, drawing, sections)) {
     reporter.report(*refusal);
     return 0;
   }
@@ -331,8 +331,13 @@ int readJwcFile(JwcDrawing& drawing, const std::filesystem::path& path, Reporter
   if (const std::error_code ec = file.readAt(head.size(), bytes.get() + head.size(), rest, got)) {
     return cannotOpen(ec);
   }
-  // The file shrank since it was opened.
   if (got != rest) {
+    // A pipe that ends before the size its header declares: its bytes are judged as a file of
+    // that size would be (the trailer may be cut short).
+    if (!file.sized()) {
+      return readJwcBytes(drawing, std::string_view(bytes.get(), head.size() + got), reporter);
+    }
+    // The file shrank since it was opened.
     reporter.report(msg::kDamagedFile);
     return 0;
   }

@@ -244,6 +244,19 @@ void appendHeader(std::string& out, std::string_view fileNameUtf8, const SxfTime
   out += kEol;
 }
 
+bool mayBeginSfc(std::string_view bytes) {
+  constexpr std::string_view kFirstLine = "ISO-10303-21;";
+  std::size_t pos = 0;
+  while (pos < bytes.size() && isBlank(bytes[pos])) ++pos;
+  const std::size_t end = bytes.find_first_of("\r\n", pos);
+  const std::string_view line =
+      trim(bytes.substr(pos, end == std::string_view::npos ? end : end - pos));
+  if (end != std::string_view::npos) return equalsIgnoringAsciiCase(line, kFirstLine);
+  // The first line goes on: what there is of it must begin the wrapper.
+  return line.size() <= kFirstLine.size() &&
+         equalsIgnoringAsciiCase(line, kFirstLine.substr(0, line.size()));
+}
+
 bool parseHeader(std::string_view bytes, SfcHeader& header, std::size_t& dataStart) {
   header = SfcHeader();
   std::string joined;

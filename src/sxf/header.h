@@ -39,6 +39,11 @@ std::string encodeHeaderString(std::string_view utf8);
 /// Back to Shift_JIS bytes (raw non-ASCII bytes are kept as they are).
 std::string decodeHeaderString(std::string_view encoded);
 
+/// Whether `bytes`, the first bytes of a file, may begin an SFC file as `parseHeader` reads one:
+/// blank lines, then "ISO-10303-21;" or as much of it as there is. For a file read as it comes,
+/// whose first bytes tell it is no SFC file long before its end.
+[[nodiscard]] bool mayBeginSfc(std::string_view bytes);
+
 /// Reads the header. Returns false when the bytes are not an SFC file: no "ISO-10303-21;" first,
 /// no FILE_DESCRIPTION naming feature_mode (or ambi_mode), or no "DATA;" line. On success
 /// `dataStart` is the offset just after the "DATA;" line.

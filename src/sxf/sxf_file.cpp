@@ -3,11 +3,13 @@
 
 #include <ctime>
 #include <iostream>
+#include <system_error>
 
 #include "common/file_reader.h"
 #include "common/messages.h"
 #include "common/parallel.h"
 #include "common/staged_files.h"
+#include "sxf/header.h"
 #include "sxf/keywords.h"
 #include "sxf/message_log.h"
 #include "sxf/reader.h"
@@ -37,6 +39,11 @@ struct SxfFile::Impl {
   std::unique_ptr<SfcWriter> writer;
   std::unique_ptr<SfcReader> reader;
   SfcReadSummary emptySummary;
+  std::error_code writeError;  // of the file written last
+  // The file read went on past the bound of a file that tells no size: what was read is
+  // summed up as cut short.
+  bool cut = false;
+  SfcReadSummary cutSummary;
 
   template <typename Bytes>
   int openReader(Bytes bytes, std::string_view name) {
@@ -112,7 +119,17 @@ int SxfFile::SXFopen_part21(const std::filesystem::path& path, int mode, double,
     std::error_code ec;
     const std::filesystem::path folder =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    if (path.filename().empty() || !std::filesystem::is_directory(folder, ec)) {
+    m.writeError.clear();
+    if (path.filename().empty()) {
+      m.writeError = std::make_error_code(std::errc::is_a_directory);
+    } else if (!std::filesystem::is_directory(folder, ec)) {
+      std::error_code missing;
+      const bool there = std::filesystem::exists(folder, missing);
+      m.writeError = ec ? ec
+                        : std::make_error_code(there ? std::errc::not_a_directory
+                                                     : std::errc::no_such_file_or_directory);
+    }
+    if (m.writeError) {
       m.log.add("SXFopen_part21", kCodeCannotOpen, msg::kSxfCannotOpen, path.string());
       return -kCodeCannotOpen;
     }
@@ -126,15 +143,29 @@ int SxfFile::SXFopen_part21(const std::filesystem::path& path, int mode, double,
   if (mode != kModeRead) return m.wrongMode("SXFopen_part21");
   FileBytes bytes;
   std::error_code ec;
-  if (!readWholeFile(path, bytes, ec, threadCount(m.readOptions.threads))) {
+  // A pipe or a device whose first bytes are no SFC file is read no further; one that goes on
+  // past the bound is read as far as the bound and taken as cut short there.
+  const UnsizedReading unsized{m.readOptions.unsizedMostBytes, mayBeginSfc};
+  m.cut = !readWholeFile(path, bytes, ec, threadCount(m.readOptions.threads), unsized) &&
+          ec == std::errc::file_too_large;
+  if (ec && !m.cut) {
     m.log.add("SXFopen_part21", kCodeCannotOpen, msg::kSxfCannotOpen, path.string());
     return -kCodeCannotOpen;
   }
-  return m.openReader(std::move(bytes), path.string());
+  const int opened = m.openReader(std::move(bytes), path.string());
+  if (opened == 0 && m.cut) {
+    m.cutSummary = m.reader->index().summary();
+    if (!m.cutSummary.truncated) {
+      m.cutSummary.truncated = true;
+      m.log.add("SXFopen_part21", kCodeTruncated, msg::kSxfTruncated, path.string());
+    }
+  }
+  return opened;
 }
 
 int SxfFile::openBytes(std::string bytes, std::string_view name) {
   if (impl_->mode != -1) return impl_->wrongMode("SXFopen_part21");
+  impl_->cut = false;
   return impl_->openReader(std::move(bytes), name);
 }
 
@@ -296,6 +327,7 @@ int SxfFile::SXFclose_part21() {
   int result = 0;
   if (m.mode == kModeWrite) {
     result = m.writer->close();
+    m.writeError = m.writer->writeError();
     m.writer.reset();
   } else if (m.mode == kModeRead) {
     m.reader.reset();
@@ -326,7 +358,12 @@ int SxfFile::closeToBytes(std::string& bytes) {
   return 0;
 }
 
+std::error_code SxfFile::writeError() const {
+  return impl_->writeError;
+}
+
 const SfcReadSummary& SxfFile::summary() const {
+  if (impl_->reader && impl_->cut) return impl_->cutSummary;
   return impl_->reader ? impl_->reader->index().summary() : impl_->emptySummary;
 }
 

@@ -49,6 +49,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "common/staged_files.h"
 #include "common/tolerance.h"
@@ -216,6 +217,11 @@ class SxfFile {
   /// writing them. Negative when the file opened for a path has already been written in part,
   /// as a large one is while it is put together.
   [[nodiscard]] int closeToBytes(std::string& bytes);
+
+  /// Writing: why the file could not be created or written, once SXFopen_part21 or
+  /// SXFclose_part21 has refused it: the system's error of the call that failed (empty when the
+  /// refusal was not the system's).
+  std::error_code writeError() const;
 
   /// What was read (valid after a successful open for reading).
   const SfcReadSummary& summary() const;

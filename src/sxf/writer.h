@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "common/atomic_file.h"
@@ -192,6 +193,9 @@ class SfcWriter {
   void stageInto(StagedFiles* staging) { staging_ = staging; }
   /// Whether parts of the file have been written.
   bool streamed() const { return file_ != nullptr; }
+  /// Why the file could not be written, once `close` (or writing as it goes) has failed: the
+  /// system's error of the call that failed; empty otherwise.
+  const std::error_code& writeError() const { return writeError_; }
 
   // Checks used while emitting (public for the emitter of feature_arguments.h).
   bool layerDeclared(int code, bool zeroAllowed) const {
@@ -295,6 +299,13 @@ class SfcWriter {
   std::int64_t instance_ = 0;      // the instance number of the block written last
   int headerVersion_ = 0;          // the SXF version the written header names
   bool writeFailed_ = false;
+  std::error_code writeError_;  // of the first call that failed
+  void keepWriteError(std::error_code ec) {
+    if (ec && !writeFailed_) {
+      writeFailed_ = true;
+      writeError_ = ec;
+    }
+  }
   std::string out_;  // file text on its way to the file
   // Chunks of section text written already, kept for batches to fill again.
   std::vector<SectionText> spareText_;

@@ -195,7 +195,7 @@ int SfcWriter::append(FeatureBatch& batch, const std::function<void(std::size_t)
       return refuse("SXFwrite_next_feature", kCodeWrongMode, msg::kSxfWrongMode);
     }
     if (!out_.empty()) (void)writeOut();
-    if (!writeFailed_ && file_->append(batch.numbered_.view())) writeFailed_ = true;
+    if (!writeFailed_) keepWriteError(file_->append(batch.numbered_.view()));
     instance_ = instanceAfter(instance_, batch.blocks_);
   }
   blockCounts_[section] += batch.blocks_;

@@ -73,7 +73,7 @@ bool SfcWriter::emitSection(std::size_t section, std::string& out, std::size_t s
 }
 
 bool SfcWriter::writeOut() {
-  if (!writeFailed_ && file_->append(out_)) writeFailed_ = true;
+  if (!writeFailed_) keepWriteError(file_->append(out_));
   out_.clear();
   return !writeFailed_;
 }
@@ -85,7 +85,7 @@ void SfcWriter::streamUpTo(std::size_t section) {
     file_ =
         std::make_unique<AtomicFileWriter>(path_, TemporaryFile::kUnnamedWhereOffered, staging_);
     out_.reserve(kWriteStep + (std::size_t{64} << 10));
-    if (file_->open()) writeFailed_ = true;
+    keepWriteError(file_->open());
     headerVersion_ = dataVersion_;
     emitHeader(out_);
   }
@@ -126,7 +126,7 @@ int SfcWriter::close() {
     file_ =
         std::make_unique<AtomicFileWriter>(path_, TemporaryFile::kUnnamedWhereOffered, staging_);
     out_.reserve(kWriteStep + (std::size_t{64} << 10));
-    if (file_->open()) writeFailed_ = true;
+    keepWriteError(file_->open());
     headerVersion_ = dataVersion_;
     emitHeader(out_);
   }
@@ -135,7 +135,8 @@ int SfcWriter::close() {
     if (!emitSection(streamSection_, out_, kWriteStep, flush)) break;
   }
   out_ += "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
-  const bool ok = writeOut() && !file_->commit();
+  if (writeOut()) keepWriteError(file_->commit());
+  const bool ok = !writeFailed_;
   file_.reset();
   if (!ok) return refuse("SXFclose_part21", kCodeCannotWrite, msg::kSxfCannotWrite);
   return 0;

@@ -7,6 +7,7 @@
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
+#include "support/endless_pipe.h"
 #include "support/temp_dir.h"
 
 namespace plovik::app {
@@ -163,6 +164,23 @@ TEST_F(ConfigFileTest, DamagedFileGivesTheDefaultsAndSaysSo) {
   RecordingReporter reporter;
   expectSameStored(loadConfigOrDefaults(dir_, reporter), defaults());
   EXPECT_EQ(reporter.messages, std::vector<std::string>{std::string(msg::kDamagedFile)});
+}
+
+// A configuration that is a pipe fed without end, or a link to a device that never ends, is read
+// until it holds a whole configuration and no further.
+TEST_F(ConfigFileTest, EndlessFileIsReadAsFarAsAWholeConfiguration) {
+  {
+    const test::EndlessPipe pipe(dir_ / "PLOVIK.CFG", encodeConfig(distinctive()),
+                                 std::string(4096, '\xff'));
+    ProgramConfig c;
+    ASSERT_EQ(loadConfig(dir_, c), ConfigLoadStatus::kLoaded);
+    expectSameStored(c, distinctive());
+  }
+  std::filesystem::create_symlink("/dev/zero", dir_ / "PLOVIK.CFG");
+  ProgramConfig c = distinctive();
+  ASSERT_EQ(loadConfig(dir_, c), ConfigLoadStatus::kLoaded);
+  EXPECT_EQ(c.savedSuffix, "");
+  EXPECT_EQ(c.otherColourPen, 0);
 }
 
 TEST_F(ConfigFileTest, SavingIntoAMissingFolderFailsWithTheMessage) {

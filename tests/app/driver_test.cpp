@@ -520,28 +520,47 @@ TEST_F(DriverTest, OutputsFromTheFileThatThrewOnAreNotPutInPlace) {
   }
 }
 
-// The files finished ahead of the commit hold a descriptor each; a folder of many more files
-// than the process may open still converts whole.
+// The files finished ahead of the commit hold a descriptor each, and so do the old files their
+// renames replaced until they are let go of; a folder of many more files than the process may
+// open still converts whole, also over old outputs and with descriptors open before the run.
 TEST_F(DriverTest, FolderOfMoreFilesThanDescriptorsConverts) {
   constexpr int kFiles = 150;
   for (int i = 0; i < kFiles; ++i) put("f" + std::to_string(1000 + i) + ".jwc", kMagic);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const rlimit limit{48, 48};
-    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(2);
-    ConversionRequest request = folderRequest();
-    request.jobs = 8;
-    test::FaultyCommitCalls calls;
-    const RunResult result = run(request, calls);
-    ::_exit(result.failed == 0 && calls.calls(test::FaultyCommitCalls::Step::kRename) == kFiles
-                ? 0
-                : 1);
+  // clang-format off
+  const struct { bool oldOutputs; int openBefore; } cases[] = {
+      {false, 0},
+      {true,  0},
+      {true,  16},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    fs::remove_all(dst_);
+    fs::create_directories(dst_);
+    for (int i = 0; c.oldOutputs && i < kFiles; ++i) {
+      ASSERT_FALSE(writeFileAtomically(dst_ / ("f" + std::to_string(1000 + i) + ".sfc"), "old"));
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const rlimit limit{48, 48};
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(2);
+      for (int i = 0; i < c.openBefore; ++i) {
+        if (::dup(0) < 0) ::_exit(3);
+      }
+      ConversionRequest request = folderRequest();
+      request.jobs = 8;
+      test::FaultyCommitCalls calls;
+      const RunResult result = run(request, calls);
+      ::_exit(result.failed == 0 && calls.calls(test::FaultyCommitCalls::Step::kRename) == kFiles
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.oldOutputs << ' ' << c.openBefore;
+    EXPECT_EQ(entries(dst_), static_cast<std::size_t>(kFiles));
+    EXPECT_EQ(contents(dst_ / "f1000.sfc"), "SFC of " + std::string(kMagic));
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(entries(dst_), static_cast<std::size_t>(kFiles));
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 // files, replaced files held until released.
 #include "common/staged_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -177,6 +181,42 @@ TEST_F(StagedCommitTest, FlushesAheadOfTheCommitCount) {
     EXPECT_EQ(contents(dir_ / "c.sfc"), "new c");
     EXPECT_EQ(entries(), 3u);
   }
+}
+
+// A run's staged and replaced files may hold what the process's limit leaves above the
+// descriptors it holds already (the standard streams, a toolkit's, those a caller left open),
+// less a few kept for what opens meanwhile.
+TEST(StagedFileLimitTest, LeavesOutTheDescriptorsOpenAlready) {
+  // clang-format off
+  const struct { std::size_t limit, open, files; } cases[] = {
+      {32,      3,   32 - 3 - kDescriptorsKept},
+      {32,      20,  32 - 20 - kDescriptorsKept},
+      {32,      30,  1},   // the run still goes on, one file at a time
+      {32,      40,  1},
+      {1 << 20, 100, 512},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    EXPECT_EQ(stagedFileLimit(c.limit, c.open), c.files) << c.limit << ' ' << c.open;
+  }
+
+  // The process's own figures, under a limit of its own.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit limit{64, 64};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(2);
+    const std::size_t before = stagedFileLimit();
+    for (int i = 0; i < 10; ++i) {
+      if (::dup(0) < 0) ::_exit(3);
+    }
+    const std::size_t after = stagedFileLimit();
+    ::_exit(before == 64 - openDescriptors(64) + 10 - kDescriptorsKept && after == before - 10 ? 0
+                                                                                               : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

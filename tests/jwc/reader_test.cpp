@@ -1,18 +1,16 @@
 #include "jwc/reader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
 #include "fixture.h"
+#include "support/endless_pipe.h"
+#include "support/temp_dir.h"
 
 namespace plovik::jwc {
 namespace {
@@ -334,7 +332,8 @@ TEST(JwcReaderTest, TextOffsetsOutsideThePoolReadEmpty) {
 }
 
 // A file that goes on far past its drawing (zeros up to 64 MB here) reads as its drawing, and so
-// does one that comes through a pipe, whose size is not known beforehand.
+// does one that comes through a pipe, whose size is not known beforehand and which here never
+// ends: it is read as far as the header declares.
 TEST(JwcReaderTest, FileReadsAsMuchAsItsHeaderDeclares) {
   JwcFileBuilder f;
   f.block2 = "2,0,0,0";
@@ -342,25 +341,15 @@ TEST(JwcReaderTest, FileReadsAsMuchAsItsHeaderDeclares) {
   f.layerNames.replace(0, 4, "WALL");
   f.trailer[7] = 'T';
   const std::string bytes = f.build();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("plovik-jwc-reader-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = test::scratchDir("jwc-reader-endless");
 
   const std::filesystem::path sparse = dir / "sparse.jwc";
   ASSERT_FALSE(writeFileAtomically(sparse, bytes));
   std::filesystem::resize_file(sparse, std::uintmax_t{64} << 20);
-  const std::filesystem::path pipe = dir / "pipe.jwc";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  std::thread writer([&] {
-    const int fd = ::open(pipe.c_str(), O_WRONLY);
-    if (fd < 0) return;
-    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-      ADD_FAILURE() << "pipe not written";
-    }
-    ::close(fd);
-  });
+  const test::EndlessPipe endless(dir / "endless.jwc", bytes, std::string(4096, '\0'));
+  const test::EndlessPipe ending(dir / "ending.jwc", bytes, "");
 
-  for (const std::filesystem::path& file : {sparse, pipe}) {
+  for (const std::filesystem::path& file : {sparse, endless.path(), ending.path()}) {
     JwcDrawing d;
     RecordingReporter r;
     ASSERT_EQ(readJwcFile(d, file, r), 1) << file;
@@ -369,8 +358,37 @@ TEST(JwcReaderTest, FileReadsAsMuchAsItsHeaderDeclares) {
     EXPECT_EQ(d.layerName(0), "WALL") << file;
     EXPECT_EQ(d.trailer[7], 'T') << file;
   }
-  writer.join();
-  std::filesystem::remove_all(dir);
+}
+
+// A pipe or a device is judged by its first bytes and never read past kMostUnsizedBytes: zeros
+// are no drawing, a header that declares more is damaged, and a pipe that ends inside its
+// drawing is cut short.
+TEST(JwcReaderTest, PipesAndDevicesAreJudgedWithoutReadingThemForEver) {
+  const std::filesystem::path dir = test::scratchDir("jwc-reader-unsized");
+  JwcFileBuilder huge;
+  // 50 million lines take more than a gigabyte.
+  huge.block2 = "50000000,0,0,0";
+  const std::string hugeHead = huge.build().substr(0, 2421);
+  JwcFileBuilder cut;
+  cut.block2 = "2,0,0,0";
+  cut.lines = lineBytes(lineAt(1)) + lineBytes(lineAt(2));
+  const std::string cutBytes = cut.build().substr(0, 2421 + 30);
+  const test::EndlessPipe declaresMore(dir / "huge.jwc", hugeHead, std::string(4096, '\0'));
+  const test::EndlessPipe endsEarly(dir / "cut.jwc", cutBytes, "");
+  // clang-format off
+  const struct { std::filesystem::path file; std::string_view message; } cases[] = {
+      {"/dev/zero",          msg::kNotJwcData},
+      {declaresMore.path(),  msg::kDamagedFile},
+      {endsEarly.path(),     msg::kDamagedFile},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    JwcDrawing d;
+    RecordingReporter r;
+    EXPECT_EQ(readJwcFile(d, c.file, r), 0) << c.file;
+    EXPECT_EQ(r.messages, std::vector<std::string>{std::string(c.message)}) << c.file;
+  }
+  EXPECT_LT(declaresMore.written(), std::size_t{1} << 20);
 }
 
 TEST(JwcReaderTest, FileThatCannotBeOpened) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "support/endless_pipe.h"
+#include "support/temp_dir.h"
+#include "sxf/header.h"
 #include "sxf/keywords.h"
 #include "sxf/sxf_file.h"
 #include "test_support.h"
@@ -356,6 +360,42 @@ TEST(SxfReaderTest, RefusesWhatIsNoSfcFile) {
   int code = 0;
   ASSERT_EQ(file.SXFPopMsg(first, code, second), 0);
   EXPECT_EQ(code, 1001);
+}
+
+// A pipe or a device is read as far as its first bytes may begin an SFC file, and a pipe that goes
+// on past the bound is read as a file cut short there, whatever it held by then.
+TEST(SxfReaderTest, PipesAndDevicesAreReadNoFurtherThanTheyMayBeSfc) {
+  const std::filesystem::path dir = test::scratchDir("sxf-reader-unsized");
+  const std::string block = "/*SXF\n#10 = pre_defined_colour_feature(\\'black\\')\nSXF*/\n";
+  // A whole file and endless blank lines after it: what comes past the bound is never looked at.
+  const test::EndlessPipe endless(dir / "endless.sfc", sfcWith(block), std::string(4096, '\n'));
+  const test::EndlessPipe noSfc(dir / "other.sfc", "jw_cad(c)data", std::string(4096, 'x'));
+  // clang-format off
+  const struct { std::filesystem::path file; int open; bool truncated; std::string line; } cases[] = {
+      {endless.path(), 0,     true,  "SXFopen_part21 : 1006 : "},
+      {noSfc.path(),   -1002, false, "SXFopen_part21 : 1002 : "},
+      {"/dev/zero",    -1002, false, "SXFopen_part21 : 1002 : "},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    std::ostringstream log;
+    SxfFile file(log);
+    file.setReadOptions({1, 0, std::size_t{1} << 20});
+    EXPECT_EQ(file.SXFopen_part21(c.file, kModeRead), c.open) << c.file;
+    EXPECT_EQ(file.summary().truncated, c.truncated) << c.file;
+    EXPECT_NE(log.str().find(c.line), std::string::npos) << c.file << log.str();
+  }
+  EXPECT_LT(noSfc.written(), std::size_t{1} << 20);
+}
+
+TEST(SxfReaderTest, FirstBytesThatMayBeginAnSfcFile) {
+  for (const char* bytes : {"", "\r\n  \t", "iso-10", "ISO-10303-21;", " ISO-10303-21; \r\nHEA"}) {
+    EXPECT_TRUE(mayBeginSfc(bytes)) << bytes;
+  }
+  for (const char* bytes : {"\0", "ISO-10303-22", "ISO-10303-21;;", "ISO-10303-21\n", "x\nISO"}) {
+    EXPECT_FALSE(mayBeginSfc(std::string_view(bytes, bytes[0] == 0 ? 1 : std::strlen(bytes))))
+        << bytes;
+  }
 }
 
 }  // namespace

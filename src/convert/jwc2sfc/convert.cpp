@@ -11,7 +11,6 @@
 #include <system_error>
 #include <vector>
 
-#include "common/atomic_file.h"
 #include "common/messages.h"
 #include "common/ordered_chunks.h"
 #include "common/parallel.h"
@@ -95,10 +94,10 @@ class Converter {
     }
   }
 
-  // "ファイルオープンエラー。" with the output and, found again by a trial write where it can
-  // be, the system's reason.
+  // "ファイルオープンエラー。" with the output and the system's reason, the error of the call
+  // that failed.
   void reportOutputError() {
-    const std::error_code reason = probeWrite(outputPath_);
+    const std::error_code reason = file_.writeError();
     reporter_.reportWithDetail(msg::kFileOpenError,
                                {outputPath_, reason ? reason.message() : std::string()});
   }

@@ -67,7 +67,8 @@ bool decodeSt1(std::string_view bytes, ManualRunValues& values) {
 SettingsReadStatus readSt1File(const std::filesystem::path& path, ManualRunValues& values) {
   std::string bytes;
   std::error_code ec;
-  if (!readWholeFile(path, bytes, ec)) return SettingsReadStatus::kCannotOpen;
+  // The values are all there is to read, also of a pipe or a device that never ends.
+  if (!readFileStart(path, kSt1FileSize, bytes, ec)) return SettingsReadStatus::kCannotOpen;
   return decodeSt1(bytes, values) ? SettingsReadStatus::kRead : SettingsReadStatus::kDamaged;
 }
 

@@ -104,7 +104,10 @@ JwfReadStatus readJwfFile(const std::filesystem::path& path, JwfTextKinds& kinds
   if (ec) return JwfReadStatus::kCannotOpen;
   if (size > kMaxJwfFileBytes) return JwfReadStatus::kTooLarge;
   std::string bytes;
-  if (!readWholeFile(path, bytes, ec)) return JwfReadStatus::kCannotOpen;
+  // Bounded also should it have become a pipe meanwhile.
+  if (!readWholeFile(path, bytes, ec, {kMaxJwfFileBytes, nullptr})) {
+    return ec == std::errc::file_too_large ? JwfReadStatus::kTooLarge : JwfReadStatus::kCannotOpen;
+  }
   // It may have grown since its size was taken.
   if (bytes.size() > kMaxJwfFileBytes) return JwfReadStatus::kTooLarge;
   kinds = parseJwf(bytes);

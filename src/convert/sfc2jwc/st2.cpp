@@ -86,7 +86,8 @@ SettingsReadStatus readSt2File(const std::filesystem::path& path, SfcToJwcSettin
                                ColourRowPens& colourRowPens) {
   std::string bytes;
   std::error_code ec;
-  if (!readWholeFile(path, bytes, ec)) return SettingsReadStatus::kCannotOpen;
+  // The values are all there is to read, also of a pipe or a device that never ends.
+  if (!readFileStart(path, kSt2FileSize, bytes, ec)) return SettingsReadStatus::kCannotOpen;
   return decodeSt2(bytes, settings, colourRowPens) ? SettingsReadStatus::kRead
                                                    : SettingsReadStatus::kDamaged;
 }
