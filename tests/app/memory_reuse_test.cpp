@@ -77,6 +77,7 @@ TEST(MemoryReuseTest, ThreadsShareTheHeapsOfTheFilesConvertedAtOnce) {
       constexpr int kThreads = 8;
       std::barrier allocated(kThreads + 1);
       std::vector<std::jthread> threads;
+      threads.reserve(kThreads);
       for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&] {
           void* p = std::malloc(100);
