@@ -222,13 +222,18 @@ void FolderRun::convertFiles(std::stop_token stop) {
       markFinished(i);
       continue;
     }
+    bool flushersRun = true;
     {
       std::lock_guard lock(mutex_);
       toFlush_.push_back(i);
+      flushersRun = flushers_ != 0;
     }
-    flushQueued_.notify_one();
-    // Without flushers the calling thread flushes, while it waits for the file it commits next.
-    fileFinished_.notify_one();
+    if (flushersRun) {
+      flushQueued_.notify_one();
+    } else {
+      // The calling thread flushes, while it waits for the file it commits next.
+      fileFinished_.notify_one();
+    }
   }
 }
 
