@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 
 #include "common/messages.h"
 #include "common/parallel.h"
+#include "common/short_of_memory.h"
 
 namespace plovik::app {
 
@@ -20,19 +23,35 @@ struct Workers {
   ~Workers() {
     for (auto& t : threads) t.request_stop();
   }
+  // Starts up to `count` threads running `work`, fewer when the system refuses one; how many.
+  template <typename Work>
+  std::size_t start(const ThreadStarter& starter, std::size_t count, const Work& work) {
+    std::size_t started = 0;
+    for (; started < count; ++started) {
+      try {
+        threads.push_back(starter.start(work));
+      } catch (const std::system_error&) {
+        break;
+      } catch (const std::bad_alloc&) {
+        break;
+      }
+    }
+    return started;
+  }
 };
 
 }  // namespace
 
 FolderRun::FolderRun(const std::vector<WorkItem>& items, Direction direction, Unit unit,
                      const FilePipeline& pipeline, DriverListener& listener,
-                     CommitCalls* commitCalls)
+                     CommitCalls* commitCalls, const ThreadStarter* threads)
     : items_(items),
       direction_(direction),
       unit_(unit),
       pipeline_(pipeline),
       listener_(listener),
       calls_(commitCalls != nullptr ? *commitCalls : systemCalls_),
+      threads_(threads != nullptr ? *threads : systemThreads_),
       outcomes_(items.size()),
       outputTakenBy_(items.size(), kNone) {
   result_.files = items.size();
@@ -59,27 +78,57 @@ void FolderRun::markTakenOutputs() {
 
 void FolderRun::convertItem(std::size_t i) {
   Outcome& outcome = outcomes_[i];
-  if (outputTakenBy_[i] != kNone) {
-    outcome.messages.push_back(std::string(msg::kOutputNameTaken) +
-                               items_[outputTakenBy_[i]].sourceName);
-    outcome.details.emplace_back();
-    outcome.record = std::make_unique<FileRecord>();
-    outcome.record->notes.endLines();
-    return;
-  }
-  RecordingReporter reporter;
-  auto record = std::make_unique<FileRecord>();
   try {
-    outcome.converted = pipeline_(items_[i].source, items_[i].output, reporter, *record,
-                                  unit_ == Unit::kFolder ? &outcome.staged : nullptr);
+    if (outputTakenBy_[i] != kNone) {
+      outcome.messages.push_back(std::string(msg::kOutputNameTaken) +
+                                 items_[outputTakenBy_[i]].sourceName);
+      outcome.details.emplace_back();
+      outcome.record = std::make_unique<FileRecord>();
+      outcome.record->notes.endLines();
+      return;
+    }
+    RecordingReporter reporter;
+    auto record = std::make_unique<FileRecord>();
+    try {
+      outcome.converted = pipeline_(items_[i].source, items_[i].output, reporter, *record,
+                                    unit_ == Unit::kFolder ? &outcome.staged : nullptr);
+    } catch (...) {
+      outcome.error = std::current_exception();
+    }
+    outcome.read = outcome.converted;
+    outcome.messages = std::move(reporter.messages);
+    outcome.details = std::move(reporter.details);
+    if (!outcome.error) {
+      record->notes.endLines();
+      outcome.record = std::move(record);
+    }
   } catch (...) {
     outcome.error = std::current_exception();
   }
-  outcome.read = outcome.converted;
+  // The conversion's memory is given back by now, which leaves enough for the message; if not,
+  // the exception stays, for the caller of the run.
+  if (outcome.error && isShortOfMemory(outcome.error)) {
+    try {
+      failForMemory(i);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+  }
+}
+
+void FolderRun::failForMemory(std::size_t i) {
+  Outcome& outcome = outcomes_[i];
+  outcome.staged.discard();
+  auto record = std::make_unique<FileRecord>();
   record->notes.endLines();
-  outcome.messages = std::move(reporter.messages);
+  // Until the end the exception stays, so a failure on the way leaves the outcome to the caller.
+  outcome.details.resize(outcome.messages.size());  // a report the failure cut short
+  outcome.messages.emplace_back(msg::kOutOfMemory);
+  outcome.details.emplace_back();
   outcome.record = std::move(record);
-  outcome.details = std::move(reporter.details);
+  outcome.converted = false;
+  outcome.read = false;
+  outcome.error = nullptr;
 }
 
 void FolderRun::announce(std::size_t i) {
@@ -120,21 +169,41 @@ void FolderRun::runOnThreads(unsigned jobs) {
   window_ = std::max<std::size_t>(stagedFileLimit(), 1);
   const std::size_t converters =
       std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(items_.size(), 1));
-  const std::size_t flushers = std::min<std::size_t>(converters, 8);
   done_.assign(items_.size(), 0);
+  toFlush_.reserve(items_.size());
   Workers workers;
-  for (std::size_t w = 0; w < converters; ++w) {
-    workers.threads.emplace_back([this](std::stop_token stop) { convertFiles(std::move(stop)); });
+  workers.threads.reserve(converters + std::min<std::size_t>(converters, 8));
+  // Converters first: with few threads to be had, converting is what they are best used for.
+  const std::size_t started = workers.start(
+      threads_, converters, [this](std::stop_token stop) { convertFiles(std::move(stop)); });
+  if (started == 0) return runAlone();
+  const std::size_t flushers =
+      workers.start(threads_, std::min<std::size_t>(started, 8),
+                    [this](std::stop_token stop) { flushFiles(std::move(stop)); });
+  {
+    std::lock_guard lock(mutex_);
+    flushers_ = flushers;
   }
-  for (std::size_t f = 0; f < flushers; ++f) {
-    workers.threads.emplace_back([this](std::stop_token stop) { flushFiles(std::move(stop)); });
-  }
+  fileFinished_.notify_one();
   commitAndPassOnInOrder();
   {
     std::lock_guard lock(mutex_);
     allDone_ = true;
   }
   flushQueued_.notify_all();
+}
+
+void FolderRun::runAlone() {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    announce(i);
+    convertItem(i);
+    ReplacedFiles replaced;
+    if (!outcomes_[i].error) {
+      outcomes_[i].staged.flush(calls_);
+      putInPlace(i, i + 1, replaced);
+    }
+    passOutcomeOn(i);
+  }
 }
 
 void FolderRun::convertFiles(std::stop_token stop) {
@@ -155,11 +224,18 @@ void FolderRun::convertFiles(std::stop_token stop) {
       markFinished(i);
       continue;
     }
+    bool flushersRun = true;
     {
       std::lock_guard lock(mutex_);
       toFlush_.push_back(i);
+      flushersRun = flushers_ != 0;
     }
-    flushQueued_.notify_one();
+    if (flushersRun) {
+      flushQueued_.notify_one();
+    } else {
+      // The calling thread flushes, while it waits for the file it commits next.
+      fileFinished_.notify_one();
+    }
   }
 }
 
@@ -169,16 +245,16 @@ void FolderRun::flushFiles(std::stop_token stop) {
     ReplacedFiles replaced;
     {
       std::unique_lock lock(mutex_);
-      const bool go = flushQueued_.wait(
-          lock, stop, [&] { return !toRelease_.empty() || !toFlush_.empty() || allDone_; });
+      const bool go = flushQueued_.wait(lock, stop, [&] {
+        return !toRelease_.empty() || flushedUpTo_ < toFlush_.size() || allDone_;
+      });
       if (!toRelease_.empty()) {
         replaced = std::move(toRelease_.front());
         toRelease_.pop_front();
-      } else if (!go || toFlush_.empty()) {
+      } else if (!go || flushedUpTo_ == toFlush_.size()) {
         return;
       } else {
-        i = toFlush_.front();
-        toFlush_.pop_front();
+        i = toFlush_[flushedUpTo_++];
       }
     }
     if (!replaced.empty()) {
@@ -220,7 +296,16 @@ void FolderRun::commitAndPassOnInOrder() {
 std::size_t FolderRun::waitForReady(std::size_t first) {
   std::size_t end = first + 1;
   std::unique_lock lock(mutex_);
-  fileFinished_.wait(lock, [&] { return done_[first] != 0; });
+  const auto mustFlush = [&] { return flushers_ == 0 && flushedUpTo_ < toFlush_.size(); };
+  for (;;) {
+    fileFinished_.wait(lock, [&] { return done_[first] != 0 || mustFlush(); });
+    if (done_[first] != 0) break;
+    const std::size_t i = toFlush_[flushedUpTo_++];
+    lock.unlock();
+    outcomes_[i].staged.flush(calls_);
+    lock.lock();
+    done_[i] = 1;
+  }
   while (end < items_.size() && done_[end] != 0) ++end;
   return end;
 }
@@ -231,19 +316,21 @@ void FolderRun::commitReady(std::size_t first, std::size_t end) {
   while (last < end && !outcomes_[last].error) ++last;
   ReplacedFiles replaced;
   putInPlace(first, last, replaced);
-  const bool handOver = !replaced.empty();
+  bool handedOver = false;
   {
     std::lock_guard lock(mutex_);
     committed_ = end;
     // The replaced files take the descriptors of the outputs put in place, and count against the
-    // window until a flusher has let go of them.
-    if (handOver) {
+    // window until a flusher has let go of them; with no flusher running, the calling thread lets
+    // go of them itself as it leaves.
+    if (!replaced.empty() && flushers_ != 0) {
       held_ += replaced.size();
       toRelease_.push_back(std::move(replaced));
+      handedOver = true;
     }
   }
   windowMoved_.notify_all();
-  if (handOver) flushQueued_.notify_one();
+  if (handedOver) flushQueued_.notify_one();
 }
 
 void FolderRun::putInPlace(std::size_t first, std::size_t last, ReplacedFiles& replaced) {

@@ -12,6 +12,11 @@
 //
 // The file unit converts its one file on the calling thread, and the writer puts the output in
 // place itself.
+//
+// A file whose conversion runs out of memory fails with "メモリが足りません。" and the run goes on
+// with the next. Threads that cannot be started leave their work to those that can: converters
+// flush their own outputs when no flusher starts, and the calling thread converts alone when no
+// converter does.
 #pragma once
 
 #include <condition_variable>
@@ -27,6 +32,7 @@
 #include "app/driver.h"
 #include "app/file_record.h"
 #include "common/atomic_file.h"
+#include "common/parallel.h"
 #include "common/reporter.h"
 
 namespace plovik::app {
@@ -35,9 +41,10 @@ namespace plovik::app {
 /// then `run`.
 class FolderRun {
  public:
-  /// `commitCalls` null for the system's. Everything passed in must outlive the run.
+  /// `commitCalls` and `threads` null for the system's. Everything passed in must outlive the run.
   FolderRun(const std::vector<WorkItem>& items, Direction direction, Unit unit,
-            const FilePipeline& pipeline, DriverListener& listener, CommitCalls* commitCalls);
+            const FilePipeline& pipeline, DriverListener& listener, CommitCalls* commitCalls,
+            const ThreadStarter* threads = nullptr);
   FolderRun(const FolderRun&) = delete;
   FolderRun& operator=(const FolderRun&) = delete;
 
@@ -63,6 +70,8 @@ class FolderRun {
   void markTakenOutputs();
   /// Converts item `i` into its outcome, or refuses it when its output is taken.
   void convertItem(std::size_t i);
+  /// Makes item `i`'s outcome a failure for want of memory, its staged output dropped.
+  void failForMemory(std::size_t i);
   /// The progress and, SFC to JWC, the names of item `i`, before its outcome is waited for.
   void announce(std::size_t i);
   /// Sends the events of item `i`'s outcome and lets go of it.
@@ -72,6 +81,9 @@ class FolderRun {
   void runInOrder();
   /// The folder unit: workers and flushers, and the calling thread committing in file order.
   void runOnThreads(unsigned jobs);
+  /// The folder unit on the calling thread alone: each item converted, flushed, put in place and
+  /// sent in turn.
+  void runAlone();
   /// A worker: converts the next item inside the window until none is left.
   void convertFiles(std::stop_token stop);
   /// A flusher: lets go of replaced files handed over, else flushes the next staged output.
@@ -80,7 +92,8 @@ class FolderRun {
   void markFinished(std::size_t i);
   /// The calling thread's part: commits what is ready in file order and sends its events.
   void commitAndPassOnInOrder();
-  /// Waits until item `first` is ready; the end of the run of ready items from there.
+  /// Waits until item `first` is ready, flushing what is queued when no flusher runs; the end of
+  /// the run of ready items from there.
   std::size_t waitForReady(std::size_t first);
   /// Commits the ready items [first, end) up to a file whose pipeline threw and moves the window
   /// on. The files the renames replaced are handed to the flushers, and count against the window
@@ -95,9 +108,11 @@ class FolderRun {
   const Unit unit_;
   const FilePipeline& pipeline_;
   DriverListener& listener_;
-  // The system's calls, used when the caller passes none.
+  // The system's calls and threads, used when the caller passes none.
   CommitCalls systemCalls_;
   CommitCalls& calls_;
+  const ThreadStarter systemThreads_;
+  const ThreadStarter& threads_;
 
   RunResult result_;
   // Filled by the worker that converts the file, read by the calling thread once it is ready.
@@ -120,8 +135,12 @@ class FolderRun {
   std::condition_variable_any fileFinished_;
   // Per item: converted and, when staged, flushed; the commit takes what is ready in order.
   std::vector<char> done_;
-  // Staged outputs the workers have converted, for the flushers to make durable.
-  std::deque<std::size_t> toFlush_;
+  // Staged outputs the workers have converted, for the flushers to make durable: each item is
+  // queued once at most, so the room is made before the run and queuing never allocates.
+  std::vector<std::size_t> toFlush_;
+  std::size_t flushedUpTo_ = 0;  // the queue's head in `toFlush_`
+  // The flushers that started; until they are started, kNone.
+  std::size_t flushers_ = kNone;
   // Files the renames replaced, for the flushers to let go of off the calling thread.
   std::deque<ReplacedFiles> toRelease_;
   // Replaced files handed to the flushers and not let go of yet, which hold descriptors as

@@ -1,4 +1,5 @@
-// How the C library's allocator treats the memory a conversion gives back.
+// How the C library's allocator treats the memory a conversion gives back, and how many heaps it
+// keeps.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +20,13 @@ bool keepFreedMemoryForReuse();
 /// after it is done with them (about 0.7 × the file more for a large SFC file).
 bool giveFreedMemoryBack();
 
-/// The allocator set for a run that converts `files` files: `keepFreedMemoryForReuse` for more
-/// than one, `giveFreedMemoryBack` otherwise. Process-wide; a program calls it before each run.
-bool suitAllocatorToRun(std::size_t files);
+/// The allocator set for a run that converts `files` files, `jobs` at once (0: one per core):
+/// `keepFreedMemoryForReuse` for more than one file, `giveFreedMemoryBack` otherwise; and at most
+/// one heap (arena) for each file converted at once besides the program's own, which the threads
+/// of a file's conversion share. Left alone, the allocator starts a heap for each new thread that
+/// allocates, up to eight a core, and each reserves 64 MB of address space at once: under a limit
+/// of address space, room taken from the conversions. Process-wide; a program calls it before
+/// each run, before its threads start. Returns whether the allocator took every setting.
+bool suitAllocatorToRun(std::size_t files, unsigned jobs);
 
 }  // namespace plovik::app

@@ -264,7 +264,7 @@ int runConvert(const ConvertOptions& options, const app::Environment& environmen
 
   job.setClock(app::clockFromEnvironment(environment));
   job.setFileThreads(app::threadsPerFile(items->size(), request.jobs));
-  app::suitAllocatorToRun(items->size());
+  app::suitAllocatorToRun(items->size(), request.jobs);
   if (options.otherPen) job.setOtherColourPen(static_cast<std::int16_t>(*options.otherPen - 1));
 
   listener.expectFiles(items->size());

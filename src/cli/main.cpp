@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
@@ -10,11 +11,15 @@
 #include <vector>
 
 #include "app/file_kind.h"
+#include "app/memory_reuse.h"
 #include "cli/check_command.h"
 #include "cli/convert_command.h"
 #include "cli/info_jwc.h"
 #include "cli/info_sfc.h"
 #include "cli/render_command.h"
+#include "cli/stream_reporter.h"
+#include "common/messages.h"
+#include "common/short_of_memory.h"
 
 namespace {
 
@@ -26,6 +31,20 @@ int runInfo(const std::filesystem::path& file, std::ostream& out, std::ostream& 
     return plovik::cli::printSfcInfo(file, out, err);
   }
   return plovik::cli::printJwcInfo(file, out, err);
+}
+
+// Runs `command` on `file`. Where memory, or a thread to start, runs out beyond what the command
+// answers for itself, that is said of the file and the command fails; what it was writing is
+// left unfinished, and the file it would have replaced stays as it was.
+template <typename Command>
+int shortOfMemoryTold(const std::filesystem::path& file, std::ostream& err, Command&& command) {
+  try {
+    return command();
+  } catch (...) {
+    if (!plovik::isShortOfMemory(std::current_exception())) throw;
+  }
+  plovik::cli::StreamReporter(err, file).report(plovik::msg::kOutOfMemory);
+  return plovik::cli::kExitFailed;
 }
 
 }  // namespace
@@ -83,15 +102,35 @@ int main(int argc, char** argv) {
     return status == 0 ? 0 : kUsageError;
   }
 
-  if (*info) return runInfo(infoFile, std::cout, std::cerr);
-  if (*renderCommand) {
-    return plovik::cli::runRender(render, plovik::app::processEnvironment(), std::cout, std::cerr);
+  // One file each, read on every core: the allocator set as for a conversion of one file.
+  if (*info || *renderCommand || *check) plovik::app::suitAllocatorToRun(1, 0);
+  if (*info) {
+    return shortOfMemoryTold(infoFile, std::cerr,
+                             [&] { return runInfo(infoFile, std::cout, std::cerr); });
   }
-  if (*check) return plovik::cli::runCheck(checkFiles, std::cout, std::cerr);
+  if (*renderCommand) {
+    return shortOfMemoryTold(render.source, std::cerr, [&] {
+      return plovik::cli::runRender(render, plovik::app::processEnvironment(), std::cout,
+                                    std::cerr);
+    });
+  }
+  if (*check) {
+    // A file at a time, so that the one that ran out of memory is named and the others checked.
+    int status = plovik::cli::kExitOk;
+    for (const std::filesystem::path& file : checkFiles) {
+      status = std::max(status, shortOfMemoryTold(file, std::cerr, [&] {
+                          return plovik::cli::runCheck({file}, std::cout, std::cerr);
+                        }));
+    }
+    return status;
+  }
   if (options.source.empty()) {
     std::cerr << app.help();
     return kUsageError;
   }
   options.progressBar = ::isatty(STDERR_FILENO) == 1;
-  return plovik::cli::runConvert(options, plovik::app::processEnvironment(), std::cout, std::cerr);
+  return shortOfMemoryTold(options.source, std::cerr, [&] {
+    return plovik::cli::runConvert(options, plovik::app::processEnvironment(), std::cout,
+                                   std::cerr);
+  });
 }

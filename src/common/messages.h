@@ -9,6 +9,8 @@ namespace plovik::msg {
 inline constexpr std::string_view kCannotOpenFile = "ファイルが開けません。";
 inline constexpr std::string_view kFileOpenError = "ファイルオープンエラー。";
 inline constexpr std::string_view kDamagedFile = "ファイルが壊れています。";
+/// A file whose conversion, reading or check ran out of memory (or of threads to start).
+inline constexpr std::string_view kOutOfMemory = "メモリが足りません。";
 
 // JWC drawings.
 inline constexpr std::string_view kNotJwcData = "ファイルがＪＷＣ＿ＣＡＤのデータではありません。";

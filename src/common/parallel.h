@@ -10,12 +10,29 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
+#include <new>
+#include <stop_token>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace plovik {
+
+/// Starts the threads that work is shared out to, apart so that a test can refuse some, as a
+/// system short of memory or of threads does. The work done on threads that are not started
+/// falls to those that are, down to the calling thread alone.
+class ThreadStarter {
+ public:
+  virtual ~ThreadStarter() = default;
+  /// A thread running `work`; throws std::system_error (or std::bad_alloc) when the system cannot
+  /// start one.
+  [[nodiscard]] virtual std::jthread start(std::function<void(std::stop_token)> work) const {
+    return std::jthread(std::move(work));
+  }
+};
 
 /// The cores this process may run on: those of its affinity mask where the system tells it (so a
 /// run limited to some cores, by `taskset` or a container's cpuset, starts no more threads than
@@ -42,7 +59,8 @@ inline unsigned threadCount(unsigned requested) {
 /// started and the first exception is thrown again here. A thread that cannot be started leaves
 /// its share to the others.
 template <typename Task>
-void parallelFor(std::size_t count, unsigned threads, Task&& task) {
+void parallelFor(std::size_t count, unsigned threads, Task&& task,
+                 const ThreadStarter& starter = ThreadStarter()) {
   const std::size_t workers = std::min<std::size_t>(std::max(1u, threads), count);
   if (workers <= 1) {
     for (std::size_t i = 0; i < count; ++i) task(i);
@@ -70,9 +88,11 @@ void parallelFor(std::size_t count, unsigned threads, Task&& task) {
     pool.reserve(workers - 1);
     for (std::size_t t = 1; t < workers; ++t) {
       try {
-        pool.emplace_back(work);
+        pool.push_back(starter.start([&](std::stop_token) { work(); }));
       } catch (const std::system_error&) {
         break;
+      } catch (const std::bad_alloc&) {
+        break;  // no room for the thread's stack or state
       }
     }
     work();
@@ -84,15 +104,19 @@ void parallelFor(std::size_t count, unsigned threads, Task&& task) {
 /// none shorter than `grain` but the last, on up to `threads` threads: a loop over elements
 /// that do not depend on each other.
 template <typename Task>
-void parallelRanges(std::size_t count, unsigned threads, std::size_t grain, Task&& task) {
+void parallelRanges(std::size_t count, unsigned threads, std::size_t grain, Task&& task,
+                    const ThreadStarter& starter = ThreadStarter()) {
   if (count == 0) return;
   const std::size_t parts = std::min<std::size_t>(
       std::max(1u, threads), (count + grain - 1) / std::max<std::size_t>(grain, 1));
   const std::size_t step = (count + parts - 1) / parts;
-  parallelFor(parts, threads, [&](std::size_t k) {
-    const std::size_t begin = k * step;
-    if (begin < count) task(begin, std::min(count, begin + step));
-  });
+  parallelFor(
+      parts, threads,
+      [&](std::size_t k) {
+        const std::size_t begin = k * step;
+        if (begin < count) task(begin, std::min(count, begin + step));
+      },
+      starter);
 }
 
 }  // namespace plovik

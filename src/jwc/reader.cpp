@@ -206,6 +206,13 @@ std::optional<Sections> declaredSections(const JwcDrawing& drawing, std::size_t 
   s.arcs = elementCount(drawing.headerValues[kArcCountIndex]);
   s.texts = elementCount(drawing.headerValues[kTextCountIndex]);
   s.points = elementCount(drawing.headerValues[kPointCountIndex]);
+  // The pointers are where the writing program held the pool in its memory, segment and offset,
+  // the pool in one segment: both name it, and the size is the distance between the offsets.
+  // Pointers in two segments give no size that every writer agrees on (16-byte paragraphs to the
+  // program, 64 KB to some that count them), and a pool of the wrong size loses texts unseen.
+  if (parsePoolSegment(drawing.poolStart) != parsePoolSegment(drawing.poolEnd)) {
+    return std::nullopt;
+  }
   s.poolSize = std::int64_t{parsePoolOffset(drawing.poolEnd)} - parsePoolOffset(drawing.poolStart);
   if (s.lines < 0 || s.arcs < 0 || s.texts < 0 || s.points < 0 || s.poolSize < 0) {
     return std::nullopt;
@@ -286,6 +293,15 @@ void readSections(std::string_view bytes, const Sections& s, JwcDrawing& drawing
 }
 
 }  // namespace
+
+int parsePoolSegment(std::string_view pointer) {
+  int value = 0;
+  for (std::size_t pos = 0;
+       pos < kMaxPoolDigits && pos < pointer.size() && isHexDigit(pointer[pos]); ++pos) {
+    value = value * 16 + hexValue(pointer[pos]);
+  }
+  return value;
+}
 
 int parsePoolOffset(std::string_view pointer) {
   const std::size_t colon = pointer.find(':');

@@ -19,15 +19,20 @@ namespace plovik::jwc {
 
 /// Reads a JWC drawing held in memory. Returns 1 on success; on failure reports the reason (not a
 /// JWC drawing, old version, a header block with too many items, or a damaged file: an element
-/// count that is negative or not a finite number, or counts, pool or layer names that run past
-/// its end) and returns 0. A failed read changes no list and no table; header values parsed
-/// before the failure keep their new values.
+/// count that is negative or not a finite number, pool pointers in two segments, or counts, pool
+/// or layer names that run past its end) and returns 0. A failed read changes no list and no table;
+/// header values parsed before the failure keep their new values.
 ///
 /// On success the header members, `oldLayout`, the tables, the read lists (back = last record of
 /// the file) and the text pool are set. Every read starts from the new-drawing header values, so
 /// a header block holding fewer items than its maximum leaves the others at those values.
 /// `paperCode` and, in the old layout, `groupScales` are not touched.
 [[nodiscard]] int readJwcBytes(JwcDrawing& drawing, std::string_view bytes, Reporter& reporter);
+
+/// The segment part of a text pool pointer ("ssss:oooo", or the shorter "s:oooo"): up to four
+/// hexadecimal digits from its start, read up to the first character that is not one. No digits
+/// give 0.
+int parsePoolSegment(std::string_view pointer);
 
 /// The offset part of a text pool pointer ("ssss:oooo", or the shorter "s:oooo" some files hold):
 /// up to four hexadecimal digits after the colon, read up to the first character that

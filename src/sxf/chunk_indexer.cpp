@@ -48,8 +48,8 @@ BlockPlace placeOf(std::string_view text, std::string_view bytes, const std::str
   return p;
 }
 
-// Room for what a stretch of this size can hold, so the arrays seldom grow (untouched capacity
-// costs address space, not memory).
+// Room for what a stretch of this size can hold, so the arrays seldom grow while it is parsed
+// (untouched capacity costs address space, not memory).
 void reserveFor(std::size_t bytes, IndexChunk& out) {
   out.values().reserve(bytes / 8);
   out.features().reserve(bytes / 64);
@@ -76,6 +76,11 @@ std::size_t ChunkIndexer::run(std::size_t start, std::size_t end, char lineEnd) 
   const std::size_t dataEnd = scanBlocks(bytes, start, lineEnd, out_.joined(),
                                          [this](const ScannedBlock& b) { onBlock(b); });
   parser_ = nullptr;
+  // The arrays are kept until the file is read whole: untouched room would hold address space
+  // that the chunks after it may need, about half as much again as the stretch's features take.
+  out_.values().shrink_to_fit();
+  out_.features().shrink_to_fit();
+  out_.strings().shrink_to_fit();
   return dataEnd;
 }
 

@@ -502,7 +502,7 @@ void CMainDlg::runConversion() {
             });
           }
           job.setFileThreads(app::threadsPerFile(items->size(), request.jobs));
-          app::suitAllocatorToRun(items->size());
+          app::suitAllocatorToRun(items->size(), request.jobs);
           *status = app::runPlannedConversion(request, *items, job.pipelines(), reporting).status;
         } catch (...) {
           listener.call(std::string(msg::kConversionAborted));

@@ -7,15 +7,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <mutex>
+#include <new>
 #include <ostream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
+#include <tuple>
 
+#include "app/folder_run.h"
 #include "common/atomic_file.h"
 #include "common/file_reader.h"
 #include "common/messages.h"
 #include "support/faulty_commit.h"
+#include "support/refusing_threads.h"
 #include "support/temp_dir.h"
 
 namespace plovik::app {
@@ -439,6 +445,94 @@ TEST_F(DriverTest, AnExceptionInAPipelineReachesTheCaller) {
     request.jobs = jobs;
     EXPECT_THROW(run(request), std::runtime_error);
     EXPECT_EQ(listener_.events.back(), "progress 2") << jobs;
+  }
+}
+
+// A file whose conversion runs out of memory, or of threads, fails with a message of its own and
+// keeps its old output, though the pipeline had staged a new one; the files after it convert.
+TEST_F(DriverTest, AFileThatRunsOutOfMemoryFailsAndTheRunGoesOn) {
+  for (const char* name : {"a", "b", "c"})
+    put(name + std::string(".jwc"), std::string(kMagic) + name);
+  const std::exception_ptr failures[] = {
+      std::make_exception_ptr(std::bad_alloc()),
+      std::make_exception_ptr(
+          std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)))};
+  for (const std::exception_ptr& failure : failures) {
+    pipelines_.jwcToSfc = [failure](const fs::path& in, const fs::path& out, Reporter& r,
+                                    FileRecord& record, StagedFiles* staging) {
+      const bool converted = fakeJwcToSfc(in, out, r, record, staging);
+      if (in.filename() == "b.jwc") std::rethrow_exception(failure);
+      return converted;
+    };
+    for (unsigned jobs : {1u, 3u}) {
+      fs::remove_all(dst_);
+      fs::create_directories(dst_);
+      ASSERT_FALSE(writeFileAtomically(dst_ / "b.sfc", "old b"));
+      ConversionRequest request = folderRequest();
+      request.jobs = jobs;
+      const RunResult result = run(request);
+      EXPECT_EQ(result.failed, 1u) << jobs;
+      EXPECT_EQ(listener_.events,
+                (Events{"progress 0", "progress 1", "converting a.jwc -> a.sfc", "done a.jwc ok",
+                        "progress 2", msgLine("b.jwc", msg::kOutOfMemory), "done b.jwc failed",
+                        "progress 3", "converting c.jwc -> c.sfc", "done c.jwc ok", "progress 10",
+                        kFinal, "progress 0"}))
+          << jobs;
+      EXPECT_EQ(contents(dst_ / "a.sfc"), "SFC of jw_cad(c)dataa") << jobs;
+      EXPECT_EQ(contents(dst_ / "b.sfc"), "old b") << jobs;
+      EXPECT_EQ(contents(dst_ / "c.sfc"), "SFC of jw_cad(c)datac") << jobs;
+      EXPECT_EQ(entries(dst_), 3u) << jobs;
+    }
+  }
+  // The file unit: the one file fails with the message.
+  pipelines_.jwcToSfc = [](const fs::path&, const fs::path&, Reporter&, FileRecord&,
+                           StagedFiles*) -> bool { throw std::bad_alloc(); };
+  ConversionRequest request;
+  request.unit = Unit::kFile;
+  request.sourceFolder = src_;
+  request.sourceFile = "b.jwc";
+  request.destFolder = dst_;
+  request.destFile = "b.sfc";
+  EXPECT_EQ(run(request).failed, 1u);
+  EXPECT_EQ(listener_.events,
+            (Events{"progress 0", "progress 3", msgLine("b.jwc", msg::kOutOfMemory),
+                    "done b.jwc failed", "progress 10", kFinal, "progress 0"}));
+  EXPECT_EQ(contents(dst_ / "b.sfc"), "old b");
+}
+
+// Threads the system will not start leave their work to those it does, down to the calling
+// thread alone: the run gives the events and files of a run on every thread it asked for.
+TEST_F(DriverTest, FolderRunConvertsOnTheThreadsThatStart) {
+  for (int i = 0; i < 12; ++i) {
+    const std::string n = std::to_string(10 + i);
+    put((i < 3 ? "slow" : "f") + n + ".jwc", i % 4 == 1 ? "junk" : std::string(kMagic) + n);
+  }
+  ASSERT_FALSE(writeFileAtomically(dst_ / "f15.sfc", "old"));
+  const std::optional<std::vector<WorkItem>> items = planConversion(folderRequest(), listener_);
+  ASSERT_TRUE(items);
+  const auto runWith = [&](unsigned jobs, const ThreadStarter* threads) {
+    listener_.events.clear();
+    const RunResult result = FolderRun(*items, Direction::kJwcToSfc, Unit::kFolder,
+                                       pipelines_.jwcToSfc, listener_, nullptr, threads)
+                                 .run(jobs);
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dst_)) {
+      files[e.path().filename().string()] = contents(e.path());
+    }
+    return std::make_tuple(result.failed, listener_.events, files);
+  };
+  const auto serial = runWith(1, nullptr);
+  EXPECT_EQ(std::get<0>(serial), 3u);
+  // Four converters and four flushers asked for: none started; one converter; the converters
+  // but no flusher; all but two flushers.
+  for (const std::size_t allowed : {0u, 1u, 4u, 6u}) {
+    fs::remove_all(dst_);
+    fs::create_directories(dst_);
+    ASSERT_FALSE(writeFileAtomically(dst_ / "f15.sfc", "old"));
+    const test::RefusingThreadStarter threads(allowed);
+    EXPECT_EQ(runWith(4, &threads), serial) << allowed;
+    EXPECT_EQ(threads.started(), allowed);
+    EXPECT_GT(threads.refused(), 0u);
   }
 }
 

@@ -113,7 +113,7 @@ struct FillPenRow {
   int manualPen;     // the pen the manual table below gives the colour's first used row
 };
 const FillPenRow kFillPenRows[] = {
-    {1, 0, 2},  {2, 1, 3},  {3, 3, 4},  {4, 6, 5},  {5, 4, 6},  {6, 5, 1},  {7, 1, 2},  {8, 2, 3},
+    {1, 2, 2},  {2, 1, 3},  {3, 3, 4},  {4, 6, 5},  {5, 4, 6},  {6, 5, 1},  {7, 1, 2},  {8, 2, 3},
     {9, 1, 4},  {10, 1, 5}, {11, 1, 6}, {12, 1, 0}, {13, 1, 2}, {14, 1, 3}, {15, 1, 4}, {16, 1, 5},
 };
 // clang-format on

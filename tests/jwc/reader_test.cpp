@@ -196,6 +196,64 @@ TEST(JwcReaderTest, ParsePoolOffset) {
   };
   // clang-format on
   for (const auto& c : cases) EXPECT_EQ(parsePoolOffset(c.pointer), c.offset) << c.pointer;
+  // clang-format off
+  const struct { std::string_view pointer; int segment; } segments[] = {
+      {"6097:0128", 0x6097}, {"0:10ea", 0}, {"0001:0000", 1}, {"ffff:0000", 0xffff},
+      {"12345:0000", 0x1234}, {"zz:0000", 0}, {"", 0}, {"00000001a", 0},
+  };
+  // clang-format on
+  for (const auto& c : segments) EXPECT_EQ(parsePoolSegment(c.pointer), c.segment) << c.pointer;
+}
+
+// The pool pointers are the pool's far pointers in the memory of the program that wrote the
+// file, both in the one segment that held the pool ("6097:0000,6097:0128"): the size is the
+// distance between their offsets, whatever the segment. Pointers in two segments give no size
+// all writers agree on, so such a file is refused, not read with its texts cut from a pool of
+// the wrong size.
+TEST(JwcReaderTest, PoolPointersNameOneSegment) {
+  // A 65,536-byte pool whose end pointer counts the segment as 64 KB: two texts, the second's
+  // string in the pool's last bytes, then a point and named layers.
+  JwcFileBuilder wide;
+  wide.block2 = "0,0,2,1";
+  wide.block4 = "0000:0000,0001:0000";
+  JwcText first, last;
+  last.textOffset = 0xfffa;
+  wide.texts = textBytes(first) + textBytes(last);
+  wide.pool = std::string(0x10000, 'p');
+  wide.pool.replace(0, 4, std::string("abc\0", 4));
+  wide.pool.replace(0xfffa, 6, std::string("wxyz\0\0", 6));
+  wide.points = pointBytes(JwcPoint{1, 2, 3, 4, 0x40, 0});
+  wide.layerNames.replace(0, 8, "GROUND01");
+  {
+    JwcDrawing d;
+    d.textPool = "old";
+    RecordingReporter r;
+    EXPECT_EQ(readExact(d, wide.build(), r), 0);
+    EXPECT_EQ(r.messages, std::vector<std::string>{std::string(msg::kDamagedFile)});
+    EXPECT_EQ(d.textPool, "old");
+  }
+
+  // clang-format off
+  const struct { std::string_view start, end; int size; } cases[] = {
+      {"6097:0000", "6097:0128", 0x128},  // as the DOS program writes them
+      {"4000:0010", "4000:0015", 5},
+      {"0:0000",    "0000:0004", 4},      // one segment, written shorter
+      {"0000:0000", "0001:0000", -1},
+      {"6097:0000", "6098:0008", -1},
+      {"0001:0000", "0000:0004", -1},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    JwcFileBuilder f;
+    f.block4 = std::string(c.start) + "," + std::string(c.end);
+    f.pool = std::string(c.size < 0 ? 4 : static_cast<std::size_t>(c.size), '\0');
+    JwcDrawing d;
+    RecordingReporter r;
+    EXPECT_EQ(readExact(d, f.build(), r), c.size < 0 ? 0 : 1) << c.start << "," << c.end;
+    if (c.size >= 0) {
+      EXPECT_EQ(d.textPoolSize(), static_cast<std::size_t>(c.size)) << c.start << "," << c.end;
+    }
+  }
 }
 
 TEST(JwcReaderTest, ShortPoolPointersAreReadByItem) {

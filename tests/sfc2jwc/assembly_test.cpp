@@ -54,7 +54,7 @@ TEST(CollectTextStylesTest, ThreeStylesGiveThreeKindsMostFrequentFirst) {
   // clang-format off
   const jwc::JwcTextKind expected[11] = {
       {1, 20, 25, 0},                                           // kind 0: kind 1's sizes, pen 1
-      {3, 20, 25, 0}, {0, 30, 30, 0}, {3, 45, 50, 0},           // green, black, red (other pen)
+      {3, 20, 25, 0}, {2, 30, 30, 0}, {3, 45, 50, 0},           // green, black, red (other pen)
       {3, 0, 0, 0}, {3, 0, 0, 0}, {3, 0, 0, 0}, {3, 0, 0, 0},   // colour code 0: other pen
       {3, 0, 0, 0}, {3, 0, 0, 0}, {3, 0, 0, 0},
   };

@@ -11,7 +11,8 @@ namespace plovik::sfc2jwc {
 namespace {
 
 // A drawing written with the pens' own colours comes back with its pens, whatever pen the user
-// chose for other colours; every other colour gets that chosen pen, and black pen 0.
+// chose for other colours; every other colour gets that chosen pen, and black the pen of white:
+// JWC colour 0 is the screen's background, so black drawn with it would not show.
 TEST(SfcToJwcSettingsTest, ColourRuleGivesEachPenColourItsPenAndOtherColoursTheChosenPen) {
   std::array<int, 256> penOfOwnColour{};
   for (int pen = 1; pen <= 6; ++pen) {
@@ -23,7 +24,7 @@ TEST(SfcToJwcSettingsTest, ColourRuleGivesEachPenColourItsPenAndOtherColoursTheC
       const int pen = automaticPen(colour, other);
       const int own = penOfOwnColour[static_cast<std::size_t>(colour)];
       if (colour == 1) {
-        EXPECT_EQ(pen, 0);  // black
+        EXPECT_EQ(pen, 2);  // black, as white
       } else {
         EXPECT_EQ(pen, own != 0 ? own : other + 1) << "colour " << colour << ", other " << other;
       }
@@ -52,7 +53,7 @@ TEST(ElementMappingTest, AutomaticRunIgnoresTheManualTables) {
   settings.lineTypeMap[2] = 7;
   const ElementMapping mapping(settings, Mapping::kAutomatic);
   EXPECT_EQ(mapping.penOf(2, 1), 4);  // red takes otherColourPen + 1
-  EXPECT_EQ(mapping.penOf(1, 1), 0);
+  EXPECT_EQ(mapping.penOf(1, 1), 2);
   EXPECT_EQ(mapping.lineTypeOf(2), 4);
   EXPECT_EQ(mapping.lineTypeOf(1000), 1);
 }

@@ -8,6 +8,7 @@
 #include <exception>
 #include <span>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <variant>
@@ -352,13 +353,18 @@ void readFeaturesInParts(const sxf::SxfMembers& members, FeatureStorer& storer,
     {
       std::jthread next;
       if (first + wave < parts) {
-        next = std::jthread([&, first] {
+        const auto readNext = [&, first] {
           try {
             read(first + wave, waves[(first / wave + 1) % 2]);
           } catch (...) {
             error = std::current_exception();
           }
-        });
+        };
+        try {
+          next = std::jthread(readNext);
+        } catch (const std::system_error&) {
+          readNext();  // no thread to be had: the next wave is read here, before this one is kept
+        }
       }
       if (first == 0) {
         // The first parts tell how much room all of them take.

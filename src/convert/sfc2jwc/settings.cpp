@@ -4,7 +4,7 @@
 namespace plovik::sfc2jwc {
 
 std::uint8_t automaticPen(int colour, std::int16_t otherColourPen) {
-  if (colour == kBlackColourCode) return 0;
+  if (colour == kBlackColourCode) return kBlackPen;
   const std::uint8_t pen = penOfColour(colour);
   return pen != 0 ? pen : static_cast<std::uint8_t>(otherColourPen + 1);
 }

@@ -81,8 +81,11 @@ constexpr int colourWidthIndex(int colour, int width) {
 /// The SXF colour code each JWC pen 1 to 6 is drawn in: cyan, white, green, yellow, magenta,
 /// blue. Both the automatic rule and the manual dialogs give these colours their own pen.
 inline constexpr std::array<int, 6> kPenColourCodes = {7, 8, 3, 5, 6, 4};
-/// SXF black, which the automatic rule gives pen 0.
+/// SXF black, which the automatic rule gives the pen of white: the CAD program's colour 0 is its
+/// screen's background, in which black would not show, and its white pen is the one its dark
+/// screen shows white and its prints black. Pen 0 stays a choice of the manual tables.
 inline constexpr int kBlackColourCode = 1;
+inline constexpr std::uint8_t kBlackPen = 2;
 
 /// The pen 1..6 drawn in SXF colour code `colour`, 0 when no pen is.
 constexpr std::uint8_t penOfColour(int colour) {
@@ -92,7 +95,7 @@ constexpr std::uint8_t penOfColour(int colour) {
   return 0;
 }
 
-/// The automatic colour rule: black 1 → pen 0, each pen's own colour → that pen (green 3 → 3,
+/// The automatic colour rule: black 1 → pen 2, each pen's own colour → that pen (green 3 → 3,
 /// blue 4 → 6, yellow 5 → 4, magenta 6 → 5, cyan 7 → 1, white 8 → 2), any other code →
 /// `otherColourPen` + 1.
 std::uint8_t automaticPen(int colour, std::int16_t otherColourPen);
