@@ -26,15 +26,17 @@ struct Workers {
 
 FolderRun::FolderRun(const std::vector<WorkItem>& items, Direction direction, Unit unit,
                      const FilePipeline& pipeline, DriverListener& listener,
-                     CommitCalls* commitCalls)
+                     CommitCalls* commitCalls, std::stop_token stop)
     : items_(items),
       direction_(direction),
       unit_(unit),
       pipeline_(pipeline),
       listener_(listener),
+      userStop_(std::move(stop)),
       calls_(commitCalls != nullptr ? *commitCalls : systemCalls_),
       outcomes_(items.size()),
-      outputTakenBy_(items.size(), kNone) {
+      outputTakenBy_(items.size(), kNone),
+      limit_(items.size()) {
   result_.files = items.size();
 }
 
@@ -108,6 +110,12 @@ void FolderRun::passOutcomeOn(std::size_t i) {
   outcome = Outcome();
 }
 
+void FolderRun::passOnNotConverted(std::size_t first) {
+  for (std::size_t i = first; i < items_.size(); ++i) listener_.notConverted(items_[i]);
+  result_.notConverted = items_.size() - first;
+  result_.status = RunStatus::kStopped;
+}
+
 void FolderRun::runInOrder() {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     announce(i);
@@ -142,10 +150,17 @@ void FolderRun::convertFiles(std::stop_token stop) {
     std::size_t i = 0;
     {
       std::unique_lock lock(mutex_);
-      const bool go = windowMoved_.wait(lock, stop, [&] {
-        return nextItem_ >= items_.size() || nextItem_ < committed_ + window_;
-      });
-      if (!go || nextItem_ >= items_.size()) return;
+      const bool go = windowMoved_.wait(
+          lock, stop, [&] { return nextItem_ >= limit_ || nextItem_ < committed_ + window_; });
+      if (!go || nextItem_ >= limit_) return;
+      if (userStop_.stop_requested()) {
+        // Nothing more is begun; the calling thread may be waiting for the item that is not.
+        limit_ = nextItem_;
+        lock.unlock();
+        fileFinished_.notify_one();
+        windowMoved_.notify_all();
+        return;
+      }
       i = nextItem_++;
     }
     convertItem(i);
@@ -199,8 +214,17 @@ void FolderRun::markFinished(std::size_t i) {
 
 void FolderRun::commitAndPassOnInOrder() {
   for (std::size_t first = 0; first < items_.size();) {
+    // A file the run was stopped before shows neither its number nor its names.
+    if (stoppedBefore(first)) {
+      passOnNotConverted(first);
+      return;
+    }
     announce(first);
     const std::size_t end = waitForReady(first);
+    if (end == first) {
+      passOnNotConverted(first);
+      return;
+    }
     // What is not handed over is let go of here, once the files' events are sent.
     ReplacedFiles replaced;
     commitReady(first, end, replaced);
@@ -212,10 +236,26 @@ void FolderRun::commitAndPassOnInOrder() {
   }
 }
 
+bool FolderRun::stoppedBefore(std::size_t i) {
+  bool stopped = false;
+  {
+    std::lock_guard lock(mutex_);
+    // The stop holds from the first item not yet taken, whichever thread sees it first.
+    if (userStop_.stop_requested() && nextItem_ < limit_) {
+      limit_ = nextItem_;
+      stopped = true;
+    }
+    if (i < limit_) return false;
+  }
+  if (stopped) windowMoved_.notify_all();
+  return true;
+}
+
 std::size_t FolderRun::waitForReady(std::size_t first) {
   std::size_t end = first + 1;
   std::unique_lock lock(mutex_);
-  fileFinished_.wait(lock, [&] { return done_[first] != 0; });
+  fileFinished_.wait(lock, [&] { return done_[first] != 0 || first >= limit_; });
+  if (done_[first] == 0) return first;
   while (end < items_.size() && done_[end] != 0) ++end;
   return end;
 }

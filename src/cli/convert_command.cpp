@@ -261,6 +261,7 @@ int runConvert(const ConvertOptions& options, const app::Environment& environmen
     StreamReporter(err, *options.report).report(msg::kFileOpenError);
     return kExitFailed;
   }
+  if (result.status == app::RunStatus::kNoFiles) return kExitNoFiles;
   return result.failed == 0 ? kExitOk : kExitFailed;
 }
 

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
       "       plovik render SOURCE [-o OUT.svg|OUT.png] [--width PIXELS]   or   plovik check "
       "FILE...\n"
       "Exit status: 0 every file converted (check: every file clean), 1 a file failed (check:\n"
-      "something found), 2 a usage error.");
+      "something found), 2 a usage error, 3 a source folder without a file to convert.");
 
   plovik::cli::ConvertOptions options;
   app.add_option("SOURCE", options.source, "a .jwc or .sfc file, or a folder (every file in it)");

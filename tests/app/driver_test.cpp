@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <ostream>
 #include <stdexcept>
+#include <stop_token>
 #include <thread>
 
 #include "common/atomic_file.h"
@@ -44,6 +46,7 @@ class RecordingListener final : public DriverListener {
   void fileDone(const WorkItem& item, bool converted) override {
     add("done " + item.sourceName + (converted ? " ok" : " failed"));
   }
+  void notConverted(const WorkItem& item) override { add("not converted " + item.sourceName); }
   Events events;
 
  private:
@@ -252,15 +255,112 @@ TEST_F(DriverTest, RunRemovesTheTemporaryFilesOfKilledRuns) {
   ::waitpid(ended, nullptr, 0);
   const fs::path stale = dst_ / (".plovik-" + std::to_string(ended) + "-7-7-0.tmp");
   ASSERT_FALSE(writeFileAtomically(stale, "half a drawing"));
+  put("a.jwc", kMagic);
   run(folderRequest());
   EXPECT_FALSE(fs::exists(stale));
 }
 
-TEST_F(DriverTest, EmptyFolderShowsOnlyTheFinalMessage) {
+// A folder without drawings says so, and is not passed off as one whose drawings all converted.
+TEST_F(DriverTest, FolderWithoutDrawingsSaysSoAndConvertsNothing) {
   put("readme.txt", "x");
   const RunResult result = run(folderRequest());
+  EXPECT_EQ(result.status, RunStatus::kNoFiles);
   EXPECT_EQ(result.files, 0u);
-  EXPECT_EQ(listener_.events, (Events{"progress 0", "progress 10", kFinal, "progress 0"}));
+  EXPECT_EQ(listener_.events, Events{msgLine("-", msg::kNoFilesInFolder)});
+  EXPECT_EQ(entries(dst_), 0u);
+}
+
+TEST_F(DriverTest, DestinationThatTakesNoFileIsFoundBeforeTheRun) {
+  EXPECT_FALSE(destinationFolderError(dst_));
+  put("file.jwc", kMagic);
+  EXPECT_EQ(destinationFolderError(src_ / "file.jwc"), std::errc::not_a_directory);
+  EXPECT_EQ(destinationFolderError(dir_ / "missing"), std::errc::no_such_file_or_directory);
+  // The probe leaves nothing behind.
+  EXPECT_EQ(entries(dst_), 0u);
+  // A folder in which no file can be made, even by root.
+  EXPECT_TRUE(destinationFolderError("/proc"));
+  // Root writes into any folder whatever its permission bits.
+  if (::geteuid() != 0) {
+    fs::permissions(dst_, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(destinationFolderError(dst_), std::errc::permission_denied);
+    fs::permissions(dst_, fs::perms::owner_all);
+  }
+}
+
+// The user's stop ends a folder run after the files begun: they are put in place and sent as
+// usual, the others are sent as not converted, in file order, and the final message says the run
+// was stopped.
+TEST_F(DriverTest, StoppedRunFinishesTheFilesBegunAndNamesTheOthers) {
+  for (const char* name : {"a.jwc", "b.jwc", "c.jwc", "d.jwc"}) put(name, kMagic);
+  std::stop_source stop;
+  // The stop comes while b converts: the worker begins nothing after it.
+  pipelines_.jwcToSfc = [&stop](const fs::path& in, const fs::path& out, Reporter& r,
+                                FileRecord& record, StagedFiles* staging) {
+    if (in.filename() == "b.jwc") stop.request_stop();
+    return fakeJwcToSfc(in, out, r, record, staging);
+  };
+  ConversionRequest request = folderRequest();
+  request.stop = stop.get_token();
+  const RunResult result = run(request);
+  EXPECT_EQ(result.status, RunStatus::kStopped);
+  EXPECT_EQ(result.files, 4u);
+  EXPECT_EQ(result.failed, 0u);
+  EXPECT_EQ(result.notConverted, 2u);
+  EXPECT_EQ(listener_.events,
+            (Events{"progress 0", "progress 1", "converting a.jwc -> a.sfc", "done a.jwc ok",
+                    "progress 2", "converting b.jwc -> b.sfc", "done b.jwc ok",
+                    "not converted c.jwc", "not converted d.jwc", "progress 10",
+                    msgLine("-", msg::kConversionStopped), "progress 0"}));
+  EXPECT_EQ(contents(dst_ / "b.sfc"), "SFC of jw_cad(c)data");
+  EXPECT_EQ(entries(dst_), 2u);
+
+  // Many workers: whatever was begun is converted, the rest is named, nothing is lost or sent
+  // twice.
+  for (int i = 0; i < 40; ++i) put("f" + std::to_string(100 + i) + ".jwc", kMagic);
+  for (unsigned jobs : {4u, 16u}) {
+    fs::remove_all(dst_);
+    fs::create_directories(dst_);
+    std::stop_source many;
+    pipelines_.jwcToSfc = [&many](const fs::path& in, const fs::path& out, Reporter& r,
+                                  FileRecord& record, StagedFiles* staging) {
+      if (in.filename() == "f110.jwc") many.request_stop();
+      // Long enough that the workers cannot have begun every file by then.
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return fakeJwcToSfc(in, out, r, record, staging);
+    };
+    request.jobs = jobs;
+    request.stop = many.get_token();
+    const RunResult parallel = run(request);
+    EXPECT_EQ(parallel.status, RunStatus::kStopped) << jobs;
+    std::size_t done = 0, notConverted = 0;
+    for (const std::string& e : listener_.events) {
+      if (e.rfind("done ", 0) == 0) {
+        EXPECT_EQ(notConverted, 0u) << "a file converted after one that was not: " << e;
+        ++done;
+        EXPECT_TRUE(fs::exists(dst_ / (e.substr(5, e.find(".jwc") - 5) + ".sfc"))) << e;
+      }
+      if (e.rfind("not converted ", 0) == 0) ++notConverted;
+    }
+    EXPECT_EQ(done + notConverted, 44u) << jobs;
+    EXPECT_EQ(parallel.notConverted, notConverted) << jobs;
+    EXPECT_GT(notConverted, 0u) << jobs;
+    EXPECT_EQ(entries(dst_), done) << jobs;
+  }
+}
+
+// Stopped before it began: no file is read, every one is named.
+TEST_F(DriverTest, RunStoppedBeforeItsFirstFileConvertsNothing) {
+  for (const char* name : {"a.jwc", "b.jwc"}) put(name, kMagic);
+  std::stop_source stop;
+  stop.request_stop();
+  ConversionRequest request = folderRequest();
+  request.stop = stop.get_token();
+  const RunResult result = run(request);
+  EXPECT_EQ(result.status, RunStatus::kStopped);
+  EXPECT_EQ(listener_.events,
+            (Events{"progress 0", "not converted a.jwc", "not converted b.jwc", "progress 10",
+                    msgLine("-", msg::kConversionStopped), "progress 0"}));
+  EXPECT_EQ(entries(dst_), 0u);
 }
 
 TEST_F(DriverTest, ProgressStopsAtTen) {

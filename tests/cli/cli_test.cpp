@@ -221,6 +221,23 @@ TEST_F(PlovikCliTest, FolderRunGoesOnPastAFileItCannotRead) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 2);
 }
 
+// A folder without a file of the direction converts nothing, says so where failures are said
+// and exits with a status of its own, so a script can tell it from a folder that converted.
+TEST_F(PlovikCliTest, FolderWithoutDrawingsSaysSoAndExitsWithThree) {
+  fs::create_directories(dir_ / "empty");
+  ASSERT_FALSE(writeFileAtomically(dir_ / "empty/readme.txt", "no drawing"));
+  for (const char* to : {"sfc", "jwc"}) {
+    const Result run =
+        plovik({(dir_ / "empty").string(), "--to", to, "-o", (dir_ / "out").string()});
+    EXPECT_EQ(run.status, 3) << to;
+    EXPECT_EQ(run.out, "") << to;
+    EXPECT_EQ(run.err, "plovik: " + (dir_ / "empty").string() +
+                           ": フォルダに変換するファイルがありません。\n")
+        << to;
+    EXPECT_TRUE(fs::is_empty(dir_ / "out")) << to;
+  }
+}
+
 // An output that cannot be written: the line names the output, the fixed message and the
 // system's reason, in both directions.
 TEST_F(PlovikCliTest, OutputThatCannotBeWrittenNamesItAndTheReason) {

@@ -621,8 +621,8 @@ TEST_F(CMainDlgTest, RunsThatAreRefusedOrFindNothing) {
       // A folder of one character is too short; the names stay.
       {app::kUnitFolder, "a",            "",      (dir_ / "out").string(), "",      msg::kFolderError,         "",      ""},
       {app::kUnitFolder, in.string(),    "",      "b",                     "",      msg::kFolderError,         "",      ""},
-      // No drawing in the folder: only the final message.
-      {app::kUnitFolder, empty.string(), "",      (dir_ / "out").string(), "",      msg::kConversionFinished,  "",      ""},
+      // No drawing in the folder: said so, and nothing is converted.
+      {app::kUnitFolder, empty.string(), "",      (dir_ / "out").string(), "",      msg::kNoFilesInFolder,     "",      ""},
       // Folder, separator and name too short: the names are emptied.
       {app::kUnitFile,   "",             "a",     in.string(),             "a.sfc", msg::kFileNameError,       "",      ""},
       // Writing over the source is refused as well.
