@@ -70,6 +70,12 @@ int main(int argc, char** argv) {
   renderCommand
       ->add_option("--width", render.widthPx, "the picture's width in pixels (PNG default 2000)")
       ->check(CLI::Range(plovik::cli::kMinRenderWidth, plovik::cli::kMaxRenderWidth));
+  std::string colours = "sfc";
+  renderCommand
+      ->add_option("--colours", colours,
+                   "sfc (default): a JWC drawing's pens in the SXF colours they are delivered "
+                   "in; cad: in their colours on the screen of the CAD program")
+      ->check(CLI::IsMember({"sfc", "cad"}));
 
   std::vector<std::filesystem::path> checkFiles;
   CLI::App* check = app.add_subcommand(
@@ -85,6 +91,7 @@ int main(int argc, char** argv) {
 
   if (*info) return runInfo(infoFile, std::cout, std::cerr);
   if (*renderCommand) {
+    if (colours == "cad") render.colours = plovik::render::PenColours::kCad;
     return plovik::cli::runRender(render, plovik::app::processEnvironment(), std::cout, std::cerr);
   }
   if (*check) return plovik::cli::runCheck(checkFiles, std::cout, std::cerr);

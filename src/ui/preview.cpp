@@ -65,9 +65,12 @@ void pairLayers(PreviewContent& c, std::size_t jwcSide,
   }
 }
 
-render::SceneOptions keepingHiddenLayers() {
+// A JWC side: its pens as the CAD program shows them, so that the picture looks as the drawing
+// does to its user, and with the layers it hides, which the list can show again.
+render::SceneOptions jwcSideOptions() {
   render::SceneOptions options;
   options.keepHiddenLayers = true;
+  options.colours = render::PenColours::kCad;
   return options;
 }
 
@@ -76,7 +79,7 @@ std::shared_ptr<PreviewContent> jwcToSfc(const fs::path& source, const fs::path&
   jwc::JwcDrawing drawing;
   if (jwc::readJwcFile(drawing, source, reporter) != 1) return nullptr;
   std::optional<render::Scene> scene =
-      render::buildScene(drawing, config.jwcToSfc, reporter, keepingHiddenLayers());
+      render::buildScene(drawing, config.jwcToSfc, reporter, jwcSideOptions());
   if (!scene) return nullptr;
   NoteLog notes;
   std::string bytes;
@@ -143,7 +146,7 @@ std::shared_ptr<PreviewContent> sfcToJwc(const fs::path& source, const fs::path&
       app::sfcFileAsJwcDrawing(source, settings, reporter, notes);
   if (!drawing) return nullptr;
   std::optional<render::Scene> scene =
-      render::buildScene(*drawing, config.jwcToSfc, reporter, keepingHiddenLayers());
+      render::buildScene(*drawing, config.jwcToSfc, reporter, jwcSideOptions());
   if (!scene) return nullptr;
   c->notes = notes.notes().size();
   c->sides[kResultSide].caption = caption(kResultWord, output, "JWC");

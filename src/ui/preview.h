@@ -2,12 +2,13 @@
 // a reader of its format sees it, and one list of their layers. Built in memory off the UI
 // thread; nothing is written.
 //
-// JWC to SFC: the source is the JWC drawing as its SFC file will show it (the scene of the
-// drawing under the automatic mapping); the result is the SFC file the conversion writes, into
-// memory, read back and drawn from its own features and tables.
+// JWC to SFC: the source is the JWC drawing in its pens' colours on the screen of its CAD program,
+// with the shapes, widths and dash patterns the automatic mapping gives its SFC file; the result
+// is the SFC file the conversion writes, into memory, read back and drawn from its own features
+// and tables.
 // SFC to JWC: the source is the SFC file drawn from its own features and tables; the result is
 // the JWC drawing the conversion writes, into memory, read back as the JWC reader reads the file,
-// under the same mapping.
+// drawn as the JWC source is.
 #pragma once
 
 #include <array>

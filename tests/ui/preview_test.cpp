@@ -104,6 +104,19 @@ TEST_F(PreviewTest, RealSfcFileAndTheDrawingItBecomes) {
   EXPECT_TRUE(colours.count({255, 0, 0}));
   EXPECT_TRUE(colours.count({0, 0, 0}));
   EXPECT_FALSE(colours.count({255, 255, 255}));
+  // The drawing's pens in the CAD program's colours: black lines (pen 2, white on its screen)
+  // stay black, red ones take the other colours' pen 1, cyan; nothing is red.
+  const std::set<std::tuple<int, int, int>> screen = {{0, 0, 0},      {0, 255, 255}, {0, 255, 0},
+                                                      {255, 252, 0},  {255, 0, 255}, {0, 0, 255},
+                                                      {255, 105, 180}};
+  std::set<std::tuple<int, int, int>> pens;
+  for (const render::Style& s : jwc.styles) {
+    pens.insert({s.colour.red, s.colour.green, s.colour.blue});
+    EXPECT_TRUE(screen.count({s.colour.red, s.colour.green, s.colour.blue}))
+        << int(s.colour.red) << "," << int(s.colour.green) << "," << int(s.colour.blue);
+  }
+  EXPECT_TRUE(pens.count({0, 0, 0}));
+  EXPECT_TRUE(pens.count({0, 255, 255}));
 
   ASSERT_EQ(c->layers.size(), 11u);
   EXPECT_EQ(c->layers[0].label, "[0-0] D-TTL");
