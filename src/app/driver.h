@@ -55,8 +55,9 @@ struct ConversionRequest {
   /// Files converted at once in a folder run; 0 means one per hardware thread.
   unsigned jobs = 1;
   /// The user's stop, for a front end that offers one: once it is requested a folder run begins
-  /// no further file. The files begun are finished and committed; the others are sent as
-  /// `DriverListener::notConverted`.
+  /// no further file and puts no further output in place. The files sent so far keep their
+  /// outputs; the others are sent as `DriverListener::notConverted` and their destinations stay
+  /// as they were.
   std::stop_token stop;
 };
 
@@ -115,8 +116,8 @@ class DriverListener {
   virtual void recorded(const WorkItem& /*item*/, const FileRecord& /*record*/) {}
   /// After a file's messages, notes and record: whether it converted.
   virtual void fileDone(const WorkItem& /*item*/, bool /*converted*/) {}
-  /// A file that a stopped run did not begin, in place of all its other events; the files after
-  /// the last one converted, in file order.
+  /// A file that a stopped run did not convert, in place of all its other events but perhaps its
+  /// progress: the files after the last one sent, in file order.
   virtual void notConverted(const WorkItem& /*item*/) {}
 };
 
@@ -133,7 +134,7 @@ struct RunResult {
   RunStatus status = RunStatus::kFinished;
   std::size_t files = 0;         ///< files of the plan
   std::size_t failed = 0;        ///< files whose pipeline returned false
-  std::size_t notConverted = 0;  ///< files a stopped run did not begin
+  std::size_t notConverted = 0;  ///< files a stopped run did not convert
 };
 
 /// A suffix that keeps the output beside the others: none of ".+,;=[]*?", no path separator
@@ -184,8 +185,9 @@ bool hasSourceExtension(std::string_view name, Direction direction);
 /// and the system's reason as detail. A pipeline that throws stops the run there: the outputs of
 /// later files are not put in place. The file unit commits its one output as it is written.
 ///
-/// Once `stop` is requested no further file is begun: those begun are finished, committed and
-/// sent, the others sent as not converted, and the result says kStopped.
+/// Once `stop` is requested no further file is begun or put in place: the files sent so far keep
+/// their outputs, the others are sent as not converted (what was converted of them is let go
+/// of), and the result says kStopped.
 [[nodiscard]] RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction,
                                      Unit unit, const FilePipeline& pipeline, unsigned jobs,
                                      DriverListener& listener, CommitCalls* commitCalls = nullptr,

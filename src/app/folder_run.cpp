@@ -214,14 +214,15 @@ void FolderRun::markFinished(std::size_t i) {
 
 void FolderRun::commitAndPassOnInOrder() {
   for (std::size_t first = 0; first < items_.size();) {
-    // A file the run was stopped before shows neither its number nor its names.
-    if (stoppedBefore(first)) {
+    // Once stopped nothing more is put in place: what was converted meanwhile is let go of with
+    // its outcome, and the destinations stay as they were.
+    if (stopped()) {
       passOnNotConverted(first);
       return;
     }
     announce(first);
     const std::size_t end = waitForReady(first);
-    if (end == first) {
+    if (end == first || stopped()) {
       passOnNotConverted(first);
       return;
     }
@@ -236,18 +237,14 @@ void FolderRun::commitAndPassOnInOrder() {
   }
 }
 
-bool FolderRun::stoppedBefore(std::size_t i) {
-  bool stopped = false;
+bool FolderRun::stopped() {
+  if (!userStop_.stop_requested()) return false;
   {
     std::lock_guard lock(mutex_);
-    // The stop holds from the first item not yet taken, whichever thread sees it first.
-    if (userStop_.stop_requested() && nextItem_ < limit_) {
-      limit_ = nextItem_;
-      stopped = true;
-    }
-    if (i < limit_) return false;
+    limit_ = std::min(limit_, nextItem_);
   }
-  if (stopped) windowMoved_.notify_all();
+  // Workers waiting for the window to move find that nothing more is to be begun.
+  windowMoved_.notify_all();
   return true;
 }
 

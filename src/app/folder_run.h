@@ -35,7 +35,7 @@ namespace plovik::app {
 class FolderRun {
  public:
   /// `commitCalls` null for the system's. Everything passed in must outlive the run. Once `stop`
-  /// is requested no further item is begun.
+  /// is requested no further item is begun or put in place.
   FolderRun(const std::vector<WorkItem>& items, Direction direction, Unit unit,
             const FilePipeline& pipeline, DriverListener& listener, CommitCalls* commitCalls,
             std::stop_token stop = {});
@@ -84,10 +84,10 @@ class FolderRun {
   void markFinished(std::size_t i);
   /// The calling thread's part: commits what is ready in file order and sends its events.
   void commitAndPassOnInOrder();
-  /// Whether the run was stopped before item `i` was begun.
-  bool stoppedBefore(std::size_t i);
+  /// Whether the user stopped the run; once so, no item is begun any more.
+  bool stopped();
   /// Waits until item `first` is ready; the end of the run of ready items from there, or `first`
-  /// itself when the run was stopped before it.
+  /// itself when the run was stopped before it was begun.
   std::size_t waitForReady(std::size_t first);
   /// Commits the ready items [first, end) up to a file whose pipeline threw and moves the window
   /// on. The files the renames replaced are handed to the flushers when the window has room for
@@ -135,7 +135,7 @@ class FolderRun {
   std::size_t held_ = 0;
   // The next item a worker takes.
   std::size_t nextItem_ = 0;
-  // Items from here on are not begun: the user stopped the run before them.
+  // Items from here on are not begun: the user stopped the run.
   std::size_t limit_ = 0;
   // Files put in place (or failed), their events sent or next: where the window starts.
   std::size_t committed_ = 0;

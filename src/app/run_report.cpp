@@ -153,7 +153,7 @@ void appendFile(std::string& out, const FileReport& f) {
   out += ",\n    \"direction\": ";
   appendString(out, f.direction == Direction::kJwcToSfc ? "jwc-to-sfc" : "sfc-to-jwc");
   out += ",\n    \"status\": ";
-  appendString(out, f.converted ? "converted" : f.notBegun ? "not-converted" : "failed");
+  appendString(out, f.converted ? "converted" : f.stopped ? "not-converted" : "failed");
   out += ",\n    \"messages\": [";
   for (std::size_t i = 0; i < f.messages.size(); ++i) {
     if (i > 0) out += ", ";
@@ -209,7 +209,7 @@ void ReportingListener::notConverted(const WorkItem& item) {
   file.source = item.source;
   file.output = item.output;
   file.direction = direction_;
-  file.notBegun = true;
+  file.stopped = true;
   report_.files.push_back(std::move(file));
   next_.notConverted(item);
 }

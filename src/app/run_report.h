@@ -26,8 +26,8 @@ struct FileReport {
   std::filesystem::path output;
   Direction direction = Direction::kJwcToSfc;
   bool converted = false;
-  /// Not converted because the user stopped the run before it: nothing was read or written.
-  bool notBegun = false;
+  /// Not converted because the user stopped the run: nothing of it was put in place.
+  bool stopped = false;
   std::vector<std::string> messages;  ///< the file's messages, as the user was shown them
   FileCounts counts;
   std::vector<Note> notes;
@@ -64,7 +64,7 @@ class ReportingListener final : public DriverListener {
 
 /// The report as JSON: an array with one object per file, in file order (the fields are listed
 /// in the README); "status" is "converted", "failed", or "not-converted" for a file a stopped run
-/// did not begin. Texts of the drawings (in notes) are shown as UTF-8, bytes of a path that are
+/// did not convert. Texts of the drawings (in notes) are shown as UTF-8, bytes of a path that are
 /// not UTF-8 as U+FFFD.
 std::string runReportJson(const RunReport& report);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <ostream>
@@ -45,9 +46,12 @@ class RecordingListener final : public DriverListener {
   }
   void fileDone(const WorkItem& item, bool converted) override {
     add("done " + item.sourceName + (converted ? " ok" : " failed"));
+    if (onDone) onDone(item.sourceName);
   }
   void notConverted(const WorkItem& item) override { add("not converted " + item.sourceName); }
   Events events;
+  /// Called after a file's "done", as a front end does what its user asks while the file shows.
+  std::function<void(const std::string& name)> onDone;
 
  private:
   void add(std::string e) {
@@ -287,16 +291,20 @@ TEST_F(DriverTest, DestinationThatTakesNoFileIsFoundBeforeTheRun) {
   }
 }
 
-// The user's stop ends a folder run after the files begun: they are put in place and sent as
-// usual, the others are sent as not converted, in file order, and the final message says the run
-// was stopped.
-TEST_F(DriverTest, StoppedRunFinishesTheFilesBegunAndNamesTheOthers) {
+// The user's stop, as a front end sends it while a file's events are shown, ends a folder run
+// there: the files sent keep their outputs, nothing more is put in place, and the others are
+// sent as not converted, in file order; the final message says the run was stopped.
+TEST_F(DriverTest, StoppedRunKeepsTheFilesSentAndNamesTheOthers) {
   for (const char* name : {"a.jwc", "b.jwc", "c.jwc", "d.jwc"}) put(name, kMagic);
+  ASSERT_FALSE(writeFileAtomically(dst_ / "c.sfc", "old c"));
   std::stop_source stop;
-  // The stop comes while b converts: the worker begins nothing after it.
-  pipelines_.jwcToSfc = [&stop](const fs::path& in, const fs::path& out, Reporter& r,
-                                FileRecord& record, StagedFiles* staging) {
-    if (in.filename() == "b.jwc") stop.request_stop();
+  listener_.onDone = [&](const std::string& name) {
+    if (name == "a.jwc") stop.request_stop();
+  };
+  // The files after a take long enough that a's events go out before they are ready.
+  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r, FileRecord& record,
+                           StagedFiles* staging) {
+    if (in.filename() != "a.jwc") std::this_thread::sleep_for(std::chrono::milliseconds(40));
     return fakeJwcToSfc(in, out, r, record, staging);
   };
   ConversionRequest request = folderRequest();
@@ -305,45 +313,47 @@ TEST_F(DriverTest, StoppedRunFinishesTheFilesBegunAndNamesTheOthers) {
   EXPECT_EQ(result.status, RunStatus::kStopped);
   EXPECT_EQ(result.files, 4u);
   EXPECT_EQ(result.failed, 0u);
-  EXPECT_EQ(result.notConverted, 2u);
+  EXPECT_EQ(result.notConverted, 3u);
   EXPECT_EQ(listener_.events,
             (Events{"progress 0", "progress 1", "converting a.jwc -> a.sfc", "done a.jwc ok",
-                    "progress 2", "converting b.jwc -> b.sfc", "done b.jwc ok",
-                    "not converted c.jwc", "not converted d.jwc", "progress 10",
-                    msgLine("-", msg::kConversionStopped), "progress 0"}));
-  EXPECT_EQ(contents(dst_ / "b.sfc"), "SFC of jw_cad(c)data");
+                    "not converted b.jwc", "not converted c.jwc", "not converted d.jwc",
+                    "progress 10", msgLine("-", msg::kConversionStopped), "progress 0"}));
+  EXPECT_EQ(contents(dst_ / "a.sfc"), "SFC of jw_cad(c)data");
+  // What b converted meanwhile is let go of, and c's old output stays.
+  EXPECT_EQ(contents(dst_ / "c.sfc"), "old c");
   EXPECT_EQ(entries(dst_), 2u);
 
-  // Many workers: whatever was begun is converted, the rest is named, nothing is lost or sent
-  // twice.
+  // Many workers: every file sent as converted has its output, none of the others has; nothing
+  // is lost or sent twice.
   for (int i = 0; i < 40; ++i) put("f" + std::to_string(100 + i) + ".jwc", kMagic);
+  fs::remove(dst_ / "c.sfc");
+  pipelines_.jwcToSfc = fakeJwcToSfc;
   for (unsigned jobs : {4u, 16u}) {
     fs::remove_all(dst_);
     fs::create_directories(dst_);
     std::stop_source many;
-    pipelines_.jwcToSfc = [&many](const fs::path& in, const fs::path& out, Reporter& r,
-                                  FileRecord& record, StagedFiles* staging) {
-      if (in.filename() == "f110.jwc") many.request_stop();
-      // Long enough that the workers cannot have begun every file by then.
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      return fakeJwcToSfc(in, out, r, record, staging);
+    listener_.onDone = [&](const std::string& name) {
+      if (name == "f110.jwc") many.request_stop();
     };
     request.jobs = jobs;
     request.stop = many.get_token();
     const RunResult parallel = run(request);
-    EXPECT_EQ(parallel.status, RunStatus::kStopped) << jobs;
     std::size_t done = 0, notConverted = 0;
     for (const std::string& e : listener_.events) {
       if (e.rfind("done ", 0) == 0) {
-        EXPECT_EQ(notConverted, 0u) << "a file converted after one that was not: " << e;
+        EXPECT_EQ(notConverted, 0u) << "a file sent after one that was not converted: " << e;
         ++done;
         EXPECT_TRUE(fs::exists(dst_ / (e.substr(5, e.find(".jwc") - 5) + ".sfc"))) << e;
       }
       if (e.rfind("not converted ", 0) == 0) ++notConverted;
     }
     EXPECT_EQ(done + notConverted, 44u) << jobs;
+    EXPECT_GE(done, 15u) << jobs;  // f110 and every file before it
     EXPECT_EQ(parallel.notConverted, notConverted) << jobs;
-    EXPECT_GT(notConverted, 0u) << jobs;
+    // Files put in place together with f110 before its events went out are sent as converted;
+    // the run says it was stopped only when something was left.
+    EXPECT_EQ(parallel.status, notConverted > 0 ? RunStatus::kStopped : RunStatus::kFinished)
+        << jobs;
     EXPECT_EQ(entries(dst_), done) << jobs;
   }
 }

@@ -258,7 +258,7 @@ TEST_F(RunReportTest, StoppedRunListsTheFilesItDidNotBegin) {
   ASSERT_EQ(report.files.size(), 2u);
   EXPECT_EQ(report.files[1].source, dir_ / "in" / "b.jwc");
   EXPECT_EQ(report.files[1].output, dir_ / "out" / "b.sfc");
-  EXPECT_TRUE(report.files[1].notBegun);
+  EXPECT_TRUE(report.files[1].stopped);
   EXPECT_FALSE(report.files[1].converted);
   EXPECT_EQ(inner.messages, std::vector<std::string>{std::string(msg::kConversionStopped)});
   const std::string json = runReportJson(report);
