@@ -41,13 +41,11 @@ inline constexpr std::string_view kConversionStopped = "変換を中止しまし
 /// kConvertedFilesEnd: "3 ファイルを変換しました（出力先: /out）".
 inline constexpr std::string_view kConvertedFiles = " ファイルを変換しました（出力先: ";
 inline constexpr std::string_view kConvertedFilesEnd = "）";
-/// The final message's line on the files a stopped run did not begin, followed by their number.
-inline constexpr std::string_view kFilesNotBegun = "中止により変換しなかったファイル数：";
+/// The final message's line on the files a stopped run did not convert, followed by their number.
+inline constexpr std::string_view kFilesStoppedBefore = "中止により変換しなかったファイル数：";
 /// A folder run's destination that does not exist, is no folder or takes no file, before any
 /// file is converted; with the folder and the system's reason.
 inline constexpr std::string_view kDestinationNotWritable = "変換先フォルダに書き込めません。";
-/// The report's message of a file a stopped run did not begin.
-inline constexpr std::string_view kNotConvertedStopped = "変換を中止したため変換していません。";
 /// "PLOVIK.CFG" could not be written when the main dialog closed.
 inline constexpr std::string_view kSettingsNotSaved = "設定を保存できませんでした。";
 
@@ -142,6 +140,9 @@ inline constexpr std::string_view kSfcNoteSkippedPlacements =
 // SFC to JWC: the note on texts whose NUL bytes became spaces, followed by their number.
 inline constexpr std::string_view kSfcNoteNulInText =
     "texts holding a NUL byte, each NUL written as a space: ";
+// SFC to JWC: the note on a layer whose name a JWC drawing cannot hold whole, "LAYER : layer code :
+// text" followed by the whole name; the drawing holds its first 8 bytes.
+inline constexpr std::string_view kSfcNoteLayerNameCut = "layer name longer than 8 bytes cut: ";
 // SFC to JWC: the line that tells of blocks left out, followed by their number, "; the first: "
 // and the SXF library's line on the first.
 inline constexpr std::string_view kSfcSkippedBlocks = "blocks that cannot be read left out: ";
