@@ -186,6 +186,7 @@ int QtHost::choiceBox(std::string_view text, const std::vector<std::string>& cap
   box.setText(toQString(text));
   box.setFont(font_);
   std::vector<QPushButton*> buttons;
+  buttons.reserve(captions.size());
   for (const std::string& caption : captions) {
     buttons.push_back(box.addButton(toQString(caption), QMessageBox::AcceptRole));
   }

@@ -423,8 +423,7 @@ void CMainDlg::stopRun() {
 
 void CMainDlg::runConversion() {
   setProgressRange(kProgressId, 0, 10);
-  const bool folderRun = folderUnit();
-  setRunning(true, folderRun);
+  setRunning(true);
   stop_ = std::stop_source();
   app::ConversionRequest request = conversionRequest();
   request.stop = stop_.get_token();
@@ -456,10 +455,12 @@ void CMainDlg::runConversion() {
               *status = app::RunStatus::kRefused;
               return;
             }
+            // The files are about to convert: from now on the run can be stopped.
             queue.post([this] {
               sourceFile_.clear();
               currentDestFile_.clear();
               showMembers();
+              setRunning(true, true);
             });
           }
           job.setFileThreads(app::threadsPerFile(items->size(), request.jobs));

@@ -7,6 +7,7 @@
 #include "app/pipeline_sfc2jwc.h"
 #include "common/messages.h"
 #include "common/sjis.h"
+#include "ui/report_texts.h"
 
 namespace plovik::ui {
 
@@ -45,6 +46,7 @@ void CMainDlg::RunListener::progress(int position) {
 void CMainDlg::RunListener::converting(const app::WorkItem& item) {
   // The file unit shows the names the user chose; only a folder run names each file.
   if (unit_ != app::Unit::kFolder) return;
+  shown_ = &item;
   CMainDlg* d = &dialog_;
   queue_.post(
       [d, source = sjis::fromUtf8(item.sourceName), output = sjis::fromUtf8(item.outputName)] {
@@ -63,10 +65,13 @@ void CMainDlg::RunListener::message(const app::WorkItem* item, std::string_view 
     }
     return;
   }
+  // A message that carries the SXF library's English shows it in Japanese; the report keeps the
+  // message as it came.
+  const std::string shown = japaneseMessage(text);
   if (unit_ == app::Unit::kFolder) {
-    fileMessage(*item, text);
+    fileMessage(*item, shown);
   } else {
-    call(std::string(text));
+    call(shown);
   }
 }
 
@@ -99,12 +104,24 @@ void CMainDlg::RunListener::notes(const app::WorkItem&, std::string_view text) {
   if (unit_ == app::Unit::kFile) leftOut_ = app::featuresLeftOutMessage(text);
 }
 
-void CMainDlg::RunListener::fileDone(const app::WorkItem&, bool converted) {
+void CMainDlg::RunListener::fileDone(const app::WorkItem& item, bool converted) {
   ++(converted ? converted_ : failed_);
+  if (shown_ == &item) shownAndSent_ = &item;
 }
 
-void CMainDlg::RunListener::notConverted(const app::WorkItem&) {
+void CMainDlg::RunListener::notConverted(const app::WorkItem& item) {
   ++stoppedFiles_;
+  // The names of a file shown before the stop came give way to those of the last file sent.
+  if (shown_ == &item) {
+    CMainDlg* d = &dialog_;
+    const app::WorkItem* last = shownAndSent_;
+    queue_.post([d, source = last ? sjis::fromUtf8(last->sourceName) : std::string(),
+                 output = last ? sjis::fromUtf8(last->outputName) : std::string()] {
+      d->sourceFile_ = source;
+      d->currentDestFile_ = output;
+      d->showMembers();
+    });
+  }
 }
 
 void CMainDlg::RunListener::finalMessage(std::string_view first) {

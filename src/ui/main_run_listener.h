@@ -57,6 +57,10 @@ class CMainDlg::RunListener final : public app::DriverListener {
   std::size_t failed_ = 0;
   std::size_t stoppedFiles_ = 0;
   std::string leftOut_;  // the file unit's line on features left out
+  // Items of the plan, which outlives the run: the one whose names the dialog shows, and the last
+  // one shown whose events were all sent.
+  const app::WorkItem* shown_ = nullptr;
+  const app::WorkItem* shownAndSent_ = nullptr;
 };
 
 }  // namespace plovik::ui
