@@ -74,6 +74,18 @@ bool findSourceFiles(const fs::path& folder, Direction direction, std::vector<st
   return true;
 }
 
+std::error_code destinationFolderError(const fs::path& folder) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(folder, ec);
+  if (ec) return ec;
+  if (!fs::is_directory(status)) return std::make_error_code(std::errc::not_a_directory);
+  // Permission bits do not say it all (a read-only mount, a full disk, access lists): a file
+  // made the way the outputs are made does. It is never committed, so nothing stays behind.
+  AtomicFileWriter probe(folder / "probe");
+  if (std::error_code error = probe.open()) return error;
+  return probe.append(std::string_view("\0", 1));
+}
+
 std::optional<std::vector<WorkItem>> planConversion(const ConversionRequest& request,
                                                     DriverListener& listener) {
   std::vector<WorkItem> items;
@@ -128,8 +140,10 @@ std::optional<std::vector<WorkItem>> planConversion(const ConversionRequest& req
 
 RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction, Unit unit,
                        const FilePipeline& pipeline, unsigned jobs, DriverListener& listener,
-                       CommitCalls* commitCalls) {
-  return FolderRun(items, direction, unit, pipeline, listener, commitCalls).run(jobs);
+                       CommitCalls* commitCalls, std::stop_token stop) {
+  return FolderRun(items, direction, unit, pipeline, listener, commitCalls, nullptr,
+                   std::move(stop))
+      .run(jobs);
 }
 
 RunResult runPlannedConversion(const ConversionRequest& request, const std::vector<WorkItem>& items,
@@ -137,13 +151,19 @@ RunResult runPlannedConversion(const ConversionRequest& request, const std::vect
                                CommitCalls* commitCalls) {
   const FilePipeline& pipeline = pipelineOf(pipelines, request.direction);
   if (!pipeline) return {RunStatus::kNoPipeline, 0, 0};
+  // A folder without drawings is said so, not passed off as a run that converted them all.
+  if (request.unit == Unit::kFolder && items.empty()) {
+    listener.message(nullptr, msg::kNoFilesInFolder);
+    return {RunStatus::kNoFiles, 0, 0};
+  }
   // What earlier runs that were killed while writing left in the folder goes first.
   removeStaleTemporaries(request.destFolder);
   if (request.unit == Unit::kFolder) listener.progress(0);
   RunResult result = runWorkItems(items, request.direction, request.unit, pipeline, request.jobs,
-                                  listener, commitCalls);
+                                  listener, commitCalls, request.stop);
   listener.progress(10);
-  listener.message(nullptr, msg::kConversionFinished);
+  listener.message(nullptr, result.status == RunStatus::kStopped ? msg::kConversionStopped
+                                                                 : msg::kConversionFinished);
   listener.progress(0);
   return result;
 }

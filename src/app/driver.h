@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -54,6 +55,11 @@ struct ConversionRequest {
   std::string suffix;
   /// Files converted at once in a folder run; 0 means one per hardware thread.
   unsigned jobs = 1;
+  /// The user's stop, for a front end that offers one: once it is requested a folder run begins
+  /// no further file and puts no further output in place. The files sent so far keep their
+  /// outputs; the others are sent as `DriverListener::notConverted` and their destinations stay
+  /// as they were.
+  std::stop_token stop;
 };
 
 /// One file to convert and the names shown while it converts.
@@ -111,18 +117,25 @@ class DriverListener {
   virtual void recorded(const WorkItem& /*item*/, const FileRecord& /*record*/) {}
   /// After a file's messages, notes and record: whether it converted.
   virtual void fileDone(const WorkItem& /*item*/, bool /*converted*/) {}
+  /// A file that a stopped run did not convert, in place of all its other events but perhaps its
+  /// progress: the files after the last one sent, in file order.
+  virtual void notConverted(const WorkItem& /*item*/) {}
 };
 
 enum class RunStatus {
-  kFinished,    ///< every file was tried and the final message shown
-  kRefused,     ///< stopped by a validation message before any file; no final message
+  kFinished,  ///< every file was tried and the final message shown
+  kStopped,  ///< the user stopped the run before some files; "変換を中止しました。" shown
+  kNoFiles,  ///< a folder without a file of the direction:
+             ///< "フォルダに変換するファイルがありません。"
+  kRefused,  ///< stopped by a validation message before any file; no final message
   kNoPipeline,  ///< the direction has no pipeline; nothing reported
 };
 
 struct RunResult {
   RunStatus status = RunStatus::kFinished;
-  std::size_t files = 0;   ///< files tried
-  std::size_t failed = 0;  ///< files whose pipeline returned false
+  std::size_t files = 0;         ///< files of the plan
+  std::size_t failed = 0;        ///< files whose pipeline returned false
+  std::size_t notConverted = 0;  ///< files a stopped run did not convert
 };
 
 /// A suffix that keeps the output beside the others: none of ".+,;=[]*?", no path separator
@@ -140,6 +153,12 @@ bool hasSourceExtension(std::string_view name, Direction direction);
 /// their bytes so every run takes them in the same order. False when the folder cannot be read.
 [[nodiscard]] bool findSourceFiles(const std::filesystem::path& folder, Direction direction,
                                    std::vector<std::string>& names);
+
+/// Why the outputs of a folder run cannot be written into `folder`: it does not exist, is no
+/// folder, or a file cannot be created in it (found by creating one and removing it again); empty
+/// when they can. A front end checks it before a run, so a destination that takes nothing gives
+/// one message in place of one per file.
+[[nodiscard]] std::error_code destinationFolderError(const std::filesystem::path& folder);
 
 /// Validates the request and lists its work items, in the order they are converted. Refusals go
 /// to `listener.message(nullptr, …)`:
@@ -166,14 +185,21 @@ bool hasSourceExtension(std::string_view name, Direction direction);
 /// "ファイルオープンエラー。" (JWC to SFC) or "ファイルが開けません。" (SFC to JWC) and the output
 /// and the system's reason as detail. A pipeline that throws stops the run there: the outputs of
 /// later files are not put in place. The file unit commits its one output as it is written.
+///
+/// Once `stop` is requested no further file is begun or put in place: the files sent so far keep
+/// their outputs, the others are sent as not converted (what was converted of them is let go
+/// of), and the result says kStopped.
 [[nodiscard]] RunResult runWorkItems(const std::vector<WorkItem>& items, Direction direction,
                                      Unit unit, const FilePipeline& pipeline, unsigned jobs,
-                                     DriverListener& listener, CommitCalls* commitCalls = nullptr);
+                                     DriverListener& listener, CommitCalls* commitCalls = nullptr,
+                                     std::stop_token stop = {});
 
 /// The run of a plan that `planConversion` made of `request`: the temporary files that killed
 /// runs left in the destination folder removed (`removeStaleTemporaries`), progress 0 (folder
-/// unit), the files, then progress 10, "変換終了しました" and progress 0. kNoPipeline, with nothing
-/// sent, when `pipelines` has none for the request's direction.
+/// unit), the files, then progress 10, "変換終了しました" ("変換を中止しました。" when the
+/// request's stop left files out) and progress 0. A folder unit without a file sends only
+/// "フォルダに変換するファイルがありません。" and gives kNoFiles. kNoPipeline, with nothing sent,
+/// when `pipelines` has none for the request's direction.
 [[nodiscard]] RunResult runPlannedConversion(const ConversionRequest& request,
                                              const std::vector<WorkItem>& items,
                                              const Pipelines& pipelines, DriverListener& listener,

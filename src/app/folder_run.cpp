@@ -44,16 +44,18 @@ struct Workers {
 
 FolderRun::FolderRun(const std::vector<WorkItem>& items, Direction direction, Unit unit,
                      const FilePipeline& pipeline, DriverListener& listener,
-                     CommitCalls* commitCalls, const ThreadStarter* threads)
+                     CommitCalls* commitCalls, const ThreadStarter* threads, std::stop_token stop)
     : items_(items),
       direction_(direction),
       unit_(unit),
       pipeline_(pipeline),
       listener_(listener),
+      userStop_(std::move(stop)),
       calls_(commitCalls != nullptr ? *commitCalls : systemCalls_),
       threads_(threads != nullptr ? *threads : systemThreads_),
       outcomes_(items.size()),
-      outputTakenBy_(items.size(), kNone) {
+      outputTakenBy_(items.size(), kNone),
+      limit_(items.size()) {
   result_.files = items.size();
 }
 
@@ -157,6 +159,12 @@ void FolderRun::passOutcomeOn(std::size_t i) {
   outcome = Outcome();
 }
 
+void FolderRun::passOnNotConverted(std::size_t first) {
+  for (std::size_t i = first; i < items_.size(); ++i) listener_.notConverted(items_[i]);
+  result_.notConverted = items_.size() - first;
+  result_.status = RunStatus::kStopped;
+}
+
 void FolderRun::runInOrder() {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     announce(i);
@@ -214,9 +222,17 @@ void FolderRun::convertFiles(std::stop_token stop) {
       // Each file of the window holds one descriptor (its source while it is read, its output
       // after), and so does each replaced file not yet let go of.
       const bool go = windowMoved_.wait(lock, stop, [&] {
-        return nextItem_ >= items_.size() || nextItem_ - committed_ + held_ < window_;
+        return nextItem_ >= limit_ || nextItem_ - committed_ + held_ < window_;
       });
-      if (!go || nextItem_ >= items_.size()) return;
+      if (!go || nextItem_ >= limit_) return;
+      if (userStop_.stop_requested()) {
+        // Nothing more is begun; the calling thread may be waiting for the item that is not.
+        limit_ = nextItem_;
+        lock.unlock();
+        fileFinished_.notify_one();
+        windowMoved_.notify_all();
+        return;
+      }
       i = nextItem_++;
     }
     convertItem(i);
@@ -282,8 +298,18 @@ void FolderRun::markFinished(std::size_t i) {
 
 void FolderRun::commitAndPassOnInOrder() {
   for (std::size_t first = 0; first < items_.size();) {
+    // Once stopped nothing more is put in place: what was converted meanwhile is let go of with
+    // its outcome, and the destinations stay as they were.
+    if (stopped()) {
+      passOnNotConverted(first);
+      return;
+    }
     announce(first);
     const std::size_t end = waitForReady(first);
+    if (end == first || stopped()) {
+      passOnNotConverted(first);
+      return;
+    }
     commitReady(first, end);
     for (std::size_t i = first; i < end; ++i) {
       if (i != first) announce(i);
@@ -293,13 +319,26 @@ void FolderRun::commitAndPassOnInOrder() {
   }
 }
 
+bool FolderRun::stopped() {
+  if (!userStop_.stop_requested()) return false;
+  {
+    std::lock_guard lock(mutex_);
+    limit_ = std::min(limit_, nextItem_);
+  }
+  // Workers waiting for the window to move find that nothing more is to be begun.
+  windowMoved_.notify_all();
+  return true;
+}
+
 std::size_t FolderRun::waitForReady(std::size_t first) {
   std::size_t end = first + 1;
   std::unique_lock lock(mutex_);
   const auto mustFlush = [&] { return flushers_ == 0 && flushedUpTo_ < toFlush_.size(); };
   for (;;) {
-    fileFinished_.wait(lock, [&] { return done_[first] != 0 || mustFlush(); });
+    fileFinished_.wait(lock, [&] { return done_[first] != 0 || first >= limit_ || mustFlush(); });
     if (done_[first] != 0) break;
+    // Stopped before the item was begun.
+    if (!mustFlush()) return first;
     const std::size_t i = toFlush_[flushedUpTo_++];
     lock.unlock();
     outcomes_[i].staged.flush(calls_);

@@ -42,9 +42,10 @@ namespace plovik::app {
 class FolderRun {
  public:
   /// `commitCalls` and `threads` null for the system's. Everything passed in must outlive the run.
+  /// Once `stop` is requested no further item is begun or put in place.
   FolderRun(const std::vector<WorkItem>& items, Direction direction, Unit unit,
             const FilePipeline& pipeline, DriverListener& listener, CommitCalls* commitCalls,
-            const ThreadStarter* threads = nullptr);
+            const ThreadStarter* threads = nullptr, std::stop_token stop = {});
   FolderRun(const FolderRun&) = delete;
   FolderRun& operator=(const FolderRun&) = delete;
 
@@ -76,6 +77,9 @@ class FolderRun {
   void announce(std::size_t i);
   /// Sends the events of item `i`'s outcome and lets go of it.
   void passOutcomeOn(std::size_t i);
+  /// Sends item `first` and every item after it as not converted: the run was stopped before
+  /// them.
+  void passOnNotConverted(std::size_t first);
 
   /// The file unit: each item converted and sent on the calling thread.
   void runInOrder();
@@ -92,8 +96,11 @@ class FolderRun {
   void markFinished(std::size_t i);
   /// The calling thread's part: commits what is ready in file order and sends its events.
   void commitAndPassOnInOrder();
+  /// Whether the user stopped the run; once so, no item is begun any more.
+  bool stopped();
   /// Waits until item `first` is ready, flushing what is queued when no flusher runs; the end of
-  /// the run of ready items from there.
+  /// the run of ready items from there, or `first` itself when the run was stopped before it was
+  /// begun.
   std::size_t waitForReady(std::size_t first);
   /// Commits the ready items [first, end) up to a file whose pipeline threw and moves the window
   /// on. The files the renames replaced are handed to the flushers, and count against the window
@@ -108,6 +115,7 @@ class FolderRun {
   const Unit unit_;
   const FilePipeline& pipeline_;
   DriverListener& listener_;
+  const std::stop_token userStop_;
   // The system's calls and threads, used when the caller passes none.
   CommitCalls systemCalls_;
   CommitCalls& calls_;
@@ -148,6 +156,8 @@ class FolderRun {
   std::size_t held_ = 0;
   // The next item a worker takes.
   std::size_t nextItem_ = 0;
+  // Items from here on are not begun: the user stopped the run.
+  std::size_t limit_ = 0;
   // Files put in place (or failed), their events sent or next: where the window starts.
   std::size_t committed_ = 0;
   // Every file committed: the flushers end once nothing is left to them.

@@ -41,10 +41,10 @@ std::optional<render::Scene> sceneOfFile(const std::filesystem::path& source,
 
 bool renderSvgFile(const std::filesystem::path& source, const std::filesystem::path& output,
                    const ProgramConfig& config, const render::SvgOptions& svg, Reporter& reporter,
-                   NoteSink& notes) {
-  const std::optional<render::Scene> scene = sceneOfFile(source, config, reporter, notes);
-  if (!scene) return false;
-  return reportWritten(render::writeSvgFile(*scene, output, svg), output, reporter);
+                   NoteSink& notes, const render::SceneOptions& scene) {
+  const std::optional<render::Scene> drawn = sceneOfFile(source, config, reporter, notes, scene);
+  if (!drawn) return false;
+  return reportWritten(render::writeSvgFile(*drawn, output, svg), output, reporter);
 }
 
 std::optional<PictureFormat> pictureFormatOf(const std::filesystem::path& output) {
@@ -56,16 +56,17 @@ std::optional<PictureFormat> pictureFormatOf(const std::filesystem::path& output
 
 bool renderFile(const std::filesystem::path& source, const std::filesystem::path& output,
                 PictureFormat format, int widthPx, const PngPainter& paintPng,
-                const ProgramConfig& config, Reporter& reporter, NoteSink& notes) {
+                const ProgramConfig& config, Reporter& reporter, NoteSink& notes,
+                const render::SceneOptions& scene) {
   if (format == PictureFormat::kSvg) {
     render::SvgOptions svg;
     svg.widthPx = widthPx;
-    return renderSvgFile(source, output, config, svg, reporter, notes);
+    return renderSvgFile(source, output, config, svg, reporter, notes, scene);
   }
-  const std::optional<render::Scene> scene = sceneOfFile(source, config, reporter, notes);
-  if (!scene) return false;
+  const std::optional<render::Scene> drawn = sceneOfFile(source, config, reporter, notes, scene);
+  if (!drawn) return false;
   const std::error_code ec =
-      paintPng ? paintPng(*scene, output, widthPx) : std::make_error_code(std::errc::not_supported);
+      paintPng ? paintPng(*drawn, output, widthPx) : std::make_error_code(std::errc::not_supported);
   return reportWritten(ec, output, reporter);
 }
 

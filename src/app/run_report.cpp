@@ -153,7 +153,7 @@ void appendFile(std::string& out, const FileReport& f) {
   out += ",\n    \"direction\": ";
   appendString(out, f.direction == Direction::kJwcToSfc ? "jwc-to-sfc" : "sfc-to-jwc");
   out += ",\n    \"status\": ";
-  appendString(out, f.converted ? "converted" : "failed");
+  appendString(out, f.converted ? "converted" : f.stopped ? "not-converted" : "failed");
   out += ",\n    \"messages\": [";
   for (std::size_t i = 0; i < f.messages.size(); ++i) {
     if (i > 0) out += ", ";
@@ -202,6 +202,16 @@ void ReportingListener::fileDone(const WorkItem& item, bool converted) {
   report_.files.push_back(std::move(file));
   started_ = false;
   next_.fileDone(item, converted);
+}
+
+void ReportingListener::notConverted(const WorkItem& item) {
+  FileReport file;
+  file.source = item.source;
+  file.output = item.output;
+  file.direction = direction_;
+  file.stopped = true;
+  report_.files.push_back(std::move(file));
+  next_.notConverted(item);
 }
 
 std::string runReportJson(const RunReport& report) {

@@ -26,6 +26,8 @@ struct FileReport {
   std::filesystem::path output;
   Direction direction = Direction::kJwcToSfc;
   bool converted = false;
+  /// Not converted because the user stopped the run: nothing of it was put in place.
+  bool stopped = false;
   std::vector<std::string> messages;  ///< the file's messages, as the user was shown them
   FileCounts counts;
   std::vector<Note> notes;
@@ -48,6 +50,7 @@ class ReportingListener final : public DriverListener {
   void notes(const WorkItem& item, std::string_view text) override { next_.notes(item, text); }
   void recorded(const WorkItem& item, const FileRecord& record) override;
   void fileDone(const WorkItem& item, bool converted) override;
+  void notConverted(const WorkItem& item) override;
 
  private:
   FileReport& current(const WorkItem& item);
@@ -60,7 +63,8 @@ class ReportingListener final : public DriverListener {
 };
 
 /// The report as JSON: an array with one object per file, in file order (the fields are listed
-/// in the README). Texts of the drawings (in notes) are shown as UTF-8, bytes of a path that are
+/// in the README); "status" is "converted", "failed", or "not-converted" for a file a stopped run
+/// did not convert. Texts of the drawings (in notes) are shown as UTF-8, bytes of a path that are
 /// not UTF-8 as U+FFFD.
 std::string runReportJson(const RunReport& report);
 

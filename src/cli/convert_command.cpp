@@ -281,6 +281,7 @@ int runConvert(const ConvertOptions& options, const app::Environment& environmen
       return kExitFailed;
     }
   }
+  if (result.status == app::RunStatus::kNoFiles) return kExitNoFiles;
   return result.failed == 0 ? kExitOk : kExitFailed;
 }
 

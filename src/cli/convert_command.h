@@ -29,12 +29,14 @@ struct ConvertOptions {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+/// A folder that holds no file of the direction: nothing was converted.
+inline constexpr int kExitNoFiles = 3;
 
 /// Runs the conversion: messages as "plovik: FILE: MESSAGE" on `err`, the SXF library's lines
 /// and the conversions' notes and the final message on `out`; with `report`, the report of every
 /// file tried is written there as JSON once the run ends. Returns 0 when every file converted,
 /// 1 when any failed or the report could not be written, 2 when the request itself was refused
-/// (no report is then written).
+/// (no report is then written), 3 when the source folder holds no file of the direction.
 [[nodiscard]] int runConvert(const ConvertOptions& options, const app::Environment& environment,
                              std::ostream& out, std::ostream& err);
 

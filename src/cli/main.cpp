@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
       "       plovik render SOURCE [-o OUT.svg|OUT.png] [--width PIXELS]   or   plovik check "
       "FILE...\n"
       "Exit status: 0 every file converted (check: every file clean), 1 a file failed (check:\n"
-      "something found), 2 a usage error.");
+      "something found), 2 a usage error, 3 a source folder without a file to convert.");
 
   plovik::cli::ConvertOptions options;
   app.add_option("SOURCE", options.source, "a .jwc or .sfc file, or a folder (every file in it)");
@@ -89,6 +89,12 @@ int main(int argc, char** argv) {
   renderCommand
       ->add_option("--width", render.widthPx, "the picture's width in pixels (PNG default 2000)")
       ->check(CLI::Range(plovik::cli::kMinRenderWidth, plovik::cli::kMaxRenderWidth));
+  std::string colours = "sfc";
+  renderCommand
+      ->add_option("--colours", colours,
+                   "sfc (default): a JWC drawing's pens in the SXF colours they are delivered "
+                   "in; cad: in their colours on the screen of the CAD program")
+      ->check(CLI::IsMember({"sfc", "cad"}));
 
   std::vector<std::filesystem::path> checkFiles;
   CLI::App* check = app.add_subcommand(
@@ -109,6 +115,7 @@ int main(int argc, char** argv) {
                              [&] { return runInfo(infoFile, std::cout, std::cerr); });
   }
   if (*renderCommand) {
+    if (colours == "cad") render.colours = plovik::app::PenColours::kCad;
     return shortOfMemoryTold(render.source, std::cerr, [&] {
       return plovik::cli::runRender(render, plovik::app::processEnvironment(), std::cout,
                                     std::cerr);

@@ -48,8 +48,10 @@ int runRender(const RenderOptions& options, const app::Environment& environment,
   StreamReporter reporter(err, options.source);
   TextNoteSink notes(out);
   const int widthPx = options.widthPx.value_or(png ? kDefaultPngWidth : 0);
+  app::SceneOptions scene;
+  scene.colours = options.colours;
   return app::renderFile(options.source, output, *format, widthPx, paintPng, run->config, reporter,
-                         notes)
+                         notes, scene)
              ? kExitOk
              : kExitFailed;
 }

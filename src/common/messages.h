@@ -37,6 +37,17 @@ inline constexpr std::string_view kFilesNotConverted = "変換できなかった
 inline constexpr std::string_view kNoFilesInFolder = "フォルダに変換するファイルがありません。";
 /// A run that stopped before its end for a reason no file reported (memory ran out, say).
 inline constexpr std::string_view kConversionAborted = "変換を中断しました。";
+/// The final message of a folder run the user stopped ("中止") before some of its files.
+inline constexpr std::string_view kConversionStopped = "変換を中止しました。";
+/// The final message's line on the files converted: their number, this, the destination, then
+/// kConvertedFilesEnd: "3 ファイルを変換しました（出力先: /out）".
+inline constexpr std::string_view kConvertedFiles = " ファイルを変換しました（出力先: ";
+inline constexpr std::string_view kConvertedFilesEnd = "）";
+/// The final message's line on the files a stopped run did not convert, followed by their number.
+inline constexpr std::string_view kFilesStoppedBefore = "中止により変換しなかったファイル数：";
+/// A folder run's destination that does not exist, is no folder or takes no file, before any
+/// file is converted; with the folder and the system's reason.
+inline constexpr std::string_view kDestinationNotWritable = "変換先フォルダに書き込めません。";
 /// "PLOVIK.CFG" could not be written when the main dialog closed.
 inline constexpr std::string_view kSettingsNotSaved = "設定を保存できませんでした。";
 
@@ -131,6 +142,9 @@ inline constexpr std::string_view kSfcNoteSkippedPlacements =
 // SFC to JWC: the note on texts whose NUL bytes became spaces, followed by their number.
 inline constexpr std::string_view kSfcNoteNulInText =
     "texts holding a NUL byte, each NUL written as a space: ";
+// SFC to JWC: the note on a layer whose name a JWC drawing cannot hold whole, "LAYER : layer code :
+// text" followed by the whole name; the drawing holds its first 8 bytes.
+inline constexpr std::string_view kSfcNoteLayerNameCut = "layer name longer than 8 bytes cut: ";
 // SFC to JWC: the line that tells of blocks left out, followed by their number, "; the first: "
 // and the SXF library's line on the first.
 inline constexpr std::string_view kSfcSkippedBlocks = "blocks that cannot be read left out: ";

@@ -217,6 +217,10 @@ QWidget* DialogWindow::makeWidget(std::size_t row, QWidget* parent) {
     }
     case ControlKind::kListBox: {
       auto* list = new QListWidget(parent);
+      // A row longer than the list (a deep path) wraps, anywhere if it must, rather than hide
+      // behind a scroll bar across the list.
+      list->setWordWrap(true);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       if (def.widthChars > 0) list->setMinimumWidth(charWidth * def.widthChars);
       if (def.heightRows > 0) {
         list->setMinimumHeight(metrics.lineSpacing() * def.heightRows + 2 * list->frameWidth() + 4);

@@ -35,6 +35,21 @@ QColor tableColour() {
   return QColor(render::kTableRgb.red, render::kTableRgb.green, render::kTableRgb.blue);
 }
 
+// The link the result side's count of notes carries.
+const QString kNotesLink = QStringLiteral("notes");
+
+// The status of a side as rich text: the count of the conversion's notes, when there are any, a
+// link that opens them.
+QString statusText(const ui::PreviewContent& content, std::size_t side) {
+  QString text = toQString(content.status(side)).toHtmlEscaped();
+  if (side != ui::kResultSide || content.notes().empty()) return text;
+  const QString count = QStringLiteral("変換の注記 %1").arg(content.notes().size());
+  const qsizetype at = text.lastIndexOf(count);
+  if (at < 0) return text;
+  return text.left(at) + QStringLiteral("<a href=\"") + kNotesLink + QStringLiteral("\">") + count +
+         QStringLiteral("</a>") + text.mid(at + count.size());
+}
+
 }  // namespace
 
 namespace {
@@ -215,8 +230,12 @@ PreviewWindow::PreviewWindow(std::shared_ptr<ui::PreviewContent> content, const 
     const int column = static_cast<int>(s);
     auto* caption = new QLabel(toQString(content_->sides[s].caption), this);
     canvases_[s] = new PreviewCanvas(*this, s, this);
-    statuses_[s] = new QLabel(toQString(content_->status(s)), this);
+    statuses_[s] = new QLabel(statusText(*content_, s), this);
+    statuses_[s]->setTextFormat(Qt::RichText);
     statuses_[s]->setWordWrap(true);
+    connect(statuses_[s], &QLabel::linkActivated, this, [this](const QString& link) {
+      if (link == kNotesLink && showNotes_) showNotes_();
+    });
     sides->addWidget(caption, 0, column);
     sides->addWidget(canvases_[s], 1, column);
     sides->addWidget(statuses_[s], 2, column);
@@ -230,6 +249,7 @@ PreviewWindow::PreviewWindow(std::shared_ptr<ui::PreviewContent> content, const 
   for (std::size_t row = 0; row < content_->layers.size(); ++row) {
     auto* item = new QListWidgetItem(toQString(content_->layerRowText(row)), layers_);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setToolTip(toQString(content_->layerRowTip(row)));
     item->setCheckState(content_->layers[row].shown ? Qt::Checked : Qt::Unchecked);
   }
   connect(layers_, &QListWidget::itemChanged, this,

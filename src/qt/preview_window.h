@@ -1,6 +1,7 @@
 // The preview window: the source and the result of a conversion side by side under one view,
-// and one list of their layers. The wheel zooms about the pointer, dragging pans, "全体表示" (or
-// Home, or F) fits the drawing to the window; both sides always show the same part of the paper.
+// and one list of their layers; the result side's count of notes opens them. The wheel zooms about
+// the pointer, dragging pans, "全体表示" (or Home, or F) fits the drawing to the window; both sides
+// always show the same part of the paper.
 #pragma once
 
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "render/frame_plan.h"
@@ -87,6 +89,11 @@ class PreviewWindow final : public QWidget {
   PreviewCanvas* canvas(std::size_t side) const { return canvases_[side]; }
   QListWidget* layerList() const { return layers_; }
   QPushButton* fitButton() const { return fit_; }
+  /// The status below side `side`; the result side's offers the conversion's notes as a link.
+  QLabel* status(std::size_t side) const { return statuses_[side]; }
+
+  /// What the link to the notes does: the host opens the report of the conversion.
+  void setShowNotes(std::function<void()> showNotes) { showNotes_ = std::move(showNotes); }
 
   /// The whole of both drawings, as large as the sides hold it.
   void fit();
@@ -111,6 +118,7 @@ class PreviewWindow final : public QWidget {
   QListWidget* layers_ = nullptr;
   QPushButton* fit_ = nullptr;
   QLabel* zoom_ = nullptr;
+  std::function<void()> showNotes_;
 };
 
 }  // namespace plovik::qt

@@ -13,10 +13,13 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "common/messages.h"
 #include "qt/dialog_window.h"
 #include "qt/preview_window.h"
 #include "qt/text.h"
+#include "ui/report_dlg.h"
 
 namespace plovik::qt {
 
@@ -177,6 +180,25 @@ ui::Answer QtHost::messageBox(std::string_view text, ui::Buttons buttons) {
   }
 }
 
+int QtHost::choiceBox(std::string_view text, const std::vector<std::string>& captions) {
+  QMessageBox box(topWindow());
+  box.setWindowTitle(QString::fromLatin1(kProgramName));
+  box.setText(toQString(text));
+  box.setFont(font_);
+  std::vector<QPushButton*> buttons;
+  buttons.reserve(captions.size());
+  for (const std::string& caption : captions) {
+    buttons.push_back(box.addButton(toQString(caption), QMessageBox::AcceptRole));
+  }
+  if (!buttons.empty()) {
+    box.setDefaultButton(buttons.front());
+    box.setEscapeButton(buttons.front());
+  }
+  box.exec();
+  const auto pressed = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+  return pressed == buttons.end() ? 0 : static_cast<int>(pressed - buttons.begin());
+}
+
 std::optional<std::filesystem::path> QtHost::chooseFile(const ui::FileRequest& request) {
   const bool save = request.kind == ui::FileRequest::Kind::kSave;
   QFileDialog dialog(topWindow());
@@ -266,6 +288,13 @@ void QtHost::showPreview(const ui::PreviewRequest& request) {
   if (!request.content) return;
   // A child of the dialog that asked, so the modal dialog leaves it usable.
   auto* window = new PreviewWindow(request.content, font_, topWindow());
+  // The conversion's notes in the report window of a run, as one file.
+  const std::filesystem::path reportFile =
+      request.output.parent_path() / std::string(ui::kReportFileName);
+  window->setShowNotes([this, content = request.content, reportFile] {
+    ui::CReportDlg dialog(content->report, reportFile);
+    runModal(dialog);
+  });
   std::erase_if(previews_, [](const QPointer<PreviewWindow>& p) { return p.isNull(); });
   previews_.push_back(window);
   window->show();

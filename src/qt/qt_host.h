@@ -57,6 +57,7 @@ class QtHost : public ui::Services {
   QWidget* helpWindow() const;
 
   ui::Answer messageBox(std::string_view text, ui::Buttons buttons) override;
+  int choiceBox(std::string_view text, const std::vector<std::string>& captions) override;
   std::optional<std::filesystem::path> chooseFile(const ui::FileRequest& request) override;
   std::optional<std::filesystem::path> chooseFolder() override;
   void beginWaitCursor() override;

@@ -9,7 +9,9 @@
 #include "common/messages.h"
 #include "common/sjis.h"
 #include "convert/jwc2sfc/shapes.h"
+#include "convert/sfc2jwc/settings.h"
 #include "render/curves.h"
+#include "render/paper.h"
 #include "render/text_layout.h"
 
 namespace plovik::render {
@@ -62,9 +64,11 @@ class Builder {
     return options_.keepHiddenLayers || s_.layers[layer].shown;
   }
 
+  bool cadColours() const { return options_.colours == PenColours::kCad; }
   std::uint16_t intern(const Style& style);
   std::uint16_t lineStyle(std::uint8_t pen, std::uint8_t lineType);
-  std::uint16_t fillStyle(int colourCode);
+  /// The style of a text or point: SXF colour `colourCode`, or with CAD colours pen `pen`'s.
+  std::uint16_t fillStyle(int colourCode, int pen);
   void addItem(ItemKind kind, std::uint8_t layer, std::uint16_t style, std::size_t index,
                const BoxMm& box);
 
@@ -98,7 +102,11 @@ std::uint16_t Builder::lineStyle(std::uint8_t pen, std::uint8_t lineType) {
   std::uint16_t& slot = lineStyles_[jwc2sfc::penSlot(pen) * kLineTypeClasses + cls];
   if (slot != kNoStyle) return slot;
   Style style;
-  style.colour = sxf::kPreColourRgb[static_cast<std::size_t>(settings_.penColourCode(pen) - 1)];
+  if (!cadColours()) {
+    style.colour = sxf::kPreColourRgb[static_cast<std::size_t>(settings_.penColourCode(pen) - 1)];
+  } else {
+    style.colour = cls == kAuxiliaryClass ? kAuxiliaryLineRgb : cadPenRgb(pen);
+  }
   style.widthMm = settings_.penWidthMm(pen);
   if (cls == kAuxiliaryClass) {
     const auto& pitches = jwc2sfc::kAuxiliaryLineTypePitchesMm;
@@ -112,11 +120,15 @@ std::uint16_t Builder::lineStyle(std::uint8_t pen, std::uint8_t lineType) {
   return slot;
 }
 
-std::uint16_t Builder::fillStyle(int colourCode) {
-  std::uint16_t& slot = fillStyles_[static_cast<std::size_t>(colourCode)];
+std::uint16_t Builder::fillStyle(int colourCode, int pen) {
+  // Colour codes 1 to 16, or pen slots 0 to 5: one kind of key per scene.
+  const std::size_t key =
+      cadColours() ? jwc2sfc::penSlot(pen) : static_cast<std::size_t>(colourCode);
+  std::uint16_t& slot = fillStyles_[key];
   if (slot != kNoStyle) return slot;
   Style style;
-  style.colour = sxf::kPreColourRgb[static_cast<std::size_t>(colourCode - 1)];
+  style.colour =
+      cadColours() ? cadPenRgb(pen) : sxf::kPreColourRgb[static_cast<std::size_t>(colourCode - 1)];
   slot = intern(style);
   return slot;
 }
@@ -231,7 +243,10 @@ void Builder::addText(const JwcText& text) {
   s_.texts.push_back(t);
   BoxMm box;
   for (const PointMm& p : textCorners(t)) box.add(p);
-  addItem(ItemKind::kText, text.layer, fillStyle(shape.colourCode), s_.texts.size() - 1, box);
+  // A text takes the pen of its kind, as its look does.
+  const std::size_t kind = text.kind < jwc::kTextKindCount ? text.kind : 0;
+  addItem(ItemKind::kText, text.layer, fillStyle(shape.colourCode, d_.textKinds[kind].pen),
+          s_.texts.size() - 1, box);
 }
 
 void Builder::addPoint(const JwcPoint& point) {
@@ -240,10 +255,16 @@ void Builder::addPoint(const JwcPoint& point) {
   s_.points.push_back({mm(shape.at)});
   BoxMm box;
   box.add(s_.points.back().at);
-  addItem(ItemKind::kPoint, point.layer, fillStyle(shape.colourCode), s_.points.size() - 1, box);
+  addItem(ItemKind::kPoint, point.layer, fillStyle(shape.colourCode, point.pen),
+          s_.points.size() - 1, box);
 }
 
 }  // namespace
+
+sxf::Rgb cadPenRgb(int pen) {
+  const int code = sfc2jwc::kPenColourCodes[jwc2sfc::penSlot(pen)];
+  return onSheet(sxf::kPreColourRgb[static_cast<std::size_t>(code - 1)]);
+}
 
 bool layerShown(const JwcDrawing& drawing, std::size_t layer) {
   return drawing.layerFlagsA[layer] != 0 && drawing.groupFlagsA[layer / jwc::kLayerGroupCount] != 0;

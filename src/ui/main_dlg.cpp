@@ -1,7 +1,6 @@
 // CMainDlg.
 #include "ui/main_dlg.h"
 
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -16,6 +15,7 @@
 #include "common/sjis.h"
 #include "ui/about_dlg.h"
 #include "ui/item_settings_dlg.h"
+#include "ui/main_run_listener.h"
 #include "ui/preview.h"
 #include "ui/report_dlg.h"
 
@@ -79,6 +79,7 @@ std::vector<ControlDef> mainTemplate() {
       // One place for both: the preview shows in the file unit, the report in the folder unit.
       button(C::kPreviewId, "プレビュー", in(kRunRow, 0, 2)),
       button(C::kReportId, "レポート", in(kRunRow, 0, 2)),
+      button(C::kStopId, "中止", in(kRunRow, 0, 2)),
 
       panel(kButtonRow, at(3, 0, 1, 3)),
       panel(kManualButtons, in(kButtonRow, 0, 0)).align(Place::Align::kLeft),
@@ -104,9 +105,6 @@ bool isShorterThan(const std::string& sjisText, std::size_t chars) {
   return sjis::countChars(sjisText) < chars;
 }
 
-// The name the report of a folder run is offered to be saved under, in the destination folder.
-constexpr std::string_view kReportFileName = "変換レポート.json";
-
 // The refusals of a check on the UI thread, each as a message box.
 class BoxListener final : public app::DriverListener {
  public:
@@ -118,74 +116,6 @@ class BoxListener final : public app::DriverListener {
 };
 
 }  // namespace
-
-// The driver's events, carried to the UI thread; messages wait there until their box is closed.
-class CMainDlg::RunListener final : public app::DriverListener {
- public:
-  RunListener(CMainDlg& dialog, UiQueue& queue, app::Unit unit)
-      : dialog_(dialog), queue_(queue), unit_(unit) {}
-
-  void progress(int position) override {
-    CMainDlg* d = &dialog_;
-    queue_.post([d, position] { d->setProgress(kProgressId, position); });
-  }
-
-  void converting(const app::WorkItem& item) override {
-    // The file unit shows the names the user chose; only a folder run names each file.
-    if (unit_ != app::Unit::kFolder) return;
-    CMainDlg* d = &dialog_;
-    queue_.post(
-        [d, source = sjis::fromUtf8(item.sourceName), output = sjis::fromUtf8(item.outputName)] {
-          d->sourceFile_ = source;
-          d->currentDestFile_ = output;
-          d->showMembers();
-        });
-  }
-
-  void message(const app::WorkItem* item, std::string_view text) override {
-    std::string shown(text);
-    // The names shown in the dialog belong to the last file read, so a folder run names the
-    // file a message is about.
-    if (item != nullptr && unit_ == app::Unit::kFolder) shown = item->sourceName + "\n" + shown;
-    if (item == nullptr && text == msg::kConversionFinished && failed_ > 0) {
-      shown += "\n" + std::string(msg::kFilesNotConverted) + std::to_string(failed_);
-    }
-    call(shown);
-  }
-
-  void notes(const app::WorkItem&, std::string_view text) override {
-    // The SXF library's lines and the notes on elements go to standard output, in the form the
-    // command line prints them, so a log of the desktop reads like one of `plovik`.
-    std::cout << text;
-    std::cout.flush();
-  }
-
-  void recorded(const app::WorkItem& item, const app::FileRecord& record) override {
-    // A drawing that came out with gaps says so, after its notes. A folder run's report, shown
-    // at its end, lists them file by file; a single file has no report.
-    if (unit_ != app::Unit::kFile) return;
-    if (const std::string leftOut = app::featuresLeftOutLine(record.counts.drawableLeftOut);
-        !leftOut.empty()) {
-      message(&item, leftOut);
-    }
-  }
-
-  void fileDone(const app::WorkItem&, bool converted) override {
-    if (!converted) ++failed_;
-  }
-
-  /// A modal message on the UI thread; returns when it has been closed.
-  void call(const std::string& text) {
-    CMainDlg* d = &dialog_;
-    queue_.call([d, &text] { d->services().messageBox(text); });
-  }
-
- private:
-  CMainDlg& dialog_;
-  UiQueue& queue_;
-  app::Unit unit_;
-  std::size_t failed_ = 0;
-};
 
 CMainDlg::CMainDlg(Options options)
     : Dialog("PLOVIK", mainTemplate()), options_(std::move(options)) {
@@ -207,6 +137,7 @@ CMainDlg::CMainDlg(Options options)
       {kAllFilesSettingsId, Event::kClicked, &C::onAllFilesSettings},
       {kPreviewId, Event::kClicked, &C::showPreview},
       {kReportId, Event::kClicked, &C::showReport},
+      {kStopId, Event::kClicked, &C::stopRun},
       {kExitId, Event::kClicked, &C::exitAndSave},
       {kHelpId, Event::kClicked, &C::showHelp},
   });
@@ -249,6 +180,7 @@ bool CMainDlg::onInitDialog() {
   checkRadio(config_.unitChoice);
   enable(kExecuteId, true);
   enable(kReportId, false);
+  show(kStopId, false);
   updateModeControls();
   showDirectionPicture();
   fillPenCombo();
@@ -466,25 +398,43 @@ app::ConversionRequest CMainDlg::conversionRequest() const {
   return request;
 }
 
-void CMainDlg::setRunning(bool running) {
+void CMainDlg::setRunning(bool running, bool stoppable) {
   running_ = running;
   for (const ControlDef& def : controls()) {
     if (def.id != kNoId && takesFocus(def.kind)) enable(def.id, !running);
   }
   if (!running) enable(kReportId, lastReport_ != nullptr);
+  // The stop takes the place of the preview and the report while a folder run goes on.
+  const bool stopShown = running && stoppable;
+  show(kStopId, stopShown);
+  enable(kStopId, stopShown);
+  if (stopShown) {
+    show(kPreviewId, false);
+    show(kReportId, false);
+  }
+  if (!running) updateModeControls();
+}
+
+void CMainDlg::stopRun() {
+  stop_.request_stop();
+  // Pressed once: the run ends after the files begun.
+  enable(kStopId, false);
 }
 
 void CMainDlg::runConversion() {
   setProgressRange(kProgressId, 0, 10);
   setRunning(true);
-  const app::ConversionRequest request = conversionRequest();
+  stop_ = std::stop_source();
+  app::ConversionRequest request = conversionRequest();
+  request.stop = stop_.get_token();
   app::ConversionJob job(config_);
   job.setClock(options_.clock);
   auto status = std::make_shared<app::RunStatus>(app::RunStatus::kFinished);
   auto report = std::make_shared<app::RunReport>();
+  auto choices = std::make_shared<RunChoices>();
   services().runInBackground(
-      [this, request, job = std::move(job), status, report](UiQueue& queue) mutable {
-        RunListener listener(*this, queue, request.unit);
+      [this, request, job = std::move(job), status, report, choices](UiQueue& queue) mutable {
+        RunListener listener(*this, queue, request, choices);
         // The report is gathered from the same events the dialog shows.
         app::ReportingListener reporting(*report, request.direction, listener);
         try {
@@ -495,10 +445,22 @@ void CMainDlg::runConversion() {
             return;
           }
           if (request.unit == app::Unit::kFolder) {
+            // A destination that takes no file is said once, before any file is converted.
+            const std::error_code ec = items->empty()
+                                           ? std::error_code()
+                                           : app::destinationFolderError(request.destFolder);
+            if (ec) {
+              reporting.detailedMessage(nullptr, msg::kDestinationNotWritable,
+                                        {request.destFolder, ec.message()});
+              *status = app::RunStatus::kRefused;
+              return;
+            }
+            // The files are about to convert: from now on the run can be stopped.
             queue.post([this] {
               sourceFile_.clear();
               currentDestFile_.clear();
               showMembers();
+              setRunning(true, true);
             });
           }
           job.setFileThreads(app::threadsPerFile(items->size(), request.jobs));
@@ -509,12 +471,13 @@ void CMainDlg::runConversion() {
           listener.progress(0);
         }
       },
-      [this, status, report] { endRun(*status, report); });
+      [this, status, report, choices] { endRun(*status, report, choices->openReport); });
 }
 
-void CMainDlg::endRun(app::RunStatus status, const std::shared_ptr<app::RunReport>& report) {
-  const bool folderRun = folderUnit() && status == app::RunStatus::kFinished;
-  if (folderRun) {
+void CMainDlg::endRun(app::RunStatus status, const std::shared_ptr<app::RunReport>& report,
+                      bool openReport) {
+  const bool ran = status == app::RunStatus::kFinished || status == app::RunStatus::kStopped;
+  if (ran) {
     lastReport_ = report;
     lastReportFile_ = pathOf(destFolder_) / std::string(kReportFileName);
   }
@@ -525,8 +488,8 @@ void CMainDlg::endRun(app::RunStatus status, const std::shared_ptr<app::RunRepor
     showMembers();
   }
   setFocus(kExitId);
-  // After the final message, the report of every file; the button shows it again later.
-  if (folderRun) showReport();
+  // Asked for in the final box; the button shows a folder run's report again later.
+  if (ran && openReport) showReport();
 }
 
 void CMainDlg::showReport() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "app/config.h"
@@ -45,6 +46,9 @@ class CMainDlg : public Dialog {
   static constexpr int kPreviewId = 1080;
   /// The report of the last folder run, in automatic mode.
   static constexpr int kReportId = 1081;
+  /// "中止": shown in the place of the two above while a folder run goes on; ends it after the
+  /// files begun.
+  static constexpr int kStopId = 1082;
   static constexpr int kExitId = 3;
   static constexpr int kCancelId = kIdCancel;
   static constexpr int kHelpId = kIdHelp;
@@ -53,6 +57,15 @@ class CMainDlg : public Dialog {
   static constexpr int kAboutCommand = 16;
   static constexpr std::string_view kAboutEntry = "PLOVIK のﾊﾞｰｼﾞｮﾝ情報(&A)...";
   static constexpr std::string_view kAboutShortcut = "Alt+A";
+
+  /// The buttons of a folder run's box for a file's message: go on (the next file's message shows
+  /// too), go on without further boxes (the report lists them), or stop the run.
+  static constexpr int kGoOn = 0;
+  static constexpr int kGoOnQuietly = 1;
+  static constexpr int kStopRun = 2;
+  /// The buttons of the final box: close it, or open the run's report.
+  static constexpr int kCloseFinal = 0;
+  static constexpr int kOpenReport = 1;
 
   /// The help file looked for in the install directory.
   static constexpr std::string_view kHelpFileName = "Plovik.chm";
@@ -91,7 +104,8 @@ class CMainDlg : public Dialog {
   const Options& options() const { return options_; }
   /// True from the start of a conversion (or of building a preview) until it has ended.
   bool running() const { return running_; }
-  /// The report of the last folder run started from the execute button; null before the first.
+  /// The report of the last run started from the execute button (one row in the file unit); null
+  /// before the first.
   const app::RunReport* lastReport() const { return lastReport_.get(); }
 
   // The six texts as the dialog holds them, Shift_JIS bytes like the configuration's paths.
@@ -123,6 +137,8 @@ class CMainDlg : public Dialog {
   void onAllFilesSettings();
   void showPreview();
   void showReport();
+  /// "中止", and the button of the same name in a failed file's box: no further file is begun.
+  void stopRun();
 
   void updateModeControls();
   void showDirectionPicture();
@@ -142,9 +158,11 @@ class CMainDlg : public Dialog {
   bool folderUnit() const { return config_.unitChoice == app::kUnitFolder; }
   app::Direction direction() const;
   app::ConversionRequest conversionRequest() const;
-  /// Disables (or enables again) every control a user can operate.
-  void setRunning(bool running);
-  void endRun(app::RunStatus status, const std::shared_ptr<app::RunReport>& report);
+  /// Disables (or enables again) every control a user can operate; a run that can be stopped
+  /// shows "中止" meanwhile, enabled.
+  void setRunning(bool running, bool stoppable = false);
+  void endRun(app::RunStatus status, const std::shared_ptr<app::RunReport>& report,
+              bool openReport);
   /// The path checks of the manual buttons; false after their message.
   bool checkManualPaths(bool withFiles);
 
@@ -157,6 +175,8 @@ class CMainDlg : public Dialog {
   std::string destFile_;
   std::string currentDestFile_;
   bool running_ = false;
+  // The stop of the folder run going on.
+  std::stop_source stop_;
   std::shared_ptr<app::RunReport> lastReport_;
   std::filesystem::path lastReportFile_;
 };

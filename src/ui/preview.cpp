@@ -4,6 +4,7 @@
 #include <sstream>
 #include <utility>
 
+#include "app/element_counts.h"
 #include "app/pipeline_sfc2jwc.h"
 #include "common/messages.h"
 #include "common/note.h"
@@ -57,18 +58,41 @@ void pairLayers(PreviewContent& c, std::size_t jwcSide,
     };
     const std::string from = nameOn(kSourceSide), to = nameOn(kResultSide);
     row.label = layerNumber(static_cast<std::size_t>(pair[jwcSide]));
-    if (!from.empty()) row.label += " " + from;
-    if (to != from) row.label += " → " + to;
+    if (jwcSide == kResultSide && !to.empty() && to != from && from.starts_with(to)) {
+      // The JWC drawing holds the name's first 8 bytes: shown as it holds them, whole in the tip.
+      row.label += " " + to;
+      row.wholeName = from;
+    } else {
+      if (!from.empty()) row.label += " " + from;
+      if (to != from) row.label += " → " + to;
+    }
     const std::size_t shownBy = pair[kSourceSide] >= 0 ? kSourceSide : kResultSide;
     row.shown = c.sides[shownBy].scene.layers[static_cast<std::size_t>(pair[shownBy])].shown;
     c.layers.push_back(std::move(row));
   }
 }
 
-render::SceneOptions keepingHiddenLayers() {
+// A JWC side: its pens as the CAD program shows them, so that the picture looks as the drawing
+// does to its user, and with the layers it hides, which the list can show again.
+render::SceneOptions jwcSideOptions() {
   render::SceneOptions options;
   options.keepHiddenLayers = true;
+  options.colours = render::PenColours::kCad;
   return options;
+}
+
+// The report of the one file the preview converted: what it read and wrote, and its notes.
+void recordConversion(PreviewContent& c, const fs::path& source, const fs::path& output,
+                      app::FileCounts counts, NoteLog& notes) {
+  notes.endLines();
+  app::FileReport file;
+  file.source = source;
+  file.output = output;
+  file.direction = c.direction;
+  file.converted = true;
+  file.counts = std::move(counts);
+  file.notes = notes.notes();
+  c.report.files = {std::move(file)};
 }
 
 std::shared_ptr<PreviewContent> jwcToSfc(const fs::path& source, const fs::path& output,
@@ -76,7 +100,7 @@ std::shared_ptr<PreviewContent> jwcToSfc(const fs::path& source, const fs::path&
   jwc::JwcDrawing drawing;
   if (jwc::readJwcFile(drawing, source, reporter) != 1) return nullptr;
   std::optional<render::Scene> scene =
-      render::buildScene(drawing, config.jwcToSfc, reporter, keepingHiddenLayers());
+      render::buildScene(drawing, config.jwcToSfc, reporter, jwcSideOptions());
   if (!scene) return nullptr;
   NoteLog notes;
   std::string bytes;
@@ -88,7 +112,8 @@ std::shared_ptr<PreviewContent> jwcToSfc(const fs::path& source, const fs::path&
   }
   auto c = std::make_shared<PreviewContent>();
   c->direction = app::Direction::kJwcToSfc;
-  c->notes = notes.notes().size();
+  app::FileCounts counts;
+  counts.read = app::kindCounts(jwc::countReadElements(drawing));
   c->sides[kSourceSide].caption = caption(kSourceWord, source, "JWC");
   c->sides[kSourceSide].scene = std::move(*scene);
   std::ostringstream lines;
@@ -97,6 +122,8 @@ std::shared_ptr<PreviewContent> jwcToSfc(const fs::path& source, const fs::path&
     reporter.report(msg::kFileOpenError);
     return nullptr;
   }
+  counts.written = app::kindCounts(app::sfcFeatureCounts(file.summary().keywordCounts));
+  recordConversion(*c, source, output, std::move(counts), notes);
   PreviewSide& result = c->sides[kResultSide];
   result.caption = caption(kResultWord, output, "SFC");
   result.scene = render::buildSfcScene(file, &result.gaps);
@@ -125,6 +152,7 @@ std::shared_ptr<PreviewContent> sfcToJwc(const fs::path& source, const fs::path&
                                          const app::ProgramConfig& config, Reporter& reporter) {
   auto c = std::make_shared<PreviewContent>();
   c->direction = app::Direction::kSfcToJwc;
+  app::FileCounts counts;
   {
     std::ostringstream lines;
     sxf::SxfFile file(lines);
@@ -134,6 +162,7 @@ std::shared_ptr<PreviewContent> sfcToJwc(const fs::path& source, const fs::path&
     }
     PreviewSide& side = c->sides[kSourceSide];
     side.caption = caption(kSourceWord, source, "SFC");
+    counts.read = app::kindCounts(app::sfcFeatureCounts(file.summary().keywordCounts));
     side.scene = render::buildSfcScene(file, &side.gaps);
   }
   sfc2jwc::SfcToJwcSettings settings;
@@ -143,9 +172,10 @@ std::shared_ptr<PreviewContent> sfcToJwc(const fs::path& source, const fs::path&
       app::sfcFileAsJwcDrawing(source, settings, reporter, notes);
   if (!drawing) return nullptr;
   std::optional<render::Scene> scene =
-      render::buildScene(*drawing, config.jwcToSfc, reporter, keepingHiddenLayers());
+      render::buildScene(*drawing, config.jwcToSfc, reporter, jwcSideOptions());
   if (!scene) return nullptr;
-  c->notes = notes.notes().size();
+  counts.written = app::kindCounts(jwc::countReadElements(*drawing));
+  recordConversion(*c, source, output, std::move(counts), notes);
   c->sides[kResultSide].caption = caption(kResultWord, output, "JWC");
   c->sides[kResultSide].scene = std::move(*scene);
   // SFC layer code k becomes JWC layer k − 1, the scene layer of both sides.
@@ -162,6 +192,17 @@ std::string PreviewContent::layerRowText(std::size_t row) const {
   const PreviewLayer& l = layers[row];
   return l.label + "  (" + withThousands(l.items[kSourceSide]) + " / " +
          withThousands(l.items[kResultSide]) + ")";
+}
+
+std::string PreviewContent::layerRowTip(std::size_t row) const {
+  const PreviewLayer& l = layers[row];
+  if (l.wholeName.empty()) return {};
+  return l.wholeName + "（JWC の図面のレイヤ名は 8 バイトまでです）";
+}
+
+const std::vector<Note>& PreviewContent::notes() const {
+  static const std::vector<Note> kNone;
+  return report.files.empty() ? kNone : report.files.front().notes;
 }
 
 void PreviewContent::setLayerShown(std::size_t row, bool shown) {
@@ -195,7 +236,9 @@ std::string PreviewContent::status(std::size_t side) const {
     text += "  省いた配置 " + withThousands(s.gaps.skippedPlacements);
   }
   if (s.gaps.skippedFills > 0) text += "  省いたハッチング " + withThousands(s.gaps.skippedFills);
-  if (side == kResultSide && notes > 0) text += "  変換の注記 " + withThousands(notes);
+  if (side == kResultSide && !notes().empty()) {
+    text += "  変換の注記 " + withThousands(notes().size());
+  }
   return text;
 }
 

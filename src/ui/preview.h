@@ -2,12 +2,13 @@
 // a reader of its format sees it, and one list of their layers. Built in memory off the UI
 // thread; nothing is written.
 //
-// JWC to SFC: the source is the JWC drawing as its SFC file will show it (the scene of the
-// drawing under the automatic mapping); the result is the SFC file the conversion writes, into
-// memory, read back and drawn from its own features and tables.
+// JWC to SFC: the source is the JWC drawing in its pens' colours on the screen of its CAD program,
+// with the shapes, widths and dash patterns the automatic mapping gives its SFC file; the result
+// is the SFC file the conversion writes, into memory, read back and drawn from its own features
+// and tables.
 // SFC to JWC: the source is the SFC file drawn from its own features and tables; the result is
 // the JWC drawing the conversion writes, into memory, read back as the JWC reader reads the file,
-// under the same mapping.
+// drawn as the JWC source is.
 #pragma once
 
 #include <array>
@@ -20,6 +21,7 @@
 
 #include "app/config.h"
 #include "app/driver.h"
+#include "app/run_report.h"
 #include "common/reporter.h"
 #include "render/frame_plan.h"
 #include "render/scene.h"
@@ -44,7 +46,11 @@ struct PreviewSide {
 /// One row of the layer list: a layer of the source and the layer of the result its elements
 /// go to.
 struct PreviewLayer {
-  std::string label;                   ///< UTF-8: "[group-layer] name", and the other name
+  /// UTF-8: "[group-layer] name", and the other name when the result names it otherwise; a name
+  /// the JWC drawing cuts to 8 bytes shows cut, as the drawing holds it.
+  std::string label;
+  /// UTF-8: the whole name of a layer the JWC drawing holds cut; empty when it holds it whole.
+  std::string wholeName;
   std::array<int, 2> layer{-1, -1};    ///< scene layer of each side, -1 for none
   std::array<std::size_t, 2> items{};  ///< of each side on it
   bool shown = true;
@@ -55,11 +61,19 @@ struct PreviewContent {
   std::array<PreviewSide, 2> sides;
   /// In the order of the JWC layers, those that hold an item on either side.
   std::vector<PreviewLayer> layers;
-  /// Notes the conversion made (elements changed or left out, the SXF library's lines).
-  std::size_t notes = 0;
+  /// The conversion as the report of one file: what was read and written, and the notes it made
+  /// (elements changed or left out, the SXF library's lines). The result side's status offers
+  /// them.
+  app::RunReport report;
+
+  /// The notes of the conversion, which the result side's status counts.
+  const std::vector<Note>& notes() const;
 
   /// The text of row `row` of the layer list: its label and the items of both sides.
   std::string layerRowText(std::size_t row) const;
+  /// The tool tip of row `row`: the whole name of a layer that the JWC drawing holds cut, and why;
+  /// empty for most.
+  std::string layerRowTip(std::size_t row) const;
   /// Shows or hides row `row` on both sides.
   void setLayerShown(std::size_t row, bool shown);
   /// The layers side `side` shows.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/reporter.h"
 
@@ -63,6 +64,9 @@ class Services {
 
   /// A modal message box with the given buttons; the answer is the button pressed.
   virtual Answer messageBox(std::string_view text, Buttons buttons = Buttons::kOk) = 0;
+  /// A modal message box with one button per caption (UTF-8), in their order; the first is the
+  /// default, and Escape and the close box press it. The index of the button pressed.
+  virtual int choiceBox(std::string_view text, const std::vector<std::string>& captions) = 0;
   /// The chosen file, or nothing when the user cancelled.
   virtual std::optional<std::filesystem::path> chooseFile(const FileRequest& request) = 0;
   /// The chosen folder (file-system folders only), or nothing when the user cancelled.

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <new>
 #include <ostream>
 #include <stdexcept>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -49,8 +51,12 @@ class RecordingListener final : public DriverListener {
   }
   void fileDone(const WorkItem& item, bool converted) override {
     add("done " + item.sourceName + (converted ? " ok" : " failed"));
+    if (onDone) onDone(item.sourceName);
   }
+  void notConverted(const WorkItem& item) override { add("not converted " + item.sourceName); }
   Events events;
+  /// Called after a file's "done", as a front end does what its user asks while the file shows.
+  std::function<void(const std::string& name)> onDone;
 
  private:
   void add(std::string e) {
@@ -258,15 +264,118 @@ TEST_F(DriverTest, RunRemovesTheTemporaryFilesOfKilledRuns) {
   ::waitpid(ended, nullptr, 0);
   const fs::path stale = dst_ / (".plovik-" + std::to_string(ended) + "-7-7-0.tmp");
   ASSERT_FALSE(writeFileAtomically(stale, "half a drawing"));
+  put("a.jwc", kMagic);
   run(folderRequest());
   EXPECT_FALSE(fs::exists(stale));
 }
 
-TEST_F(DriverTest, EmptyFolderShowsOnlyTheFinalMessage) {
+// A folder without drawings says so, and is not passed off as one whose drawings all converted.
+TEST_F(DriverTest, FolderWithoutDrawingsSaysSoAndConvertsNothing) {
   put("readme.txt", "x");
   const RunResult result = run(folderRequest());
+  EXPECT_EQ(result.status, RunStatus::kNoFiles);
   EXPECT_EQ(result.files, 0u);
-  EXPECT_EQ(listener_.events, (Events{"progress 0", "progress 10", kFinal, "progress 0"}));
+  EXPECT_EQ(listener_.events, Events{msgLine("-", msg::kNoFilesInFolder)});
+  EXPECT_EQ(entries(dst_), 0u);
+}
+
+TEST_F(DriverTest, DestinationThatTakesNoFileIsFoundBeforeTheRun) {
+  EXPECT_FALSE(destinationFolderError(dst_));
+  put("file.jwc", kMagic);
+  EXPECT_EQ(destinationFolderError(src_ / "file.jwc"), std::errc::not_a_directory);
+  EXPECT_EQ(destinationFolderError(dir_ / "missing"), std::errc::no_such_file_or_directory);
+  // The probe leaves nothing behind.
+  EXPECT_EQ(entries(dst_), 0u);
+  // A folder in which no file can be made, even by root.
+  EXPECT_TRUE(destinationFolderError("/proc"));
+  // Root writes into any folder whatever its permission bits.
+  if (::geteuid() != 0) {
+    fs::permissions(dst_, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(destinationFolderError(dst_), std::errc::permission_denied);
+    fs::permissions(dst_, fs::perms::owner_all);
+  }
+}
+
+// The user's stop, as a front end sends it while a file's events are shown, ends a folder run
+// there: the files sent keep their outputs, nothing more is put in place, and the others are
+// sent as not converted, in file order; the final message says the run was stopped.
+TEST_F(DriverTest, StoppedRunKeepsTheFilesSentAndNamesTheOthers) {
+  for (const char* name : {"a.jwc", "b.jwc", "c.jwc", "d.jwc"}) put(name, kMagic);
+  ASSERT_FALSE(writeFileAtomically(dst_ / "c.sfc", "old c"));
+  std::stop_source stop;
+  listener_.onDone = [&](const std::string& name) {
+    if (name == "a.jwc") stop.request_stop();
+  };
+  // The files after a take long enough that a's events go out before they are ready.
+  pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r, FileRecord& record,
+                           StagedFiles* staging) {
+    if (in.filename() != "a.jwc") std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    return fakeJwcToSfc(in, out, r, record, staging);
+  };
+  ConversionRequest request = folderRequest();
+  request.stop = stop.get_token();
+  const RunResult result = run(request);
+  EXPECT_EQ(result.status, RunStatus::kStopped);
+  EXPECT_EQ(result.files, 4u);
+  EXPECT_EQ(result.failed, 0u);
+  EXPECT_EQ(result.notConverted, 3u);
+  EXPECT_EQ(listener_.events,
+            (Events{"progress 0", "progress 1", "converting a.jwc -> a.sfc", "done a.jwc ok",
+                    "not converted b.jwc", "not converted c.jwc", "not converted d.jwc",
+                    "progress 10", msgLine("-", msg::kConversionStopped), "progress 0"}));
+  EXPECT_EQ(contents(dst_ / "a.sfc"), "SFC of jw_cad(c)data");
+  // What b converted meanwhile is let go of, and c's old output stays.
+  EXPECT_EQ(contents(dst_ / "c.sfc"), "old c");
+  EXPECT_EQ(entries(dst_), 2u);
+
+  // Many workers: every file sent as converted has its output, none of the others has; nothing
+  // is lost or sent twice.
+  for (int i = 0; i < 40; ++i) put("f" + std::to_string(100 + i) + ".jwc", kMagic);
+  fs::remove(dst_ / "c.sfc");
+  pipelines_.jwcToSfc = fakeJwcToSfc;
+  for (unsigned jobs : {4u, 16u}) {
+    fs::remove_all(dst_);
+    fs::create_directories(dst_);
+    std::stop_source many;
+    listener_.onDone = [&](const std::string& name) {
+      if (name == "f110.jwc") many.request_stop();
+    };
+    request.jobs = jobs;
+    request.stop = many.get_token();
+    const RunResult parallel = run(request);
+    std::size_t done = 0, notConverted = 0;
+    for (const std::string& e : listener_.events) {
+      if (e.rfind("done ", 0) == 0) {
+        EXPECT_EQ(notConverted, 0u) << "a file sent after one that was not converted: " << e;
+        ++done;
+        EXPECT_TRUE(fs::exists(dst_ / (e.substr(5, e.find(".jwc") - 5) + ".sfc"))) << e;
+      }
+      if (e.rfind("not converted ", 0) == 0) ++notConverted;
+    }
+    EXPECT_EQ(done + notConverted, 44u) << jobs;
+    EXPECT_GE(done, 15u) << jobs;  // f110 and every file before it
+    EXPECT_EQ(parallel.notConverted, notConverted) << jobs;
+    // Files put in place together with f110 before its events went out are sent as converted;
+    // the run says it was stopped only when something was left.
+    EXPECT_EQ(parallel.status, notConverted > 0 ? RunStatus::kStopped : RunStatus::kFinished)
+        << jobs;
+    EXPECT_EQ(entries(dst_), done) << jobs;
+  }
+}
+
+// Stopped before it began: no file is read, every one is named.
+TEST_F(DriverTest, RunStoppedBeforeItsFirstFileConvertsNothing) {
+  for (const char* name : {"a.jwc", "b.jwc"}) put(name, kMagic);
+  std::stop_source stop;
+  stop.request_stop();
+  ConversionRequest request = folderRequest();
+  request.stop = stop.get_token();
+  const RunResult result = run(request);
+  EXPECT_EQ(result.status, RunStatus::kStopped);
+  EXPECT_EQ(listener_.events,
+            (Events{"progress 0", "not converted a.jwc", "not converted b.jwc", "progress 10",
+                    msgLine("-", msg::kConversionStopped), "progress 0"}));
+  EXPECT_EQ(entries(dst_), 0u);
 }
 
 TEST_F(DriverTest, ProgressStopsAtTen) {

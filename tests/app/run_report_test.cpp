@@ -236,6 +236,38 @@ TEST(RunReportJsonTest, FieldsOfEachFile) {
   EXPECT_EQ(runReportJson(RunReport{}), "[]\n");
 }
 
+// A run stopped by its user lists the files it did not begin after those it converted, each
+// "not-converted" with nothing read or written.
+TEST_F(RunReportTest, StoppedRunListsTheFilesItDidNotBegin) {
+  fs::create_directories(dir_ / "in");
+  fs::create_directories(dir_ / "out");
+  for (const char* name : {"a.jwc", "b.jwc"}) writeDrawing(dir_ / "in" / name, false);
+  ProgramConfig config;
+  config.setDefaults();
+  ConversionJob job(config);
+  std::stop_source stop;
+  stop.request_stop();
+  ConversionRequest request;
+  request.sourceFolder = dir_ / "in";
+  request.destFolder = dir_ / "out";
+  request.stop = stop.get_token();
+  RunReport report;
+  CountingListener inner;
+  ReportingListener reporting(report, request.direction, inner);
+  EXPECT_EQ(runConversion(request, job.pipelines(), reporting).status, RunStatus::kStopped);
+  ASSERT_EQ(report.files.size(), 2u);
+  EXPECT_EQ(report.files[1].source, dir_ / "in" / "b.jwc");
+  EXPECT_EQ(report.files[1].output, dir_ / "out" / "b.sfc");
+  EXPECT_TRUE(report.files[1].stopped);
+  EXPECT_FALSE(report.files[1].converted);
+  EXPECT_EQ(inner.messages, std::vector<std::string>{std::string(msg::kConversionStopped)});
+  const std::string json = runReportJson(report);
+  EXPECT_NE(json.find("\"status\": \"not-converted\",\n    \"messages\": [],\n    \"read\": {},\n"
+                      "    \"written\": {}"),
+            std::string::npos)
+      << json;
+}
+
 TEST_F(RunReportTest, WrittenWholeOrNotAtAll) {
   RunReport report;
   report.files.emplace_back();

@@ -146,6 +146,23 @@ TEST_F(PlovikCliTest, FolderRunGoesOnPastAFileItCannotRead) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 2);
 }
 
+// A folder without a file of the direction converts nothing, says so where failures are said
+// and exits with a status of its own, so a script can tell it from a folder that converted.
+TEST_F(PlovikCliTest, FolderWithoutDrawingsSaysSoAndExitsWithThree) {
+  fs::create_directories(dir_ / "empty");
+  ASSERT_FALSE(writeFileAtomically(dir_ / "empty/readme.txt", "no drawing"));
+  for (const char* to : {"sfc", "jwc"}) {
+    const Result run =
+        plovik({(dir_ / "empty").string(), "--to", to, "-o", (dir_ / "out").string()});
+    EXPECT_EQ(run.status, 3) << to;
+    EXPECT_EQ(run.out, "") << to;
+    EXPECT_EQ(run.err, "plovik: " + (dir_ / "empty").string() +
+                           ": フォルダに変換するファイルがありません。\n")
+        << to;
+    EXPECT_TRUE(fs::is_empty(dir_ / "out")) << to;
+  }
+}
+
 // An output that cannot be written: the line names the output, the fixed message and the
 // system's reason, in both directions.
 TEST_F(PlovikCliTest, OutputThatCannotBeWrittenNamesItAndTheReason) {
@@ -493,6 +510,33 @@ TEST_F(PlovikCliTest, RenderDrawsSvgBesideTheSourceOrPngWhereAsked) {
   run = plovik({"render", file.string(), "-o", (dir_ / "wide.svg").string(), "--width", "800"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(contents(dir_ / "wide.svg").find("width=\"800\""), std::string::npos);
+}
+
+// By default a drawing is drawn as it is delivered, in the SXF colours its pens become; with
+// "--colours cad" in the screen colours its CAD program gives the pens. Pen 2 of the small
+// drawing is red in SFC and white (drawn black) on the CAD's screen; its auxiliary line is pink.
+TEST_F(PlovikCliTest, RenderDrawsTheDeliveredColoursOrThePensOwn) {
+  const fs::path file = writeSmallDrawing(dir_ / "small.jwc");
+  ASSERT_EQ(plovik({"render", file.string(), "-o", (dir_ / "default.svg").string()}).status, 0);
+  Result run =
+      plovik({"render", file.string(), "-o", (dir_ / "sfc.svg").string(), "--colours", "sfc"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(contents(dir_ / "sfc.svg"), contents(dir_ / "default.svg"));
+  EXPECT_NE(contents(dir_ / "sfc.svg").find("stroke:#ff0000"), std::string::npos);
+  run = plovik({"render", file.string(), "-o", (dir_ / "cad.svg").string(), "--colours", "cad"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const std::string cad = contents(dir_ / "cad.svg");
+  EXPECT_EQ(cad.find("#ff0000"), std::string::npos);
+  EXPECT_NE(cad.find("stroke:#ff69b4"), std::string::npos);
+  EXPECT_NE(cad.find("stroke:#000000"), std::string::npos);
+  // The SFC file converted to JWC in memory is drawn the same ways.
+  ASSERT_EQ(plovik({file.string()}).status, 0);
+  run = plovik({"render", (dir_ / "small.sfc").string(), "-o", (dir_ / "back.svg").string(),
+                "--colours", "cad"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(contents(dir_ / "back.svg").find("#ff0000"), std::string::npos);
+  EXPECT_EQ(plovik({"render", file.string(), "--colours", "screen"}).status, 2);
 }
 
 TEST_F(PlovikCliTest, RenderRefusesWhatItCannotDraw) {

@@ -31,6 +31,7 @@ using ui::CMainDlg;
 using ui::test::answer;
 using ui::test::answerFile;
 using ui::test::answerFolder;
+using ui::test::choice;
 using ui::test::choose;
 using ui::test::click;
 using ui::test::expectDialog;
@@ -167,7 +168,7 @@ TEST_F(CConverterAppTest, FolderRunsMatchTheCommandLineByteForByte) {
                                 click(CMainDlg::kDestButtonId),
                                 answerFolder(sfcOut),
                                 click(CMainDlg::kExecuteId),
-                                finished,
+                                choice(CMainDlg::kOpenReport),
                                 expectDialog("変換レポート"),
                                 click(ui::kIdOk),
                                 click(CMainDlg::kSfcToJwcId),
@@ -178,13 +179,14 @@ TEST_F(CConverterAppTest, FolderRunsMatchTheCommandLineByteForByte) {
                                 answerFolder(jwcOut),
                                 click(CMainDlg::kExecuteId),
                                 finished,
-                                expectDialog("変換レポート"),
-                                click(ui::kIdOk),
                                 click(CMainDlg::kExitId),
                             }),
             0);
-  EXPECT_EQ(host.messages(), (Strings{std::string(msg::kConversionFinished),
-                                      std::string(msg::kConversionFinished)}));
+  EXPECT_EQ(host.messages(),
+            (Strings{std::string(msg::kConversionFinished) +
+                         "\n5 ファイルを変換しました（出力先: " + sfcOut.string() + "）",
+                     std::string(msg::kConversionFinished) +
+                         "\n1 ファイルを変換しました（出力先: " + jwcOut.string() + "）"}));
   ASSERT_TRUE(host.errors().empty()) << host.errors().front();
   const auto desktopSfc = filesIn(sfcOut);
   const auto desktopJwc = filesIn(jwcOut);

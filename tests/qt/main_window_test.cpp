@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBrowser>
@@ -170,8 +171,61 @@ TEST_F(MainWindowTest, ReportDialogListsTheFilesAndTheChosenFilesNotes) {
   ASSERT_EQ(files->count(), 2);
   EXPECT_EQ(files->currentRow(), 0);
   files->setCurrentRow(1);  // as a click does
-  ASSERT_EQ(details->count(), 5);
-  EXPECT_EQ(details->item(4)->text(), QStringLiteral("CIRCLE : 1 : skipped  (5.00, 5.00)"));
+  ASSERT_EQ(details->count(), 6);
+  EXPECT_EQ(details->item(5)->text(),
+            QStringLiteral("注記: CIRCLE 1 番目: skipped（5.00, 5.00 mm）"));
+  // The choice of files lists those not converted.
+  auto* filter = static_cast<QComboBox*>(window->widget(ui::CReportDlg::kFilterId));
+  ASSERT_EQ(filter->count(), 3);
+  filter->setCurrentIndex(1);
+  emit filter->activated(1);  // as a choice in the list does
+  EXPECT_EQ(files->count(), 1);
+}
+
+// A run of files in folders of long names: the report fits a 1366 x 768 screen, and its lists
+// wrap what is longer than they are wide rather than scroll sideways.
+TEST_F(MainWindowTest, ReportFitsASmallScreenWithoutScrollingSideways) {
+  const std::string deep =
+      "/home/利用者/図面/2024年度/国道123号線道路改良工事/第3工区/実施設計/受領図面/構造物/";
+  app::RunReport report;
+  for (int n = 0; n < 40; ++n) {
+    app::FileReport f;
+    f.source = deep + "側溝・集水桝・管渠の標準構造図その" + std::to_string(n) + ".jwc";
+    f.output = deep + "納品/側溝・集水桝・管渠の標準構造図その" + std::to_string(n) + ".sfc";
+    f.converted = n % 3 != 0;
+    f.counts.read = {{"lines", 3320}, {"circles", 15}, {"arcs", 21},
+                     {"ellipses", 0}, {"texts", 460},  {"points", 0}};
+    f.counts.written = {{"line_feature", 3320},
+                        {"circle_feature", 15},
+                        {"arc_feature", 21},
+                        {"text_string_feature", 460},
+                        {"sfig_locate_feature", 1}};
+    for (int k = 1; k <= 20; ++k) {
+      f.notes.push_back(Note{NoteKind::kLibrary, "SXFread_next_feature", 2001, std::nullopt,
+                             std::string(msg::kSxfSyntax) + ": #" + std::to_string(k * 1000) +
+                                 " at byte " + std::to_string(k * 123456)});
+    }
+    report.files.push_back(f);
+  }
+  RecordingHost host;
+  ui::CReportDlg dlg(report, deep + "変換レポート.json");
+  const auto window = host.open(dlg);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_LE(window->frameGeometry().width(), 1366);
+  EXPECT_LE(window->frameGeometry().height(), 768 - 40);  // a task bar's room
+  for (int id : {ui::CReportDlg::kFilesId, ui::CReportDlg::kDetailsId}) {
+    auto* list = static_cast<QListWidget*>(window->widget(id));
+    QApplication::processEvents();
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << id;
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << id;
+  }
+  // The library's lines say in Japanese what went wrong, beside their code.
+  auto* details = static_cast<QListWidget*>(window->widget(ui::CReportDlg::kDetailsId));
+  ASSERT_GT(details->count(), 6);
+  EXPECT_EQ(details->item(5)->text(),
+            QStringLiteral("注記: SXFread_next_feature : 2001 : インスタンスを読めません: #1000 at "
+                           "byte 123456"));
 }
 
 TEST_F(MainWindowTest, ExecuteButtonConvertsAFolderWhileTheWindowStaysLive) {
@@ -216,8 +270,12 @@ TEST_F(MainWindowTest, ExecuteButtonConvertsAFolderWhileTheWindowStaysLive) {
   EXPECT_TRUE(window->isVisible());
 
   EXPECT_TRUE(QTest::qWaitFor([&] { return host.runningTasks() == 0; }, 120000));
-  EXPECT_EQ(host.messages, std::vector<std::string>{std::string(msg::kConversionFinished)});
-  EXPECT_EQ(host.modals, std::vector<std::string>{"変換レポート"});
+  EXPECT_EQ(host.messages,
+            std::vector<std::string>{std::string(msg::kConversionFinished) +
+                                     "\n9 ファイルを変換しました（出力先: " + out.string() + "）"});
+  // The report is one click away in the final box.
+  EXPECT_EQ(host.choices, (std::vector<std::vector<std::string>>{{"OK", "レポート表示"}}));
+  EXPECT_TRUE(host.modals.empty());
   EXPECT_FALSE(dlg.running());
   EXPECT_TRUE(window->widget(C::kExecuteId)->isEnabled());
   EXPECT_TRUE(window->widget(C::kExitId)->hasFocus());
@@ -229,6 +287,51 @@ TEST_F(MainWindowTest, ExecuteButtonConvertsAFolderWhileTheWindowStaysLive) {
   for (int n = 1; n <= kFiles; ++n) {
     EXPECT_TRUE(fs::exists(out / ("d" + std::to_string(100 + n) + ".sfc"))) << n;
   }
+}
+
+// "中止" takes the place of the report's button while a folder run goes on, takes a click while
+// the files convert, and ends the run there: the outputs sent stay, nothing more is put in place.
+TEST_F(MainWindowTest, StopButtonEndsAFolderRunWhileItGoesOn) {
+  const fs::path in = folder("in"), out = folder("out");
+  constexpr int kFiles = 400;
+  for (int n = 0; n < kFiles; ++n) {
+    ui::test::writeDrawing(in / ("d" + std::to_string(1000 + n) + ".jwc"), 1 + n % 5);
+  }
+  configureFolderRun(in, out);
+  RecordingHost host;
+  C dlg(options());
+  const auto window = host.open(dlg);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QWidget* stop = window->widget(C::kStopId);
+  EXPECT_FALSE(stop->isVisible());
+  auto* bar = static_cast<QProgressBar*>(window->widget(C::kProgressId));
+  bool pressed = false;
+  QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+    if (pressed || value < 1) return;
+    pressed = true;
+    EXPECT_TRUE(stop->isVisible());
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_FALSE(window->widget(C::kReportId)->isVisible());
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_FALSE(stop->isEnabled());
+  });
+  QTest::mouseClick(window->widget(C::kExecuteId), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return host.runningTasks() == 0; }, 120000));
+  ASSERT_TRUE(pressed);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].rfind(std::string(msg::kConversionStopped) + "\n", 0), 0u)
+      << host.messages[0];
+  ASSERT_NE(dlg.lastReport(), nullptr);
+  std::size_t converted = 0;
+  for (const app::FileReport& f : dlg.lastReport()->files) {
+    EXPECT_EQ(fs::exists(f.output), f.converted) << f.output;
+    converted += f.converted ? 1 : 0;
+  }
+  EXPECT_LT(converted, static_cast<std::size_t>(kFiles));
+  EXPECT_FALSE(stop->isVisible());
+  EXPECT_TRUE(window->widget(C::kReportId)->isVisible());
+  EXPECT_TRUE(window->widget(C::kExecuteId)->isEnabled());
 }
 
 TEST_F(MainWindowTest, VersionEntryHasAKeyAndHelpHasF1) {

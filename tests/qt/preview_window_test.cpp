@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -130,8 +131,12 @@ TEST_F(PreviewWindowTest, BothSidesHaveInkOnTheirLines) {
     EXPECT_GT(lines, 500u);
     EXPECT_EQ(inked, lines);
   }
-  // Ten times closer, the lines still on screen keep their ink.
-  window_->zoomAt(10, QPointF(300, 300));
+  // Ten times closer about the middle of a line, the lines still on screen keep their ink.
+  const render::Scene& scene = window_->content().sides[0].scene;
+  const render::SceneLine& some = scene.lines[scene.lines.size() / 2];
+  const render::PointPx at =
+      window_->view().toDevice({(some.start.x + some.end.x) / 2, (some.start.y + some.end.y) / 2});
+  window_->zoomAt(10, QPointF(at.x, at.y));
   for (std::size_t side = 0; side < 2; ++side) {
     const QImage image = picture(side);
     const ui::PreviewSide& s = window_->content().sides[side];
@@ -235,6 +240,28 @@ TEST_F(PreviewWindowTest, AnUncheckedLayerLeavesBothSides) {
     EXPECT_GT(lines, 50u) << side;
     EXPECT_EQ(inked, 0u) << side;
   }
+}
+
+// The result side's count of notes is a link to the report of the conversion; a layer the JWC
+// drawing holds cut shows cut, its whole name in its tool tip.
+TEST_F(PreviewWindowTest, NotesOpenTheReportAndCutLayerNamesShowWhole) {
+  QLabel* status = window_->status(ui::kResultSide);
+  EXPECT_EQ(status->textFormat(), Qt::RichText);
+  EXPECT_TRUE(status->text().contains(QStringLiteral("<a href=\"notes\">変換の注記 10</a>")))
+      << status->text().toStdString();
+  EXPECT_FALSE(window_->status(ui::kSourceSide)->text().contains(QStringLiteral("<a ")));
+  host_.recordModals = true;
+  emit status->linkActivated(QStringLiteral("notes"));
+  EXPECT_EQ(host_.modals, std::vector<std::string>{"変換レポート"});
+
+  const ui::PreviewContent& c = window_->content();
+  ASSERT_GE(c.layers.size(), 2u);
+  QListWidgetItem* frame = window_->layerList()->item(1);
+  EXPECT_TRUE(frame->text().startsWith(QStringLiteral("[0-1] D-TTL-FR  (")))
+      << frame->text().toStdString();
+  EXPECT_TRUE(frame->toolTip().startsWith(QStringLiteral("D-TTL-FRAM")))
+      << frame->toolTip().toStdString();
+  EXPECT_TRUE(window_->layerList()->item(0)->toolTip().isEmpty());
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ class RecordingHost final : public QtHost {
     messages.emplace_back(text);
     return ui::Answer::kOk;
   }
+  int choiceBox(std::string_view text, const std::vector<std::string>& captions) override {
+    messages.emplace_back(text);
+    choices.push_back(captions);
+    return choiceAnswer;
+  }
   int runModal(ui::Dialog& dialog) override {
     if (!recordModals) return QtHost::runModal(dialog);
     modals.push_back(dialog.title());
@@ -42,7 +47,10 @@ class RecordingHost final : public QtHost {
   }
   bool recordModals = false;
   bool recordHelp = false;
+  /// The button every box of captions is answered with.
+  int choiceAnswer = 0;
   std::vector<std::string> messages;
+  std::vector<std::vector<std::string>> choices;
   std::vector<std::string> modals;
   std::vector<ui::HelpRequest> help;
 };

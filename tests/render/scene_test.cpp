@@ -153,6 +153,46 @@ TEST(SceneBuilderTest, StylesFollowTheMapping) {
   EXPECT_LT(scene.styles.size(), scene.items.size());  // items of one look share it
 }
 
+// In the colours of the CAD program, whatever the mapping: each pen its screen colour, white
+// drawn black on the sheet, the auxiliary line pink; widths and dashes stay the mapping's.
+TEST(SceneBuilderTest, CadColoursAreThePensOwn) {
+  jwc2sfc::JwcToSfcSettings settings = automaticMapping();
+  settings.penColour = {8, 8, 8, 8, 8, 8};  // a mapping that would draw everything alike
+  settings.penWidth[1] = 4;
+  SceneOptions options;
+  options.colours = PenColours::kCad;
+  const Scene scene = sceneOf(smallDrawing(), settings, options);
+  const auto style = [&](std::size_t item) { return scene.styles[scene.items[item].style]; };
+
+  expectColour(style(0).colour, 255, 105, 180);  // the auxiliary line, pen 1
+  EXPECT_EQ(pitches(style(0)), (std::vector<double>{0.25, 0.75}));
+  expectColour(style(1).colour, 0, 0, 0);      // pen 2, white on the screen
+  expectColour(style(2).colour, 0, 0, 255);    // pen 6
+  expectColour(style(3).colour, 255, 0, 255);  // pen 5
+  expectColour(style(4).colour, 255, 252, 0);  // pen 4
+  expectColour(style(5).colour, 0, 255, 0);    // pen 3
+  expectColour(style(6).colour, 0, 255, 0);    // kind 5's pen 3
+  expectColour(style(7).colour, 0, 0, 0);      // kind 3's pen 2
+  expectColour(style(8).colour, 0, 0, 0);      // pen 2
+  expectColour(style(9).colour, 0, 255, 255);  // a dimension point in its pen 1's colour
+
+  // Only the colours differ from the drawing as delivered.
+  const Scene delivered = sceneOf(smallDrawing(), settings);
+  ASSERT_EQ(delivered.items.size(), scene.items.size());
+  for (std::size_t i = 0; i < scene.items.size(); ++i) {
+    const Style& own = delivered.styles[delivered.items[i].style];
+    EXPECT_DOUBLE_EQ(style(i).widthMm, own.widthMm) << i;
+    EXPECT_EQ(pitches(style(i)), pitches(own)) << i;
+  }
+  EXPECT_DOUBLE_EQ(style(1).widthMm, 0.5);
+
+  // Pens without an entry of their own draw as pen 1.
+  for (int pen : {0, 7, 9}) {
+    const sxf::Rgb rgb = cadPenRgb(pen);
+    expectColour(rgb, 0, 255, 255);
+  }
+}
+
 TEST(SceneBuilderTest, LeavesOutHiddenLayersUnlessKept) {
   jwc::JwcDrawing d = smallDrawing();
   d.layerFlagsA[1] = 0;  // the dotted line's layer

@@ -15,9 +15,9 @@ Action make(Action::Kind kind, int id = kNoId) {
 }
 
 bool isAnswer(Action::Kind kind) {
-  return kind == Action::Kind::kAnswer || kind == Action::Kind::kAnswerFile ||
-         kind == Action::Kind::kCancelFile || kind == Action::Kind::kAnswerFolder ||
-         kind == Action::Kind::kCancelFolder;
+  return kind == Action::Kind::kAnswer || kind == Action::Kind::kChoice ||
+         kind == Action::Kind::kAnswerFile || kind == Action::Kind::kCancelFile ||
+         kind == Action::Kind::kAnswerFolder || kind == Action::Kind::kCancelFolder;
 }
 
 // Runs events as they are posted: the scripted host has one thread.
@@ -83,6 +83,13 @@ Action inspect(std::function<void(Dialog&)> check) {
 Action answer(Answer button, std::function<void(Dialog&)> check) {
   Action action = make(Action::Kind::kAnswer);
   action.answer = button;
+  action.check = std::move(check);
+  return action;
+}
+
+Action choice(int index, std::function<void(Dialog&)> check) {
+  Action action = make(Action::Kind::kChoice);
+  action.index = index;
   action.check = std::move(check);
   return action;
 }
@@ -267,6 +274,24 @@ Answer ScriptedHost::messageBox(std::string_view text, Buttons buttons) {
       return Answer::kNo;
   }
   return Answer::kOk;
+}
+
+int ScriptedHost::choiceBox(std::string_view text, const std::vector<std::string>& captions) {
+  messages_.emplace_back(text);
+  choices_.push_back(captions);
+  const Action* next = peek();
+  if (next == nullptr ||
+      (next->kind != Action::Kind::kChoice && next->kind != Action::Kind::kAnswer)) {
+    return 0;
+  }
+  const Action action = script_[next_++];
+  if (action.check && !open_.empty()) action.check(*open_.back());
+  if (action.kind == Action::Kind::kAnswer) return 0;
+  if (action.index < 0 || action.index >= static_cast<int>(captions.size())) {
+    fault("no button " + std::to_string(action.index) + " in the box: " + std::string(text));
+    return 0;
+  }
+  return action.index;
 }
 
 std::optional<std::filesystem::path> ScriptedHost::chooseFile(const FileRequest& request) {

@@ -12,10 +12,10 @@
 // and skipped. A click or a choice first moves the focus to the control, as a mouse does; when
 // a kill-focus handler takes the focus back, the click is lost, as on the screen.
 //
-// Message boxes are answered with their first button unless the next action is `answer(...)`,
-// whose check runs while the box shows. File and folder choosers take the next action, which
-// must answer them. Background work runs at once on the calling
-// thread, its events delivered as they are posted.
+// Message boxes are answered with their first button unless the next action is `answer(...)`
+// (or `choice(...)` for a box of captions), whose check runs while the box shows. File and folder
+// choosers take the next action, which must answer them. Background work runs at once on the
+// calling thread, its events delivered as they are posted.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +46,7 @@ struct Action {
     kExpectDialog,
     kInspect,
     kAnswer,
+    kChoice,
     kAnswerFile,
     kCancelFile,
     kAnswerFolder,
@@ -81,8 +82,10 @@ Action expectDialog(std::string title);
 /// Runs `check` on the innermost open dialog.
 Action inspect(std::function<void(Dialog&)> check);
 /// The button pressed in the message box just shown; `check` runs on the innermost open dialog
-/// while the box shows.
+/// while the box shows. A box of captions takes it as its first button.
 Action answer(Answer button, std::function<void(Dialog&)> check = {});
+/// The button `index` pressed in the box of captions just shown; `check` as for `answer`.
+Action choice(int index, std::function<void(Dialog&)> check = {});
 Action answerFile(std::filesystem::path path);
 Action cancelFile();
 Action answerFolder(std::filesystem::path path);
@@ -97,7 +100,10 @@ class ScriptedHost final : public Services {
   /// returns what `program` returns.
   int runProgram(const std::function<int()>& program, std::vector<Action> script = {});
 
+  /// The texts of every message box and box of captions, in order.
   const std::vector<std::string>& messages() const { return messages_; }
+  /// The captions of every box of captions, in order.
+  const std::vector<std::vector<std::string>>& choices() const { return choices_; }
   const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
   int folderRequests() const { return folderRequests_; }
   const std::vector<HelpRequest>& helpRequests() const { return helpRequests_; }
@@ -112,6 +118,7 @@ class ScriptedHost final : public Services {
   const std::vector<std::string>& errors() const { return errors_; }
 
   Answer messageBox(std::string_view text, Buttons buttons) override;
+  int choiceBox(std::string_view text, const std::vector<std::string>& captions) override;
   std::optional<std::filesystem::path> chooseFile(const FileRequest& request) override;
   std::optional<std::filesystem::path> chooseFolder() override;
   void beginWaitCursor() override;
@@ -132,6 +139,7 @@ class ScriptedHost final : public Services {
   std::size_t next_ = 0;
   std::vector<Dialog*> open_;
   std::vector<std::string> messages_;
+  std::vector<std::vector<std::string>> choices_;
   std::vector<FileRequest> fileRequests_;
   int folderRequests_ = 0;
   std::vector<HelpRequest> helpRequests_;

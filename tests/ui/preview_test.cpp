@@ -104,13 +104,38 @@ TEST_F(PreviewTest, RealSfcFileAndTheDrawingItBecomes) {
   EXPECT_TRUE(colours.count({255, 0, 0}));
   EXPECT_TRUE(colours.count({0, 0, 0}));
   EXPECT_FALSE(colours.count({255, 255, 255}));
+  // The drawing's pens in the CAD program's colours: black lines (pen 2, white on its screen)
+  // stay black, red ones take the other colours' pen 1, cyan; nothing is red.
+  const std::set<std::tuple<int, int, int>> screen = {{0, 0, 0},      {0, 255, 255}, {0, 255, 0},
+                                                      {255, 252, 0},  {255, 0, 255}, {0, 0, 255},
+                                                      {255, 105, 180}};
+  std::set<std::tuple<int, int, int>> pens;
+  for (const render::Style& s : jwc.styles) {
+    pens.insert({s.colour.red, s.colour.green, s.colour.blue});
+    EXPECT_TRUE(screen.count({s.colour.red, s.colour.green, s.colour.blue}))
+        << int(s.colour.red) << "," << int(s.colour.green) << "," << int(s.colour.blue);
+  }
+  EXPECT_TRUE(pens.count({0, 0, 0}));
+  EXPECT_TRUE(pens.count({0, 255, 255}));
 
   ASSERT_EQ(c->layers.size(), 11u);
   EXPECT_EQ(c->layers[0].label, "[0-0] D-TTL");
-  EXPECT_EQ(c->layers[1].label, "[0-1] D-TTL-FRAM → D-TTL-FR");
+  // A name the JWC drawing cuts to 8 bytes shows as the drawing holds it, whole in its tip.
+  EXPECT_EQ(c->layers[1].label, "[0-1] D-TTL-FR");
+  EXPECT_EQ(c->layerRowTip(1), "D-TTL-FRAM（JWC の図面のレイヤ名は 8 バイトまでです）");
+  EXPECT_EQ(c->layerRowTip(0), "");
   for (const PreviewLayer& l : c->layers) EXPECT_EQ(l.layer[0], l.layer[1]);
   EXPECT_EQ(c->status(kSourceSide), "要素 3,816  描画しない要素: EXTERNALLY_DEFINED_HATCH 1");
-  EXPECT_EQ(c->status(kResultSide), "要素 3,816  変換の注記 2");
+  // The eight names cut, the hatch left out and the attribute without a drawing.
+  EXPECT_EQ(c->status(kResultSide), "要素 3,816  変換の注記 10");
+  ASSERT_EQ(c->report.files.size(), 1u);
+  const app::FileReport& file = c->report.files.front();
+  EXPECT_EQ(file.source, kRealFile);
+  EXPECT_EQ(file.output, dir_ / "D0LS004Z.jwc");
+  EXPECT_EQ(file.notes.front(), (Note{NoteKind::kChanged, "LAYER", 2, std::nullopt,
+                                      std::string(msg::kSfcNoteLayerNameCut) + "D-TTL-FRAM"}));
+  EXPECT_FALSE(file.counts.read.empty());
+  EXPECT_FALSE(file.counts.written.empty());
   const render::BoxMm frame = c->frame();
   EXPECT_LE(frame.minX, 0);
   EXPECT_GE(frame.maxX, sfc.paper.maxX);

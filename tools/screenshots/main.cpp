@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -262,16 +265,21 @@ jwc::JwcDrawing drawingWithANote() {
   return d;
 }
 
-// A folder run of the drawings of examples/, a file that is no drawing and one that notes
-// something, as the report dialog shows it.
+// The report of two runs as the report dialog shows it: a folder of the drawings of examples/, a
+// file that is no drawing and one that notes something, to SFC; the real SFC file to JWC, whose
+// layer names the drawing cuts and whose hatch it cannot draw; and two files a stop left.
 app::RunReport folderReport(const std::filesystem::path& root) {
   const std::filesystem::path in = root / "受領", out = root / "納品";
+  const std::filesystem::path sfcIn = root / "受領SFC";
   std::filesystem::create_directories(in);
   std::filesystem::create_directories(out);
+  std::filesystem::create_directories(sfcIn);
   const std::filesystem::path source(PLOVIK_SOURCE_DIR);
   std::error_code ec;
   std::filesystem::copy_file(source / "examples" / "floor-plan.jwc", in / "1階平面図.jwc", ec);
   std::filesystem::copy_file(source / "examples" / "site-plan.jwc", in / "配置図.jwc", ec);
+  std::filesystem::copy_file(source / "tests" / "fixtures" / "sfc" / "D0LS004Z.SFC",
+                             sfcIn / "側溝標準図.sfc", ec);
   if (writeFileAtomically(in / "壊れた図面.jwc", "not a drawing")) {
     std::fprintf(stderr, "screenshots: cannot write the broken drawing\n");
   }
@@ -282,15 +290,26 @@ app::RunReport folderReport(const std::filesystem::path& root) {
   app::ProgramConfig config;
   config.setDefaults();
   app::ConversionJob job(config);
-  app::ConversionRequest request;
-  request.sourceFolder = in;
-  request.destFolder = out;
   app::RunReport report;
   class Quiet final : public app::DriverListener {
     void message(const app::WorkItem*, std::string_view) override {}
   } quietListener;
-  app::ReportingListener reporting(report, request.direction, quietListener);
-  (void)app::runConversion(request, job.pipelines(), reporting);
+  for (const auto& [direction, from] :
+       {std::pair{app::Direction::kJwcToSfc, in}, std::pair{app::Direction::kSfcToJwc, sfcIn}}) {
+    app::ConversionRequest request;
+    request.direction = direction;
+    request.sourceFolder = from;
+    request.destFolder = out;
+    app::ReportingListener reporting(report, request.direction, quietListener);
+    (void)app::runConversion(request, job.pipelines(), reporting);
+  }
+  for (const char* name : {"道路平面図", "道路縦断図"}) {
+    app::FileReport stopped;
+    stopped.source = in / (std::string(name) + ".jwc");
+    stopped.output = out / (std::string(name) + ".sfc");
+    stopped.stopped = true;
+    report.files.push_back(stopped);
+  }
   return report;
 }
 
@@ -302,6 +321,91 @@ bool save(QWidget& widget, const QString& path) {
     return false;
   }
   return true;
+}
+
+// The Qt host with a camera at its boxes of captions: each box and the window under it are taken
+// once shown, then the box is answered with its first button.
+class ShootingHost final : public qt::QtHost {
+ public:
+  ShootingHost(QString folder, QString suffix)
+      : folder_(std::move(folder)), suffix_(std::move(suffix)) {}
+  /// The names the boxes are taken under, in the order they come, and the window taken with the
+  /// first.
+  void expect(std::vector<QString> boxes, QWidget* window, QString windowName) {
+    boxes_ = std::move(boxes);
+    window_ = window;
+    windowName_ = std::move(windowName);
+  }
+  bool ok() const { return ok_; }
+
+  int choiceBox(std::string_view text, const std::vector<std::string>& captions) override {
+    QTimer::singleShot(0, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) {
+        ok_ = false;
+        return;
+      }
+      QApplication::processEvents();
+      if (window_ != nullptr) {
+        ok_ = take(*window_, windowName_) && ok_;
+        window_ = nullptr;
+      }
+      if (!boxes_.empty()) {
+        ok_ = take(*box, boxes_.front()) && ok_;
+        boxes_.erase(boxes_.begin());
+      }
+      box->buttons().front()->click();
+    });
+    return QtHost::choiceBox(text, captions);
+  }
+
+ private:
+  bool take(QWidget& widget, const QString& name) {
+    const QString path = folder_ + QLatin1Char('/') + name + suffix_;
+    if (widget.grab().save(path)) return true;
+    std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+
+  QString folder_, suffix_;
+  std::vector<QString> boxes_;
+  QWidget* window_ = nullptr;
+  QString windowName_;
+  bool ok_ = true;
+};
+
+// A folder run of a file that is no drawing and two that are, as its user sees it: the main
+// dialog while the run goes on, the box of the file that failed and the final box.
+bool shootFolderRun(const QString& folder, const QString& suffix) {
+  ShootingHost host(folder, suffix);
+  const std::filesystem::path root = qt::toPath(QDir::tempPath()) / "plovik-screenshots-run";
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  const std::filesystem::path in = root / "受領", out = root / "納品", install = root / "install";
+  for (const auto& f : {in, out, install}) std::filesystem::create_directories(f);
+  const std::filesystem::path source(PLOVIK_SOURCE_DIR);
+  std::filesystem::copy_file(source / "examples" / "floor-plan.jwc", in / "1階平面図.jwc", ec);
+  std::filesystem::copy_file(source / "examples" / "site-plan.jwc", in / "配置図.jwc", ec);
+  bool ok = !writeFileAtomically(in / "壊れた図面.jwc", "not a drawing");
+  app::ProgramConfig config;
+  config.setDefaults();
+  config.sourceFolders[0] = sjis::fromUtf8(in.string());
+  config.destFolders[0] = sjis::fromUtf8(out.string());
+  ok = !writeFileAtomically(install / "PLOVIK.CFG", app::encodeConfig(config)) && ok;
+  ui::CMainDlg::Options options;
+  options.installDir = install;
+  options.jobs = 1;
+  ui::CMainDlg dialog(std::move(options));
+  const std::unique_ptr<qt::DialogWindow> window = host.open(dialog);
+  window->show();
+  QApplication::processEvents();
+  host.expect({QStringLiteral("box_failed_file"), QStringLiteral("box_final")}, window.get(),
+              QStringLiteral("main_running"));
+  window->deliver([&] { dialog.userClick(ui::CMainDlg::kExecuteId); });
+  while (host.runningTasks() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents();
+  std::filesystem::remove_all(root, ec);
+  return ok && host.ok();
 }
 
 int renderAll(int argc, char** argv, const QString& folder, const QString& suffix) {
@@ -380,11 +484,12 @@ int renderAll(int argc, char** argv, const QString& folder, const QString& suffi
     const app::RunReport report = folderReport(root / "図面");
     ui::CReportDlg dialog(report, root / "図面" / "納品" / "変換レポート.json");
     const std::unique_ptr<qt::DialogWindow> window = host.open(dialog);
-    // The file with a note chosen, as a user looking for what was left out would.
-    window->deliver([&] { dialog.userSelect(ui::CReportDlg::kFilesId, 2); });
+    // The SFC file chosen, as a user looking for what was left out would.
+    window->deliver([&] { dialog.userSelect(ui::CReportDlg::kFilesId, 4); });
     ok = save(*window, folder + QStringLiteral("/report") + suffix) && ok;
     std::filesystem::remove_all(root, ec);
   }
+  ok = shootFolderRun(folder, suffix) && ok;
   // The bundled manual in the help window.
   host.showHelp(ui::HelpRequest{{}, PLOVIK_MANUAL_PAGE});
   if (QWidget* help = host.helpWindow()) {

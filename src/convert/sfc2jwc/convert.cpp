@@ -52,6 +52,14 @@ void tellOfReading(const SfcReadReport& read, Reporter& reporter, NoteSink& note
     note.reason = msg::kSfcNoteNulInText;
     notes.add(std::move(note));
   }
+  for (const auto& [code, name] : read.cutLayerNames) {
+    Note note;
+    note.kind = NoteKind::kChanged;
+    note.keyword = "LAYER";
+    note.number = code;
+    note.reason = std::string(msg::kSfcNoteLayerNameCut) + name;
+    notes.add(std::move(note));
+  }
 }
 
 // The analysis of a manual run reads the file a second time before its conversion; only the

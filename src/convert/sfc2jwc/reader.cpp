@@ -420,13 +420,17 @@ void skipTable(sxf::SxfFile& file, int kind) {
   }
 }
 
-void readLayers(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& drawing) {
+void readLayers(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& drawing,
+                SfcReadReport* report) {
   sxf::SXFlayer_rec layer;
   int end = 0;
   for (int id; id = file.SXFread_table(sxf::kTableLayer, layer, end), end == 0;) {
     if (id <= 0 || id > kMaxLayerId) continue;
     // The JWC layer name holds 8 bytes; a longer name is cut there, between characters.
     const std::string_view name = sjis::cutToBytes(layer.name, jwc::kLayerNameSize);
+    if (report != nullptr && name.size() < std::string_view(layer.name).size()) {
+      report->cutLayerNames.emplace_back(id, std::string(layer.name));
+    }
     auto& field = drawing.layerNames[static_cast<std::size_t>(id - 1)];
     field.fill('\0');
     std::memcpy(field.data(), name.data(), name.size());
@@ -529,7 +533,7 @@ void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& draw
     report->sheetReplaced = summary.sheetReplaced;
   }
   FeatureMapper map(settings, mode);
-  readLayers(file, map, drawing);
+  readLayers(file, map, drawing, report);
   skipTable<sxf::SXFpre_colour_rec>(file, sxf::kTablePreColour);
   skipTable<sxf::SXFuser_colour_rec>(file, sxf::kTableUserColour);
   skipTable<sxf::SXFpre_linetype_rec>(file, sxf::kTablePreLineType);

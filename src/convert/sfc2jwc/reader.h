@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/reporter.h"
 #include "convert/sfc2jwc/settings.h"
@@ -35,6 +39,9 @@ struct SfcReadReport {
   bool sheetReplaced = false;
   /// Texts that held a NUL byte, which ends a JWC text: each NUL became a space.
   std::size_t textsWithNul = 0;
+  /// Layers whose names are longer than the 8 bytes a JWC layer name holds: their codes and whole
+  /// names (Shift_JIS), in the order of the table.
+  std::vector<std::pair<int, std::string>> cutLayerNames;
 };
 
 /// Reads the SFC file `inputPath` into `store` (emptied before by the caller) and writes the
