@@ -9,7 +9,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "sxf/string_seams.h"
@@ -48,7 +47,7 @@ struct ScannedBlock {
 std::size_t offsetInFile(const ScannedBlock& block, std::string_view bytes, std::size_t pos);
 
 /// Splits bytes into lines, each ended by LF, CR LF or a lone CR, whichever stands there: files
-/// mix them. Each of the two bytes is searched for once however the line ends alternate.
+/// mix them. The bytes are gone over once for each of the two, however the line ends alternate.
 class LineSplitter {
  public:
   LineSplitter(std::string_view bytes, std::size_t from);
@@ -132,6 +131,7 @@ std::size_t nextInstanceAfterMarkers(std::string_view text, std::size_t pos, boo
                                      InstanceGap& gap);
 
 inline std::size_t findByte(const char* base, std::size_t from, std::size_t size, char c) {
+  if (from >= size) return size;  // an empty text may have no bytes to point at
   const void* hit = std::memchr(base + from, c, size - from);
   return hit == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(hit) - base);
 }

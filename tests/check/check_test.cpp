@@ -453,6 +453,9 @@ TEST(CheckTest, WrapperAndSheetRules) {
   };
   // clang-format on
   for (const FileRow& r : rows) EXPECT_EQ(checkSfc(r.file), r.findings) << r.what;
+  // No bytes at all, not even a place for them.
+  EXPECT_EQ(checkSfc(std::string_view()),
+            (std::vector<Finding>{{0, "ISO-10303-21", std::string(msg::kCheckNotIso)}}));
 }
 
 TEST(CheckTest, TablesHoldNoMoreThanTheirMaximum) {
