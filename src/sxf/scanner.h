@@ -51,8 +51,8 @@ std::size_t offsetInFile(const ScannedBlock& block, std::string_view bytes, std:
 class LineSplitter {
  public:
   LineSplitter(std::string_view bytes, std::size_t from);
-  /// Where the line that begins at `pos` ends (its line end, or the end of the bytes); `next` is
-  /// set to where the next line begins.
+  /// Where the line that begins at `pos` (before the end of the bytes) ends: its line end, or the
+  /// end of the bytes; `next` is set to where the next line begins.
   std::size_t end(std::size_t pos, std::size_t& next);
 
  private:
@@ -130,8 +130,8 @@ std::size_t findOpeningMarker(std::string_view text, std::size_t from);
 std::size_t nextInstanceAfterMarkers(std::string_view text, std::size_t pos, bool afterInstance,
                                      InstanceGap& gap);
 
+// The first `c` in [`from`, `size`), `size` when none; `from` must lie before `size`.
 inline std::size_t findByte(const char* base, std::size_t from, std::size_t size, char c) {
-  if (from >= size) return size;  // an empty text may have no bytes to point at
   const void* hit = std::memchr(base + from, c, size - from);
   return hit == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(hit) - base);
 }
@@ -139,8 +139,9 @@ inline std::size_t findByte(const char* base, std::size_t from, std::size_t size
 }  // namespace scan_detail
 
 inline LineSplitter::LineSplitter(std::string_view bytes, std::size_t from)
-    : base_(bytes.data()), size_(bytes.size()) {
-  from = from < size_ ? from : size_;
+    : base_(bytes.data()), size_(bytes.size()), lf_(size_), cr_(size_) {
+  // Bytes that end before `from` hold no line, and an empty view may point nowhere.
+  if (from >= size_) return;
   lf_ = scan_detail::findByte(base_, from, size_, '\n');
   cr_ = scan_detail::findByte(base_, from, size_, '\r');
 }
