@@ -22,6 +22,8 @@ void Checker::quirks(std::uint32_t bits, std::size_t line, std::string_view keyw
       {sxf::kQuirkMarkerCase, msg::kCheckMarkerCase},
       {sxf::kQuirkMissingClose, msg::kSxfMissingClose},
       {sxf::kQuirkContentOnMarker, msg::kCheckContentOnMarker},
+      {sxf::kQuirkMarkerInLine, msg::kCheckMarkerInLine},
+      {sxf::kQuirkLineEndInString, msg::kCheckLineEndInString},
       {sxf::kQuirkKeywordCase, msg::kCheckKeywordCase},
       {sxf::kQuirkPlainString, msg::kCheckPlainString},
       {sxf::kQuirkBareNumber, msg::kCheckBareNumber},
@@ -45,19 +47,30 @@ void Checker::onBlock(const sxf::ScannedBlock& block) {
   const std::uint8_t source = inFile ? 0 : 1;
   const auto base =
       static_cast<std::uint32_t>(block.text.data() - (inFile ? bytes_.data() : joined_.data()));
-  // A joined block's text is no longer where its lines were: it is named by the line after its
-  // opening marker.
+  // The line of a byte of the text, wherever its lines were joined.
+  auto lineAt = [&](std::size_t pos) {
+    return lines_.lineOf(sxf::offsetInFile(block, bytes_, pos));
+  };
   const std::size_t markerLine = lines_.lineOf(block.offset);
-  const std::size_t line = inFile ? lines_.lineOf(base) : markerLine + 1;
   quirks(
       block.quirks & (sxf::kQuirkMarkerCase | sxf::kQuirkMissingClose | sxf::kQuirkContentOnMarker),
       markerLine, "/*SXF", -1);
-  if (block.closing != 0 && block.closing != block.opening) {
-    add(markerLine, "/*SXF", msg::kCheckMarkerPair);
-  }
+  quirks(block.quirks & sxf::kQuirkLineEndInString, lineAt(0), "/*SXF", -1);
+  // The opening marker of the block the next instance stands in: blocks may share a line.
+  std::size_t opening = block.opening;
   std::size_t pos = 0;
-  while (pos < block.text.size()) {
+  for (bool after = false;; after = true) {
+    sxf::InstanceGap gap;
+    pos = sxf::nextInstance(block.text, pos, after, gap);
+    if (gap.quirks != 0) {
+      const std::size_t gapLine = lineAt(gap.markerAt);
+      quirks(gap.quirks, gapLine, "/*SXF", -1);
+      if (gap.closing != 0 && gap.closing != opening) add(gapLine, "/*SXF", msg::kCheckMarkerPair);
+    }
+    if (gap.opening != 0) opening = gap.opening;
+    if (pos >= block.text.size()) break;
     const std::size_t before = pos;
+    const std::size_t line = lineAt(pos);
     sxf::ParsedInstance p;
     const sxf::ParseStatus status = parser_.parse(block.text, pos, source, base, p);
     ++blocks_;
@@ -68,8 +81,7 @@ void Checker::onBlock(const sxf::ScannedBlock& block) {
         const KeywordInfo& k = infoOf(p.keyword);
         static constexpr std::string_view kMarkers[] = {"/*SXF", "/*SXF3", "/*SXF3.1"};
         const std::string_view wanted = kMarkers[static_cast<std::size_t>(k.marker)];
-        if (block.opening != wanted.size())
-          add(line, k.fileKeyword, msg::kCheckMarkerVersion, wanted);
+        if (opening != wanted.size()) add(line, k.fileKeyword, msg::kCheckMarkerVersion, wanted);
         if (k.role == KeywordRole::kTable) {
           table(p, line);
         } else if (k.role == KeywordRole::kAssembly) {
@@ -99,6 +111,9 @@ void Checker::onBlock(const sxf::ScannedBlock& block) {
         break;
     }
     if (pos <= before) break;
+  }
+  if (block.closing != 0 && block.closing != opening) {
+    add(markerLine, "/*SXF", msg::kCheckMarkerPair);
   }
 }
 

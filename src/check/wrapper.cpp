@@ -2,12 +2,12 @@
 #include "check/wrapper.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "common/ascii.h"
 #include "common/messages.h"
 #include "sxf/header.h"
+#include "sxf/scanner.h"
 
 namespace plovik::check {
 namespace {
@@ -22,10 +22,6 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-char lineEnd(std::string_view bytes) {
-  return bytes.find('\n') == std::string_view::npos ? '\r' : '\n';
-}
-
 struct Line {
   std::string_view text;  // trimmed
   std::size_t number = 0;
@@ -33,14 +29,13 @@ struct Line {
 
 std::vector<Line> nonEmptyLines(std::string_view bytes) {
   std::vector<Line> lines;
-  const char eol = lineEnd(bytes);
+  sxf::LineSplitter splitter(bytes, 0);
   std::size_t pos = 0, number = 1;
   while (pos < bytes.size()) {
-    std::size_t end = bytes.find(eol, pos);
-    if (end == std::string_view::npos) end = bytes.size();
-    const std::string_view text = trim(bytes.substr(pos, end - pos));
+    const std::size_t start = pos;
+    const std::size_t end = splitter.end(start, pos);
+    const std::string_view text = trim(bytes.substr(start, end - start));
     if (!text.empty()) lines.push_back({text, number});
-    pos = end + 1;
     ++number;
   }
   return lines;
@@ -104,13 +99,10 @@ bool describesFeatureMode(std::string_view argument) {
 
 LineIndex::LineIndex(std::string_view bytes) {
   starts_.push_back(0);
-  const char eol = lineEnd(bytes);
-  for (const char* p = bytes.data(); p < bytes.data() + bytes.size();) {
-    const void* hit =
-        std::memchr(p, eol, static_cast<std::size_t>(bytes.data() + bytes.size() - p));
-    if (hit == nullptr) break;
-    p = static_cast<const char*>(hit) + 1;
-    starts_.push_back(static_cast<std::size_t>(p - bytes.data()));
+  sxf::LineSplitter splitter(bytes, 0);
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    if (splitter.end(pos, pos) >= bytes.size()) break;
+    starts_.push_back(pos);
   }
 }
 

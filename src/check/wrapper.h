@@ -10,8 +10,8 @@
 
 namespace plovik::check {
 
-/// The 1-based line of every byte offset. Lines end in LF (CR LF included), or in lone CRs in a
-/// file without LF.
+/// The 1-based line of every byte offset. Lines end in LF, CR LF or a lone CR, as the reader
+/// splits them.
 class LineIndex {
  public:
   explicit LineIndex(std::string_view bytes);

@@ -167,6 +167,8 @@ inline constexpr std::string_view kCheckMarkerPair =
     "closing marker does not match the opening one";
 inline constexpr std::string_view kCheckMarkerVersion = "feature enclosed in the wrong markers";
 inline constexpr std::string_view kCheckSeveralInstances = "more than one instance in a block";
+inline constexpr std::string_view kCheckMarkerInLine = "block marker inside a line";
+inline constexpr std::string_view kCheckLineEndInString = "line end inside a string";
 inline constexpr std::string_view kCheckKeywordCase = "keyword not in lower case";
 inline constexpr std::string_view kCheckAlias = "keyword spelled as another writer spells it";
 inline constexpr std::string_view kCheckPlainString = "string not between \\' markers";

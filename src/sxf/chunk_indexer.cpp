@@ -68,13 +68,13 @@ void IndexChunk::release() {
 
 ChunkIndexer::ChunkIndexer(IndexChunk& out, std::uint16_t chunk) : out_(out), chunk_(chunk) {}
 
-std::size_t ChunkIndexer::run(std::size_t start, std::size_t end, char lineEnd) {
+std::size_t ChunkIndexer::run(std::size_t start, std::size_t end) {
   const std::string_view bytes = out_.bytes().substr(0, end);
   reserveFor(end - std::min(start, end), out_);
   InstanceParser parser(out_.values(), out_.strings());
   parser_ = &parser;
-  const std::size_t dataEnd = scanBlocks(bytes, start, lineEnd, out_.joined(),
-                                         [this](const ScannedBlock& b) { onBlock(b); });
+  const std::size_t dataEnd =
+      scanBlocks(bytes, start, out_.joined(), [this](const ScannedBlock& b) { onBlock(b); });
   parser_ = nullptr;
   // The arrays are kept until the file is read whole: untouched room would hold address space
   // that the chunks after it may need, about half as much again as the stretch's features take.
@@ -146,7 +146,13 @@ void ChunkIndexer::onBlock(const ScannedBlock& block) {
   const BlockPlace place = placeOf(text, out_.bytes(), out_.joined());
   for (std::uint32_t q = block.quirks; q != 0; q &= q - 1) lenient(q & (~q + 1), "/*SXF", offset);
   std::size_t pos = 0;
-  while (pos < text.size()) {
+  for (bool after = false;; after = true) {
+    InstanceGap gap;
+    pos = nextInstance(text, pos, after, gap);
+    for (std::uint32_t q = gap.quirks; q != 0; q &= q - 1) {
+      lenient(q & (~q + 1), "/*SXF", place.inFile ? place.base + gap.markerAt : offset);
+    }
+    if (pos >= text.size()) break;
     const std::size_t before = pos;
     ParsedInstance p;
     const ParseStatus status = parser_->parse(text, pos, place.source, place.base, p);
@@ -205,15 +211,18 @@ void ChunkIndexer::onBlock(const ScannedBlock& block) {
   }
 }
 
-void countUnknownKeywords(std::string_view bytes, std::size_t start, std::size_t end, char lineEnd,
+void countUnknownKeywords(std::string_view bytes, std::size_t start, std::size_t end,
                           std::vector<std::pair<std::string, std::size_t>>& names) {
   LargeVector<double> values;
   LargeVector<StringSpan> strings;
   InstanceParser parser(values, strings);
   std::string joined;
-  (void)scanBlocks(bytes.substr(0, end), start, lineEnd, joined, [&](const ScannedBlock& b) {
+  (void)scanBlocks(bytes.substr(0, end), start, joined, [&](const ScannedBlock& b) {
     std::size_t pos = 0;
-    while (pos < b.text.size()) {
+    for (bool after = false;; after = true) {
+      InstanceGap gap;
+      pos = nextInstance(b.text, pos, after, gap);
+      if (pos >= b.text.size()) break;
       const std::size_t before = pos;
       ParsedInstance p;
       if (parser.parse(b.text, pos, 0, 0, p) == ParseStatus::kUnknownKeyword) {

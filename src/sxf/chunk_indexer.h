@@ -106,9 +106,10 @@ class ChunkIndexer {
   /// Parses into `out`, whose bytes are the file's; `chunk` is its number among the stretches.
   ChunkIndexer(IndexChunk& out, std::uint16_t chunk);
 
-  /// Scans the blocks of [`start`, `end`) of the file (`end` is where a block line begins, or the
-  /// file's end); returns the offset past "ENDSEC;", or npos when the stretch has none.
-  std::size_t run(std::size_t start, std::size_t end, char lineEnd);
+  /// Scans the blocks of [`start`, `end`) of the file (`start` is where a line begins, `end` where
+  /// a block line begins, or the file's end); returns the offset past "ENDSEC;", or npos when the
+  /// stretch has none.
+  std::size_t run(std::size_t start, std::size_t end);
 
   std::vector<ChunkEvent> events;
   std::vector<ChunkMessage> messages;
@@ -140,7 +141,7 @@ class ChunkIndexer {
 
 /// Adds to the count of each of `names` its instances among the unknown keywords of [`start`,
 /// `end`): the second look at a stretch whose list was full, once the file's list is known.
-void countUnknownKeywords(std::string_view bytes, std::size_t start, std::size_t end, char lineEnd,
+void countUnknownKeywords(std::string_view bytes, std::size_t start, std::size_t end,
                           std::vector<std::pair<std::string, std::size_t>>& names);
 
 }  // namespace plovik::sxf

@@ -91,7 +91,7 @@ bool SfcIndex::build(FileBytes bytes, std::string_view name, const SfcReadOption
   return buildFromBytes(name, options);
 }
 
-std::vector<std::size_t> SfcIndex::chunkStarts(std::size_t dataStart, char lineEnd,
+std::vector<std::size_t> SfcIndex::chunkStarts(std::size_t dataStart,
                                                const SfcReadOptions& options) const {
   const std::size_t size = bytes_.size();
   const std::size_t data = size - std::min(dataStart, size);
@@ -112,7 +112,7 @@ std::vector<std::size_t> SfcIndex::chunkStarts(std::size_t dataStart, char lineE
   // to be worth starting threads for.
   for (std::size_t k = 0; k < targets; ++k) {
     const std::size_t from = dataStart + (k + 1) * chunkBytes;
-    found[k + 1] = blockLineFrom(bytes_, from, from + chunkBytes, lineEnd);
+    found[k + 1] = blockLineFrom(bytes_, from, from + chunkBytes);
   }
   std::vector<std::size_t> starts;
   for (const std::size_t at : found) {
@@ -133,8 +133,7 @@ bool SfcIndex::buildFromBytes(std::string_view name, const SfcReadOptions& optio
     log_.add("SXFopen_part21", kCodeNotSfc, msg::kSxfNotSfc, name);
     return false;
   }
-  const char lineEnd = lineEndOf(bytes_, dataStart);
-  const std::vector<std::size_t> starts = chunkStarts(dataStart, lineEnd, options);
+  const std::vector<std::size_t> starts = chunkStarts(dataStart, options);
   const std::size_t count = starts.size() - 1;
   chunks_.resize(count);
   std::vector<std::unique_ptr<ChunkIndexer>> parts(count);
@@ -142,7 +141,7 @@ bool SfcIndex::buildFromBytes(std::string_view name, const SfcReadOptions& optio
   parallelFor(count, threadCount(options.threads), [&](std::size_t k) {
     chunks_[k].setBytes(bytes_);
     parts[k] = std::make_unique<ChunkIndexer>(chunks_[k], static_cast<std::uint16_t>(k));
-    ends[k] = parts[k]->run(starts[k], starts[k + 1], lineEnd);
+    ends[k] = parts[k]->run(starts[k], starts[k + 1]);
   });
   // Scanning ends at the first "ENDSEC;": what the chunks after it found is not the file's.
   std::size_t used = count;
@@ -181,7 +180,7 @@ bool SfcIndex::buildFromBytes(std::string_view name, const SfcReadOptions& optio
       }
     }
     if (others.empty()) continue;
-    countUnknownKeywords(bytes_, starts[k], starts[k + 1], lineEnd, others);
+    countUnknownKeywords(bytes_, starts[k], starts[k + 1], others);
     for (const auto& [other, found] : others) {
       for (auto& n : names) {
         if (n.first == other) n.second += found;

@@ -82,8 +82,7 @@ class SfcIndex {
   };
   [[nodiscard]] bool buildFromBytes(std::string_view name, const SfcReadOptions& options);
   // Where the stretches begin, the last entry the end of the file.
-  std::vector<std::size_t> chunkStarts(std::size_t dataStart, char lineEnd,
-                                       const SfcReadOptions& options) const;
+  std::vector<std::size_t> chunkStarts(std::size_t dataStart, const SfcReadOptions& options) const;
   // Plays one chunk's events through, in file order; `featureBase` is its first feature's number.
   void join(const ChunkIndexer& chunk, std::uint16_t id, std::uint32_t featureBase);
   void addTable(const Instance& p, std::size_t offset);

@@ -207,19 +207,16 @@ ParseStatus InstanceParser::parse(std::string_view text, std::size_t& pos, std::
   }
   pos = open + 1;
   const ParseStatus tokenStatus = tokenize(text, pos, out);
+  if (tokenStatus != ParseStatus::kOk) {
+    pos = n;  // a token left open takes the rest of the text with it
+    return tokenStatus;
+  }
   // After the closing parenthesis: an optional ';', then maybe the next instance.
   while (pos < n && (isSpace(text[pos]) || text[pos] == ';')) {
     if (text[pos] == ';') out.quirks |= kQuirkSemicolon;
     ++pos;
   }
-  if (pos < n) {
-    if (text[pos] == '#') {
-      out.quirks |= kQuirkSeveralInstances;
-    } else {
-      pos = n;  // text after the instance means nothing
-    }
-  }
-  if (tokenStatus != ParseStatus::kOk) return tokenStatus;
+  if (pos < n && text[pos] == '#') out.quirks |= kQuirkSeveralInstances;
   if (out.keyword < 0) return ParseStatus::kUnknownKeyword;
   const ParseStatus s =
       convert(text, layouts_[static_cast<std::size_t>(out.keyword)], source, base, out);

@@ -64,8 +64,9 @@ class InstanceParser {
   InstanceParser(LargeVector<double>& values, LargeVector<StringSpan>& strings);
 
   /// Parses the instance that starts at `pos` in `text` (a block's joined text found in buffer
-  /// `source` at offset `base`). On return `pos` is past it, at the next instance of the same
-  /// block if there is one.
+  /// `source` at offset `base`). On return `pos` is past it and the blanks and ';' after it
+  /// (nextInstance says what follows), or at the end of the text when a token was left open or no
+  /// instance stood at `pos`.
   [[nodiscard]] ParseStatus parse(std::string_view text, std::size_t& pos, std::uint8_t source,
                                   std::uint32_t base, ParsedInstance& out);
 

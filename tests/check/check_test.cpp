@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <ostream>
@@ -156,7 +157,24 @@ INSTANTIATE_TEST_SUITE_P(Blocks, CheckRowTest, ::testing::Values(
         b("polyline_feature('1','1','1','1','2','(0,1,2)','(0,0,1)')"),
         {P{"polyline_feature", std::string(msg::kCheckLongList)}}},
     Row{"two instances in a block", "/*SXF\n#1 = " + kLine + " #2 = " + kLine + "\nSXF*/\n",
-        {P{"line_feature", std::string(msg::kCheckSeveralInstances)}}}),
+        {P{"line_feature", std::string(msg::kCheckSeveralInstances)}}},
+    Row{"two blocks on one line", "/*SXF #1 = " + kLine + " SXF*/ /*SXF #2 = " + kLine + " SXF*/\n",
+        {P{"/*SXF", std::string(msg::kCheckContentOnMarker)},
+         P{"/*SXF", std::string(msg::kCheckMarkerInLine)}}},
+    Row{"a clothoid in its markers on the line of another block",
+        "/*SXF #1 = " + kLine + " SXF*/ /*SXF3.1 #2 = "
+        "clothoid_feature('1','1','1','1','0.0','0.0','10.0','0','0.0','0.0','20.0') SXF3.1*/\n",
+        {P{"/*SXF", std::string(msg::kCheckContentOnMarker)},
+         P{"/*SXF", std::string(msg::kCheckMarkerInLine)}}},
+    Row{"markers of other versions paired on one line",
+        "/*SXF #1 = " + kLine + " SXF3*/ /*SXF3 #2 = " + kLine + " SXF*/\n",
+        {P{"/*SXF", std::string(msg::kCheckContentOnMarker)},
+         P{"/*SXF", std::string(msg::kCheckMarkerInLine)},
+         P{"/*SXF", std::string(msg::kCheckMarkerPair)},
+         P{"line_feature", withDetail(msg::kCheckMarkerVersion, "/*SXF")},
+         P{"/*SXF", std::string(msg::kCheckMarkerPair)}}},
+    Row{"a line end inside a string", b("layer_feature(" + s("L\n2") + ",'1')"),
+        {P{"/*SXF", std::string(msg::kCheckLineEndInString)}}}),
     rowName);
 
 INSTANTIATE_TEST_SUITE_P(TablesAndCodes, CheckRowTest, ::testing::Values(
@@ -344,6 +362,50 @@ TEST(CheckTest, FindingsNameTheLinesOfTheirInstances) {
   EXPECT_EQ(findings[1].text, msg::kCheckNoLength);
 }
 
+// Lines end in CR LF, LF or a lone CR, each where it stands, and a line break inside a string
+// starts a line too.
+TEST(CheckTest, LinesAreCountedAtEveryKindOfLineEnd) {
+  const std::string file = test::sfcWith(
+      tables()
+          .raw("/*SXF\r#91 = " + kLine + "\r\nSXF*/\r/*SXF\n#92 = layer_feature(" + s("a\rb") +
+               ",'1')\nSXF*/\n/*SXF\r\n#93 = line_feature('9','1','1','1','0.0','0.0','10.0',"
+               "'0.0')\rSXF*/\n")
+          .add(kSheet)
+          .text());
+  const std::vector<Finding> findings = checkSfc(file);
+  ASSERT_EQ(findings.size(), 2u);
+  EXPECT_EQ(findings[0], (Finding{27, "/*SXF", std::string(msg::kCheckLineEndInString)}));
+  EXPECT_EQ(findingText(findings[1]), "31: line_feature: code not declared (layer 9)");
+}
+
+// Markers and instances of blocks joined from several lines are named by the lines they stand on.
+TEST(CheckTest, FindingsInJoinedBlocksNameTheirOwnLines) {
+  const std::string file = test::sfcWith(
+      tables()
+          .raw("/*SXF #91 = line_feature('1','1',\n'1','1','0.0','0.0','10.0','0.0')\nSXF*/ /*SXF\n"
+               "\n#92 = line_feature('9','1','1','1','0.0','0.0','10.0','0.0')\nSXF*/\n")
+          .add(kSheet)
+          .text());
+  const std::size_t first = lineOfBlock(5) - 1;  // the line of #91
+  const std::vector<Finding> findings = checkSfc(file);
+  const std::vector<Finding> want = {
+      {first, "/*SXF", std::string(msg::kCheckContentOnMarker)},
+      {first + 2, "/*SXF", std::string(msg::kCheckMarkerInLine)},
+      {first + 4, "line_feature", withDetail(msg::kCheckUndeclared, "layer 9")},
+  };
+  EXPECT_EQ(findings, want);
+}
+
+TEST(CheckTest, FilesOfLoneCrsReadWhateverEndsTheirLastLine) {
+  std::string file = test::sfcWith(tables().add(kLine).add(kSheet).text());
+  std::replace(file.begin(), file.end(), '\n', '\r');
+  for (const std::string_view last : {"\n", "\r\n"}) {
+    std::string bytes = file;
+    bytes.replace(bytes.size() - 1, 1, last);
+    for (const Finding& f : checkSfc(bytes)) ADD_FAILURE() << findingText(f);
+  }
+}
+
 struct FileRow {
   const char* what;
   std::string file;
@@ -391,6 +453,9 @@ TEST(CheckTest, WrapperAndSheetRules) {
   };
   // clang-format on
   for (const FileRow& r : rows) EXPECT_EQ(checkSfc(r.file), r.findings) << r.what;
+  // No bytes at all, not even a place for them.
+  EXPECT_EQ(checkSfc(std::string_view()),
+            (std::vector<Finding>{{0, "ISO-10303-21", std::string(msg::kCheckNotIso)}}));
 }
 
 TEST(CheckTest, TablesHoldNoMoreThanTheirMaximum) {

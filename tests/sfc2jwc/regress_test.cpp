@@ -117,6 +117,16 @@ const Row kRows[] = {
        EXPECT_EQ(fillNoteLine(r.fillNotes[1]),
                  std::string("FILL_AREA_STYLE_COLOUR : 1 : ").append(msg::kFillNoteWorkLimit));
      }},
+    {"cr-lines-with-lf.sfc", [](const Replay& r) {
+       EXPECT_FALSE(r.truncated);
+       EXPECT_EQ(r.lines, 2u);
+       EXPECT_EQ(r.texts, std::vector<std::string>{"AB\nCD"});
+     }},
+    {"blocks-sharing-lines.sfc", [](const Replay& r) {
+       EXPECT_FALSE(r.truncated);
+       EXPECT_EQ(r.read.skippedBlocks, 0u);
+       EXPECT_EQ(r.lines, 8u);
+     }},
     {"sheet-name-never-closed.sfc", [](const Replay& r) {
        EXPECT_TRUE(r.read.sheetReplaced);
        EXPECT_EQ(r.read.skippedBlocks, 1u);

@@ -206,5 +206,28 @@ TEST(SxfChunkedReadTest, LoneCrLineEnds) {
   expectSameInChunks(bytes, "CR");
 }
 
+// Chunks cut at every kind of line end, inside strings spread over lines (one of which holds a
+// line that opens a block), and on lines that several blocks share.
+TEST(SxfChunkedReadTest, LineEndsOfEveryKindAndBlocksSharingLines) {
+  const std::string clothoid = "clothoid_feature('1','1','1','1','5','6','10','1','30','0','20')";
+  const std::string blocks =
+      "/*SXF\r\n#1 = layer_feature(\\'L\r\n1\\','1')\r\nSXF*/\r\n"
+      "/*SXF\r#2 = line_feature('1','1','1','1','0','0',\r'1','1')\rSXF*/\r"
+      "/*SXF\n#3 = layer_feature(\\'x\n/*SXF #4 = layer_feature(\\'y\\','1')\nSXF*/\n"
+      "/*SXF #5 = line_feature('1','1','1','1','0','0','2','2') SXF*/ /*SXF3.1 #6 = " +
+      clothoid +
+      " SXF3.1*/\r\n"
+      "/*SXF\n#7 = text_string_feature('1','1','1',\\'a\rb\nc\r\n\x95\n\x5C\\','0','0','3','2',"
+      "'0','0','0','1','1')\nSXF*/\n"
+      "/*SXF #8 = nothing() SXF*/ text /*SXF #9 = layer_feature(\\'z\\',\r'1') #10 = " +
+      clothoid + " SXF*/\n\r\n";
+  std::vector<std::size_t> sizes;
+  for (std::size_t s = 1; s <= 64; ++s) sizes.push_back(s);
+  expectSameInChunks(sfcWith(blocks), "mixed line ends", sizes);
+  std::string cr = sfcWith(blocks);
+  std::replace(cr.begin(), cr.end(), '\n', '\r');
+  expectSameInChunks(cr, "lone CRs", sizes);
+}
+
 }  // namespace
 }  // namespace plovik::sxf
