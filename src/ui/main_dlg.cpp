@@ -104,6 +104,10 @@ bool isShorterThan(const std::string& sjisText, std::size_t chars) {
   return sjis::countChars(sjisText) < chars;
 }
 
+// The folder browsers say which of the two folders they choose.
+constexpr std::string_view kSourceBrowserTitle = "変換元フォルダの選択";
+constexpr std::string_view kDestBrowserTitle = "変換先フォルダの選択";
+
 // The name the report of a folder run is offered to be saved under, in the destination folder.
 constexpr std::string_view kReportFileName = "変換レポート.json";
 
@@ -375,7 +379,8 @@ void CMainDlg::storeSlotPaths() {
 
 void CMainDlg::chooseSource() {
   if (folderUnit()) {
-    const std::optional<fs::path> folder = services().chooseFolder();
+    const std::optional<fs::path> folder =
+        services().chooseFolder({std::string(kSourceBrowserTitle), pathOf(sourceFolder_)});
     if (!folder) return;
     sourceFolder_ = systemText(*folder);
     sourceFile_.clear();
@@ -401,7 +406,8 @@ void CMainDlg::chooseSource() {
 
 void CMainDlg::chooseDestination() {
   if (folderUnit()) {
-    const std::optional<fs::path> folder = services().chooseFolder();
+    const std::optional<fs::path> folder =
+        services().chooseFolder({std::string(kDestBrowserTitle), pathOf(destFolder_)});
     if (!folder) return;
     destFolder_ = systemText(*folder);
     destFile_.clear();

@@ -99,7 +99,7 @@ class ScriptedHost final : public Services {
 
   const std::vector<std::string>& messages() const { return messages_; }
   const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
-  int folderRequests() const { return folderRequests_; }
+  const std::vector<FolderRequest>& folderRequests() const { return folderRequests_; }
   const std::vector<HelpRequest>& helpRequests() const { return helpRequests_; }
   /// Every preview the dialogs asked to show, with what was built for it.
   const std::vector<PreviewRequest>& previewRequests() const { return previewRequests_; }
@@ -113,7 +113,7 @@ class ScriptedHost final : public Services {
 
   Answer messageBox(std::string_view text, Buttons buttons) override;
   std::optional<std::filesystem::path> chooseFile(const FileRequest& request) override;
-  std::optional<std::filesystem::path> chooseFolder() override;
+  std::optional<std::filesystem::path> chooseFolder(const FolderRequest& request) override;
   void beginWaitCursor() override;
   void endWaitCursor() override;
   void showHelp(const HelpRequest& request) override;
@@ -133,7 +133,7 @@ class ScriptedHost final : public Services {
   std::vector<Dialog*> open_;
   std::vector<std::string> messages_;
   std::vector<FileRequest> fileRequests_;
-  int folderRequests_ = 0;
+  std::vector<FolderRequest> folderRequests_;
   std::vector<HelpRequest> helpRequests_;
   std::vector<PreviewRequest> previewRequests_;
   std::vector<std::string> dialogsOpened_;

@@ -287,7 +287,7 @@ TEST_F(CMainDlgTest, EachDirectionAndUnitRemembersItsOwnPaths) {
                                         click(C::kExitId),
                                     });
   EXPECT_EQ(result, kIdOk);
-  EXPECT_EQ(host.folderRequests(), 4);
+  EXPECT_EQ(host.folderRequests().size(), 4u);
   EXPECT_TRUE(host.errors().empty()) << host.errors().front();
   app::ProgramConfig saved;
   ASSERT_EQ(app::loadConfig(install_, saved), app::ConfigLoadStatus::kLoaded);
@@ -295,6 +295,19 @@ TEST_F(CMainDlgTest, EachDirectionAndUnitRemembersItsOwnPaths) {
   EXPECT_EQ(saved.destFolders[0], "/jwc/out");
   EXPECT_EQ(saved.sourceFolders[20], sjisOf("/sfc/図面"));
   EXPECT_EQ(saved.directionChoice, app::kDirectionSfcToJwc);
+}
+
+TEST_F(CMainDlgTest, FolderBrowsersSayWhichFolderTheyChooseAndStartAtTheLastOne) {
+  CMainDlg dlg(options());
+  ScriptedHost host;
+  host.run(dlg, {click(C::kSourceButtonId), answerFolder("/jwc/in"), click(C::kDestButtonId),
+                 answerFolder("/jwc/納品"), click(C::kDestButtonId), cancelFolder(),
+                 click(C::kSourceButtonId), cancelFolder()});
+  EXPECT_TRUE(host.errors().empty()) << host.errors().front();
+  const std::string source = "変換元フォルダの選択", dest = "変換先フォルダの選択";
+  EXPECT_EQ(host.folderRequests(),
+            (std::vector<FolderRequest>{
+                {source, ""}, {dest, ""}, {dest, "/jwc/納品"}, {source, "/jwc/in"}}));
 }
 
 TEST_F(CMainDlgTest, ChosenSourceFileIsSplitAtTheLastSeparator) {
