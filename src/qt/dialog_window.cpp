@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
+#include <utility>
 
 #include "qt/execute_button.h"
 #include "qt/pictures.h"
@@ -238,7 +239,18 @@ void DialogWindow::connectWidget(std::size_t row) {
   const int id = def.id;
   QWidget* w = widgets_[row];
   if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    // A press whose focus a kill-focus handler refused (its message box took the mouse) clicks
+    // nothing, as on a dialog of the platform: what the handler refused is not confirmed.
+    connect(button, &QAbstractButton::pressed, this, [this, button] {
+      voidClick_ = refusedFocus_ == button;
+      refusedFocus_ = nullptr;
+    });
     connect(button, &QAbstractButton::clicked, this, [this, row, id, button] {
+      if (std::exchange(voidClick_, false)) {
+        // The button shows the state the dialog gave it.
+        apply(row, false);
+        return;
+      }
       shown_[row].checked = button->isChecked();
       deliver([this, id] { dialog_.userClick(id); });
     });
@@ -396,11 +408,13 @@ std::size_t DialogWindow::rowOfWidget(QWidget* w) const {
 
 void DialogWindow::onFocusChanged(QWidget* now) {
   if (syncing_ || busy_ > 0 || now == nullptr || now->window() != this) return;
+  refusedFocus_ = nullptr;
   const std::size_t row = rowOfWidget(now);
   if (row >= widgets_.size()) return;
   const int id = dialog_.controls()[row].id;
   if (id == ui::kNoId || id == dialog_.focus()) return;
   deliver([this, id] { dialog_.userFocus(id); });
+  if (!dialog_.ended() && dialog_.focus() != id) refusedFocus_ = widgets_[row];
 }
 
 void DialogWindow::deliver(const std::function<void()>& event) {

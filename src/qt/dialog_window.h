@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -55,6 +56,10 @@ class DialogWindow final : public QDialog {
   /// What each widget shows, as far as the window set it or the user changed it.
   std::vector<ui::ControlState> shown_;
   QMetaObject::Connection focusWatch_;
+  /// The control whose taking of the focus a kill-focus handler refused just now.
+  QPointer<QWidget> refusedFocus_;
+  /// The press under way began on `refusedFocus_`: its click is lost.
+  bool voidClick_ = false;
   ui::Image shownIcon_;
   std::size_t menuKeys_ = 0;
   bool built_ = false;
