@@ -342,6 +342,11 @@ void CMainDlg::updateModeControls() {
   // Both show what the automatic conversion does; the manual one converts with other tables.
   show(kPreviewId, automatic && !folderUnit());
   show(kReportId, automatic && folderUnit());
+  // What takes no part in the choice cannot be used: a folder run names its outputs itself and
+  // a single file takes no suffix; the item settings are those of JWC to SFC.
+  enable(kDestFileId, !running_ && !folderUnit());
+  enable(kSuffixId, !running_ && folderUnit());
+  enable(kItemSettingsId, !running_ && direction() == app::Direction::kJwcToSfc);
 }
 
 void CMainDlg::showDirectionPicture() {
@@ -472,7 +477,10 @@ void CMainDlg::setRunning(bool running) {
   for (const ControlDef& def : controls()) {
     if (def.id != kNoId && takesFocus(def.kind)) enable(def.id, !running);
   }
-  if (!running) enable(kReportId, lastReport_ != nullptr);
+  if (!running) {
+    enable(kReportId, lastReport_ != nullptr);
+    updateModeControls();
+  }
 }
 
 void CMainDlg::runConversion() {

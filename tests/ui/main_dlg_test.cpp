@@ -123,6 +123,15 @@ std::vector<int> operableControls(const Dialog& d) {
   return ids;
 }
 
+// Whether control `id` of the main dialog is one its choice of unit and direction leaves without
+// use, and so disabled.
+bool unusedInTheChoice(Dialog& d, int id) {
+  const app::ProgramConfig& config = static_cast<CMainDlg&>(d).config();
+  const bool folderUnit = config.unitChoice == app::kUnitFolder;
+  return (id == C::kDestFileId && folderUnit) || (id == C::kSuffixId && !folderUnit) ||
+         (id == C::kItemSettingsId && config.directionChoice != app::kDirectionJwcToSfc);
+}
+
 TEST_F(CMainDlgTest, OpensWithTheDefaultsWithoutAConfigurationFileAndSavesThemOnExit) {
   CMainDlg dlg(options());
   ScriptedHost host;
@@ -220,6 +229,8 @@ TEST_F(CMainDlgTest, ModeDirectionAndUnitDecideWhichButtonsShow) {
     int mode, direction, unit;
     bool automaticControls, manualSettings, allFilesSettings, preview, report;
   };
+  // What takes no part in a choice cannot be used: the destination file in the folder unit, the
+  // suffix in the file unit, the JWC to SFC item settings in the other direction.
   // The preview and the report show what the automatic conversion does: one file, a folder.
   // clang-format off
   const Case cases[] = {
@@ -239,6 +250,10 @@ TEST_F(CMainDlgTest, ModeDirectionAndUnitDecideWhichButtonsShow) {
     host.run(dlg, {click(c.mode), click(c.direction), click(c.unit)});
     const std::string row =
         std::to_string(c.mode) + " " + std::to_string(c.direction) + " " + std::to_string(c.unit);
+    const bool fileUnit = c.unit == C::kFileUnitId;
+    EXPECT_EQ(dlg.state(C::kDestFileId).enabled, fileUnit) << row;
+    EXPECT_EQ(dlg.state(C::kSuffixId).enabled, !fileUnit) << row;
+    EXPECT_EQ(dlg.state(C::kItemSettingsId).enabled, c.direction == C::kJwcToSfcId) << row;
     for (int id : {C::kItemSettingsId, C::kOtherPenId, C::kExecuteId}) {
       EXPECT_EQ(dlg.isShown(id), c.automaticControls) << row << ": " << id;
     }
@@ -371,7 +386,6 @@ TEST_F(CMainDlgTest, ChosenDestinationKeepsItsNameAndAFolderEmptiesTheFile) {
                       EXPECT_EQ(d.text(C::kDestFileId), "new.name.txt");
                     }),
                     click(C::kFolderUnitId),
-                    type(C::kDestFileId, "typed.sfc"),
                     click(C::kDestButtonId),
                     answerFolder("/folder/out"),
                 });
@@ -399,7 +413,6 @@ TEST_F(CMainDlgTest, DestinationFileTakesTheOutputExtensionWhenItsFieldIsLeft) {
       {C::kFileUnitId,   C::kJwcToSfcId, "plan",       "plan.sfc"},
       {C::kFileUnitId,   C::kJwcToSfcId, "平面図.jwc", "平面図.sfc"},
       {C::kFileUnitId,   C::kJwcToSfcId, "",           ""},
-      {C::kFolderUnitId, C::kSfcToJwcId, "plan.x.y",   "plan.x.y"},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -548,29 +561,31 @@ TEST_F(CMainDlgTest, FolderRunConvertsEveryDrawingAndNamesTheFilesThatFailed) {
     d.pressEnter();
     EXPECT_FALSE(d.ended());
   };
-  const auto result = host.run(dlg, {
-                                        click(C::kExecuteId),
-                                        answer(Answer::kOk, duringTheRun),
-                                        answer(Answer::kOk,
-                                               [&](Dialog& d) {
-                                                 duringTheRun(d);
-                                                 EXPECT_EQ(d.state(C::kProgressId).position, 10);
-                                                 EXPECT_EQ(d.state(C::kProgressId).rangeMax, 10);
-                                                 // The last file converted is still shown.
-                                                 EXPECT_EQ(d.text(C::kSourceFileId), "b.jwc");
-                                                 EXPECT_EQ(d.text(C::kCurrentDestFileId), "b_.sfc");
-                                               }),
-                                        // A file failed: the report follows the final message.
-                                        expectDialog("変換レポート"),
-                                        click(kIdOk),
-                                        inspect([](Dialog& d) {
-                                          for (int id : operableControls(d))
-                                            EXPECT_TRUE(d.state(id).enabled) << id;
-                                          EXPECT_EQ(d.focus(), C::kExitId);
-                                          EXPECT_EQ(d.state(C::kProgressId).position, 0);
-                                        }),
-                                        click(C::kCancelId),
-                                    });
+  const auto result =
+      host.run(dlg, {
+                        click(C::kExecuteId),
+                        answer(Answer::kOk, duringTheRun),
+                        answer(Answer::kOk,
+                               [&](Dialog& d) {
+                                 duringTheRun(d);
+                                 EXPECT_EQ(d.state(C::kProgressId).position, 10);
+                                 EXPECT_EQ(d.state(C::kProgressId).rangeMax, 10);
+                                 // The last file converted is still shown.
+                                 EXPECT_EQ(d.text(C::kSourceFileId), "b.jwc");
+                                 EXPECT_EQ(d.text(C::kCurrentDestFileId), "b_.sfc");
+                               }),
+                        // A file failed: the report follows the final message.
+                        expectDialog("変換レポート"),
+                        click(kIdOk),
+                        inspect([](Dialog& d) {
+                          for (int id : operableControls(d)) {
+                            EXPECT_EQ(d.state(id).enabled, !unusedInTheChoice(d, id)) << id;
+                          }
+                          EXPECT_EQ(d.focus(), C::kExitId);
+                          EXPECT_EQ(d.state(C::kProgressId).position, 0);
+                        }),
+                        click(C::kCancelId),
+                    });
   EXPECT_EQ(result, kIdCancel);
   EXPECT_EQ(host.backgroundRuns(), 1);
   EXPECT_EQ(host.messages(), (Strings{"bad.jwc\n" + std::string(msg::kNotJwcData),
@@ -683,7 +698,7 @@ TEST_F(CMainDlgTest, PreviewConvertsTheFileInMemoryOffTheUiThreadAndWritesNothin
     host.run(dlg, {click(C::kPreviewId), inspect([](Dialog& d) {
                      for (int id : operableControls(d)) {
                        if (id != C::kReportId) {
-                         EXPECT_TRUE(d.state(id).enabled) << id;
+                         EXPECT_EQ(d.state(id).enabled, !unusedInTheChoice(d, id)) << id;
                        }
                      }
                      EXPECT_EQ(d.focus(), C::kPreviewId);
