@@ -99,6 +99,11 @@ void DialogWindow::build() {
   for (std::size_t row = 0; row < controls.size(); ++row) {
     if (!isContainer(controls[row].kind)) widgets_[row] = makeWidget(row, this);
   }
+  // Named by their ids, as the dialog's tables name them, for tools that find a control.
+  for (std::size_t row = 0; row < controls.size(); ++row) {
+    if (controls[row].id != ui::kNoId)
+      widgets_[row]->setObjectName(QString::number(controls[row].id));
+  }
   for (std::size_t row = 0; row < controls.size(); ++row) {
     const ui::ControlDef& def = controls[row];
     QGridLayout* grid = body;

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <string>
 
 #include "app/config.h"
@@ -139,6 +141,55 @@ TEST_F(WorkdayTest, AfterAFolderRunAndAManualRunTheMainWindowStillAnswers) {
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(windowTitled("PLOVIK"), nullptr);
   EXPECT_TRUE(fs::exists(out_ / "manual.sfc"));
+}
+
+TEST_F(WorkdayTest, HelpIsReadScrolledAndClosedBesideTheMainWindow) {
+  // A manual longer than its window, with a link from its top to its end.
+  std::string page =
+      "<html><head><meta charset=\"utf-8\"></head><body><p><a href=\"#end\">最後へ</a></p>";
+  for (int i = 0; i < 200; ++i) page += "<p>段落 " + std::to_string(i) + "</p>";
+  page += "<h2><a name=\"end\"></a>最後</h2></body></html>";
+  ASSERT_FALSE(writeFileAtomically(dir_ / "manual.html", page));
+
+  QtHost host;
+  C main(options());
+  QTextBrowser* help = nullptr;
+  // Input as the window system delivers it, which a modal window may block.
+  const auto key = [&help](Qt::Key k) { QTest::keyClick(help->windowHandle(), k); };
+  WindowScript script;
+  script
+      .step(
+          "ﾍﾙﾌﾟ", [] { return windowTitled("PLOVIK") != nullptr; },
+          [] { clickButton(*windowTitled("PLOVIK"), C::kHelpId); })
+      .step(
+          "help shows",
+          [&] {
+            help = qobject_cast<QTextBrowser*>(host.helpWindow());
+            return help != nullptr && help->isVisible() &&
+                   QTest::qWaitForWindowExposed(help->windowHandle());
+          },
+          [&] {
+            QScrollBar* bar = help->verticalScrollBar();
+            key(Qt::Key_PageDown);
+            EXPECT_GT(bar->value(), 0);
+            key(Qt::Key_Home);
+            EXPECT_EQ(bar->value(), 0);
+            // The link at the top leads to the end of the page.
+            const QTextCursor link = help->document()->find(QStringLiteral("最後へ"));
+            QTextCursor inside(help->document());
+            inside.setPosition(link.selectionStart() + 1);
+            const QPoint at = help->viewport()->mapTo(help, help->cursorRect(inside).center());
+            QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, at);
+            EXPECT_GT(bar->value(), bar->maximum() / 2);
+            key(Qt::Key_Escape);
+            EXPECT_FALSE(help->isVisible());
+          })
+      .step(
+          "Escape in the main window", [] { return true; },
+          [] { QTest::keyClick(windowTitled("PLOVIK")->windowHandle(), Qt::Key_Escape); });
+  script.start();
+  EXPECT_EQ(host.runModal(main), ui::kIdCancel);
+  script.returned();
 }
 
 }  // namespace
