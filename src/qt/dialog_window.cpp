@@ -26,6 +26,7 @@
 #include "qt/execute_button.h"
 #include "qt/pictures.h"
 #include "qt/qt_host.h"
+#include "qt/scroll_panel.h"
 #include "qt/text.h"
 
 namespace plovik::qt {
@@ -106,18 +107,31 @@ void DialogWindow::build() {
   }
   for (std::size_t row = 0; row < controls.size(); ++row) {
     const ui::ControlDef& def = controls[row];
-    QGridLayout* grid = body;
-    if (def.place.parent != ui::kBody) {
-      grid = static_cast<QGridLayout*>(widgets_[dialog_.rowOf(def.place.parent)]->layout());
-    }
-    grid->addWidget(widgets_[row], def.place.row, def.place.column, def.place.rowSpan,
+    gridOf(def.place.parent)
+        ->addWidget(widgets_[row], def.place.row, def.place.column, def.place.rowSpan,
                     def.place.columnSpan, alignmentOf(def.place.align));
-    // Controls that come and go keep their place, as on a dialog template.
+    // Controls that come and go keep their place, as on a dialog template; in a scrolling panel
+    // a row that shows nothing goes.
     QSizePolicy policy = widgets_[row]->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
+    policy.setRetainSizeWhenHidden(scrollPanelOf(def.place.parent) == nullptr);
     widgets_[row]->setSizePolicy(policy);
     connectWidget(row);
   }
+  for (std::size_t row = 0; row < controls.size(); ++row) {
+    if (auto* panel = dynamic_cast<ScrollPanel*>(widgets_[row])) scrollPanels_.push_back(panel);
+  }
+}
+
+QGridLayout* DialogWindow::gridOf(int parent) const {
+  if (parent == ui::kBody) return static_cast<QGridLayout*>(layout());
+  QWidget* frame = widgets_[dialog_.rowOf(parent)];
+  if (auto* panel = dynamic_cast<ScrollPanel*>(frame)) return panel->grid();
+  return static_cast<QGridLayout*>(frame->layout());
+}
+
+ScrollPanel* DialogWindow::scrollPanelOf(int parent) const {
+  return parent == ui::kBody ? nullptr
+                             : dynamic_cast<ScrollPanel*>(widgets_[dialog_.rowOf(parent)]);
 }
 
 void DialogWindow::applyWindowParts() {
@@ -149,6 +163,7 @@ QWidget* DialogWindow::makeWidget(std::size_t row, QWidget* parent) {
       return box;
     }
     case ControlKind::kPanel: {
+      if (def.heightRows > 0) return new ScrollPanel(def.heightRows, parent);
       auto* panel = new QWidget(parent);
       auto* grid = new QGridLayout(panel);
       grid->setContentsMargins(0, 0, 0, 0);
@@ -290,8 +305,17 @@ void DialogWindow::connectWidget(std::size_t row) {
 void DialogWindow::sync() {
   syncing_ = true;
   applyWindowParts();
-  for (std::size_t row = 0; row < widgets_.size(); ++row) apply(row, !built_);
+  const bool fresh = !built_;
+  for (std::size_t row = 0; row < widgets_.size(); ++row) apply(row, fresh);
   built_ = true;
+  for (ScrollPanel* panel : scrollPanels_) {
+    // Once the texts show, so the columns are as wide as what they hold.
+    if (fresh) {
+      const ui::ControlDef& def = dialog_.controls()[rowOfWidget(panel)];
+      panel->fitInto(*gridOf(def.place.parent), def.place.row, def.place.column);
+    }
+    panel->fitRows();
+  }
   applyFocus();
   syncing_ = false;
 }
@@ -400,7 +424,13 @@ void DialogWindow::applyFocus() {
     return;
   }
   QWidget* w = widget(id);
-  if (!w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
+  if (!w->hasFocus()) {
+    w->setFocus(Qt::OtherFocusReason);
+    // A control the dialog gives the focus to is where the user can see it.
+    for (ScrollPanel* panel : scrollPanels_) {
+      if (panel->isAncestorOf(w)) panel->reveal(w);
+    }
+  }
 }
 
 std::size_t DialogWindow::rowOfWidget(QWidget* w) const {

@@ -165,8 +165,9 @@ TEST_F(WorkdayTest, HelpIsReadScrolledAndClosedBesideTheMainWindow) {
           "help shows",
           [&] {
             help = qobject_cast<QTextBrowser*>(host.helpWindow());
-            return help != nullptr && help->isVisible() &&
-                   QTest::qWaitForWindowExposed(help->windowHandle());
+            // Shown, and the manual laid out longer than the window.
+            return help != nullptr && help->isVisible() && help->windowHandle()->isExposed() &&
+                   help->verticalScrollBar()->maximum() > 0;
           },
           [&] {
             QScrollBar* bar = help->verticalScrollBar();
