@@ -12,7 +12,7 @@ QLocale uiLocale(const QLocale& system) {
   return system;
 }
 
-bool installQtTranslations(QCoreApplication& application) {
+QTranslator* installQtTranslations(QCoreApplication& application) {
   const QLocale locale = uiLocale(QLocale::system());
   QLocale::setDefault(locale);
   auto* translator = new QTranslator(&application);
@@ -20,9 +20,10 @@ bool installQtTranslations(QCoreApplication& application) {
   if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete translator;
-    return false;
+    return nullptr;
   }
-  return QCoreApplication::installTranslator(translator);
+  QCoreApplication::installTranslator(translator);
+  return translator;
 }
 
 }  // namespace plovik::qt

@@ -5,6 +5,7 @@
 #include <QLocale>
 
 class QCoreApplication;
+class QTranslator;
 
 namespace plovik::qt {
 
@@ -13,8 +14,8 @@ namespace plovik::qt {
 QLocale uiLocale(const QLocale& system);
 
 /// Makes `uiLocale(QLocale::system())` the default locale and installs Qt's translations for it
-/// into `application`; where the translations are not installed, Qt's texts stay English.
-/// Returns whether a translation was installed.
-bool installQtTranslations(QCoreApplication& application);
+/// into `application`, which owns them; where the translations are not installed, Qt's texts stay
+/// English. Returns the translations installed, or null.
+QTranslator* installQtTranslations(QCoreApplication& application);
 
 }  // namespace plovik::qt

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,7 @@
 #include "qt/preview_window.h"
 #include "qt/qt_host.h"
 #include "qt/text.h"
+#include "qt/translations.h"
 #include "ui/about_dlg.h"
 #include "ui/item_settings_dlg.h"
 #include "ui/jwc_to_sfc_dlg.h"
@@ -306,6 +309,8 @@ bool save(QWidget& widget, const QString& path) {
 
 int renderAll(int argc, char** argv, const QString& folder, const QString& suffix) {
   QApplication application(argc, argv);
+  // Qt's own texts as the program shows them.
+  qt::installQtTranslations(application);
   qt::QtHost host;
   bool ok = true;
   for (const Shot& shot : dialogs()) {
@@ -383,6 +388,28 @@ int renderAll(int argc, char** argv, const QString& folder, const QString& suffi
     // The file with a note chosen, as a user looking for what was left out would.
     window->deliver([&] { dialog.userSelect(ui::CReportDlg::kFilesId, 2); });
     ok = save(*window, folder + QStringLiteral("/report") + suffix) && ok;
+    std::filesystem::remove_all(root, ec);
+  }
+  {
+    // The destination's folder browser, as the main dialog opens it, in Japanese.
+    const std::filesystem::path root = qt::toPath(QDir::tempPath()) / "plovik-screenshots-browser";
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    for (const char* name : {"受領", "納品", "2024年度"}) {
+      std::filesystem::create_directories(root / "図面" / name, ec);
+    }
+    // After the folders have been listed, which the browser does on a thread of its own.
+    QTimer::singleShot(500, [&] {
+      if (QWidget* browser = QApplication::activeModalWidget()) {
+        browser->resize(760, 460);
+        ok = save(*browser, folder + QStringLiteral("/folder_browser") + suffix) && ok;
+        static_cast<QDialog*>(browser)->reject();
+      } else {
+        std::fprintf(stderr, "screenshots: no folder browser\n");
+        ok = false;
+      }
+    });
+    (void)host.chooseFolder({"変換先フォルダの選択", root / "図面"});
     std::filesystem::remove_all(root, ec);
   }
   // The bundled manual in the help window.
