@@ -165,7 +165,7 @@ std::vector<Step> workday() {
            fault("the direction buttons do not exclude each other");
          }
        },
-       "06-sfc-to-jwc"},
+       "06-manual-closed"},
       {"automatic, JWC → SFC, help", [] { return true; },
        [] {
          click(kMain, kJwcToSfc);
@@ -190,7 +190,8 @@ std::vector<Step> workday() {
        [] {
          QTest::keyClick(helpWindow()->windowHandle(), Qt::Key_Escape);
          if (helpWindow() != nullptr) fault("the help window does not close");
-       }},
+       },
+       "08-help-scrolled"},
       {"変換項目設定", [] { return clickable(kMain, kItemSettings); },
        [] { click(kMain, kItemSettings); }},
       {"0.3 for Pen2, OK", [] { return clickable(kItemDialog, kPen2Width); },
@@ -209,9 +210,9 @@ std::vector<Step> workday() {
          QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {},
                            ok->mapTo(dialog, ok->rect().center()));
        },
-       "08-item-settings"},
+       "09-item-settings"},
       {"not in the list", [] { return messageBox("リストにありません。") != nullptr; },
-       [] { pressOk("リストにありません。"); }, "09-not-in-list"},
+       [] { pressOk("リストにありません。"); }, "10-not-in-list"},
       {"item settings stays open; ｷｬﾝｾﾙ",
        [] { return messageBox("リストにありません。") == nullptr; },
        [] {
@@ -219,7 +220,7 @@ std::vector<Step> workday() {
          click(kItemDialog, kItemCancel);
        }},
       {"終了", [] { return window(kItemDialog) == nullptr && clickable(kMain, kExit); },
-       [] { click(kMain, kExit); }},
+       [] { click(kMain, kExit); }, "11-before-exit"},
   };
   steps.insert(steps.end(), rest.begin(), rest.end());
   return steps;

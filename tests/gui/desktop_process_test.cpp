@@ -1,7 +1,6 @@
 // plovik-gui as a process, played by the desktop driver on the offscreen platform: whatever a
 // user opened before, "終了" ends the program.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -80,6 +80,7 @@ class DesktopProcessTest : public ui::test::TempDirTest {
     env.push_back("PLOVIK_DIR=" + install_.string());
     env.push_back("HOME=" + dir_.string());
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
 

@@ -313,13 +313,13 @@ TEST_F(CJwcToSfcDlgTest, ABoxWithoutAWidthOfTheListConvertsAndWritesNothing) {
   v.penWidth[1] = -1;
   ASSERT_TRUE(jwc2sfc::writeSt1File(dir_ / "unchosen.st1", v));
   const int box = D::kPenWidthIds[1];
-  const auto refused = inspect([box](Dialog& d) {
-    EXPECT_EQ(d.focus(), box);
+  const auto refused = inspect([](Dialog& d) {
+    EXPECT_EQ(d.focus(), D::kPenWidthIds[1]);
     EXPECT_TRUE(d.isShown(D::kExecuteId));
   });
   const std::vector<test::Action> readUnchosen = {
       click(D::kReadSettingsId), answerFile(dir_ / "unchosen.st1"),
-      inspect([box](Dialog& d) { EXPECT_EQ(d.text(box), ""); })};
+      inspect([](Dialog& d) { EXPECT_EQ(d.text(D::kPenWidthIds[1]), ""); })};
   std::vector<test::Action> script = readUnchosen;
   script.insert(script.end(), {click(D::kWriteSettingsId), answerFile(dir_ / "written.st1"),
                                refused, choose(box, 7)});
