@@ -176,7 +176,7 @@ std::vector<Step> workday() {
        [] {
          QTextBrowser* help = helpWindow();
          return help != nullptr && help->windowHandle() != nullptr &&
-                help->windowHandle()->isExposed();
+                help->windowHandle()->isExposed() && help->verticalScrollBar()->maximum() > 0;
        },
        [] {
          // Keys as the window system delivers them, which a modal window would block.

@@ -3,12 +3,15 @@
 // window's buttons, help and the ways out.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <string>
 
 #include "app/config.h"
@@ -165,8 +168,13 @@ TEST_F(WorkdayTest, HelpIsReadScrolledAndClosedBesideTheMainWindow) {
           "help shows",
           [&] {
             help = qobject_cast<QTextBrowser*>(host.helpWindow());
-            // Shown, and the manual laid out longer than the window.
-            return help != nullptr && help->isVisible() && help->windowHandle()->isExposed() &&
+            // Shown, and the manual laid out to its end (a long page is laid out a piece at a
+            // time), longer than the window.
+            if (help == nullptr || !help->isVisible() || !help->windowHandle()->isExposed()) {
+              return false;
+            }
+            const QTextDocument& manual = *help->document();
+            return manual.documentLayout()->blockBoundingRect(manual.lastBlock()).top() > 0 &&
                    help->verticalScrollBar()->maximum() > 0;
           },
           [&] {
