@@ -5,10 +5,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QThread>
@@ -79,6 +79,18 @@ class QueuedUi final : public ui::UiQueue {
  private:
   QtHost& host_;
   QObject* receiver_;
+};
+
+// The manual in a window of its own, which Escape and the platform's close key close too.
+class HelpWindow final : public QTextBrowser {
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Close)) {
+      close();
+      return;
+    }
+    QTextBrowser::keyPressEvent(event);
+  }
 };
 
 }  // namespace
@@ -272,16 +284,11 @@ void QtHost::showHelp(const ui::HelpRequest& request) {
   if (helpWindow_.isNull()) {
     // A window of its own, which no dialog blocks: it is read beside the dialogs and closed
     // whenever the user likes (its close box, Escape or the platform's close key).
-    helpWindow_ = new QTextBrowser;
+    helpWindow_ = new HelpWindow;
     helpWindow_->setWindowTitle(QStringLiteral("PLOVIK ヘルプ"));
     helpWindow_->setFont(font_);
     helpWindow_->setOpenExternalLinks(true);
     helpWindow_->resize(760, 680);
-    for (const QKeySequence& key :
-         {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
-      auto* shortcut = new QShortcut(key, helpWindow_.data());
-      QObject::connect(shortcut, &QShortcut::activated, helpWindow_.data(), &QWidget::close);
-    }
   }
   helpWindow_->setSource(QUrl::fromLocalFile(manual));
   helpWindow_->show();

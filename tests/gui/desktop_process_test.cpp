@@ -60,8 +60,8 @@ class DesktopProcessTest : public ui::test::TempDirTest {
   Ended runGui(const std::string& sequence, std::chrono::seconds timeout) {
     // The environment of the tests, less what the run sets itself.
     const std::vector<std::string> set = {
-        "QT_QPA_PLATFORM=", "LD_PRELOAD=",  "PLOVIK_DIR=", "HOME=",
-        "XDG_CONFIG_HOME=", "ASAN_OPTIONS="};
+        "QT_QPA_PLATFORM=", "LD_PRELOAD=",   "PLOVIK_DIR=",  "HOME=",
+        "XDG_CONFIG_HOME=", "ASAN_OPTIONS=", "LSAN_OPTIONS="};
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry(*e);
@@ -74,6 +74,8 @@ class DesktopProcessTest : public ui::test::TempDirTest {
     // The driver is loaded before the sanitizer's runtime, which must not refuse to start.
     env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
                   "verify_asan_link_order=0");
+    // Leaks of the libraries below Qt are theirs.
+    env.push_back("LSAN_OPTIONS=suppressions=" + std::string(PLOVIK_LSAN_SUPPRESSIONS));
     env.push_back("QT_QPA_PLATFORM=offscreen");
     env.push_back("LD_PRELOAD=" + std::string(PLOVIK_DESKTOP_DRIVER));
     env.push_back("PLOVIK_DRIVE=" + sequence);

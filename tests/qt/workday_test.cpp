@@ -168,9 +168,10 @@ TEST_F(WorkdayTest, HelpIsReadScrolledAndClosedBesideTheMainWindow) {
           "help shows",
           [&] {
             help = qobject_cast<QTextBrowser*>(host.helpWindow());
-            // Shown, and the manual laid out to its end (a long page is laid out a piece at a
-            // time), longer than the window.
-            if (help == nullptr || !help->isVisible() || !help->windowHandle()->isExposed()) {
+            // Shown in front, and the manual laid out to its end (a long page is laid out a
+            // piece at a time), longer than the window.
+            if (help == nullptr || !help->isVisible() || !help->windowHandle()->isExposed() ||
+                QApplication::activeWindow() != help) {
               return false;
             }
             const QTextDocument& manual = *help->document();
@@ -189,13 +190,21 @@ TEST_F(WorkdayTest, HelpIsReadScrolledAndClosedBesideTheMainWindow) {
             inside.setPosition(link.selectionStart() + 1);
             const QPoint at = help->viewport()->mapTo(help, help->cursorRect(inside).center());
             QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, at);
-            EXPECT_GT(bar->value(), bar->maximum() / 2);
+            // The page scrolls once the link's target has been looked up.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() > bar->maximum() / 2; }, 10000))
+                << help->source().toString().toStdString();
             key(Qt::Key_Escape);
             EXPECT_FALSE(help->isVisible());
           })
       .step(
           "Escape in the main window", [] { return true; },
-          [] { QTest::keyClick(windowTitled("PLOVIK")->windowHandle(), Qt::Key_Escape); });
+          [] {
+            DialogWindow* window = windowTitled("PLOVIK");
+            // Back to the main window, as a click on it does.
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+          });
   script.start();
   EXPECT_EQ(host.runModal(main), ui::kIdCancel);
   script.returned();
