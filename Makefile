@@ -3,7 +3,7 @@
 # Both first make sure the Debian packages of the build are installed.
 
 PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
-            qt6-base-dev qt6-qpa-plugins fonts-ipafont-gothic
+            qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps run test gui release dev asan-ubsan bench fuzz format clean

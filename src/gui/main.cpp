@@ -6,6 +6,7 @@
 #include "qt/pictures.h"
 #include "qt/qt_host.h"
 #include "qt/text.h"
+#include "qt/translations.h"
 #include "ui/manual_dialogs.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(PLOVIK_VERSION));
   // The window manager matches the windows to the desktop entry by this name.
   QApplication::setDesktopFileName(QStringLiteral("plovik"));
+  // The file and folder choosers and the message boxes speak the dialogs' language.
+  plovik::qt::installQtTranslations(application);
   QApplication::setWindowIcon(QIcon(plovik::qt::drawPicture(
       plovik::ui::Image{plovik::ui::ImageKind::kProgramIcon, 0}, application.devicePixelRatio())));
 

@@ -21,10 +21,12 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
+#include <utility>
 
 #include "qt/execute_button.h"
 #include "qt/pictures.h"
 #include "qt/qt_host.h"
+#include "qt/scroll_panel.h"
 #include "qt/text.h"
 
 namespace plovik::qt {
@@ -98,20 +100,38 @@ void DialogWindow::build() {
   for (std::size_t row = 0; row < controls.size(); ++row) {
     if (!isContainer(controls[row].kind)) widgets_[row] = makeWidget(row, this);
   }
+  // Named by their ids, as the dialog's tables name them, for tools that find a control.
+  for (std::size_t row = 0; row < controls.size(); ++row) {
+    if (controls[row].id != ui::kNoId)
+      widgets_[row]->setObjectName(QString::number(controls[row].id));
+  }
   for (std::size_t row = 0; row < controls.size(); ++row) {
     const ui::ControlDef& def = controls[row];
-    QGridLayout* grid = body;
-    if (def.place.parent != ui::kBody) {
-      grid = static_cast<QGridLayout*>(widgets_[dialog_.rowOf(def.place.parent)]->layout());
-    }
-    grid->addWidget(widgets_[row], def.place.row, def.place.column, def.place.rowSpan,
+    gridOf(def.place.parent)
+        ->addWidget(widgets_[row], def.place.row, def.place.column, def.place.rowSpan,
                     def.place.columnSpan, alignmentOf(def.place.align));
-    // Controls that come and go keep their place, as on a dialog template.
+    // Controls that come and go keep their place, as on a dialog template; in a scrolling panel
+    // a row that shows nothing goes.
     QSizePolicy policy = widgets_[row]->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
+    policy.setRetainSizeWhenHidden(scrollPanelOf(def.place.parent) == nullptr);
     widgets_[row]->setSizePolicy(policy);
     connectWidget(row);
   }
+  for (std::size_t row = 0; row < controls.size(); ++row) {
+    if (auto* panel = dynamic_cast<ScrollPanel*>(widgets_[row])) scrollPanels_.push_back(panel);
+  }
+}
+
+QGridLayout* DialogWindow::gridOf(int parent) const {
+  if (parent == ui::kBody) return static_cast<QGridLayout*>(layout());
+  QWidget* frame = widgets_[dialog_.rowOf(parent)];
+  if (auto* panel = dynamic_cast<ScrollPanel*>(frame)) return panel->grid();
+  return static_cast<QGridLayout*>(frame->layout());
+}
+
+ScrollPanel* DialogWindow::scrollPanelOf(int parent) const {
+  return parent == ui::kBody ? nullptr
+                             : dynamic_cast<ScrollPanel*>(widgets_[dialog_.rowOf(parent)]);
 }
 
 void DialogWindow::applyWindowParts() {
@@ -143,6 +163,7 @@ QWidget* DialogWindow::makeWidget(std::size_t row, QWidget* parent) {
       return box;
     }
     case ControlKind::kPanel: {
+      if (def.heightRows > 0) return new ScrollPanel(def.heightRows, parent);
       auto* panel = new QWidget(parent);
       auto* grid = new QGridLayout(panel);
       grid->setContentsMargins(0, 0, 0, 0);
@@ -242,7 +263,18 @@ void DialogWindow::connectWidget(std::size_t row) {
   const int id = def.id;
   QWidget* w = widgets_[row];
   if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    // A press whose focus a kill-focus handler refused (its message box took the mouse) clicks
+    // nothing, as on a dialog of the platform: what the handler refused is not confirmed.
+    connect(button, &QAbstractButton::pressed, this, [this, button] {
+      voidClick_ = refusedFocus_ == button;
+      refusedFocus_ = nullptr;
+    });
     connect(button, &QAbstractButton::clicked, this, [this, row, id, button] {
+      if (std::exchange(voidClick_, false)) {
+        // The button shows the state the dialog gave it.
+        apply(row, false);
+        return;
+      }
       shown_[row].checked = button->isChecked();
       deliver([this, id] { dialog_.userClick(id); });
     });
@@ -277,8 +309,17 @@ void DialogWindow::connectWidget(std::size_t row) {
 void DialogWindow::sync() {
   syncing_ = true;
   applyWindowParts();
-  for (std::size_t row = 0; row < widgets_.size(); ++row) apply(row, !built_);
+  const bool fresh = !built_;
+  for (std::size_t row = 0; row < widgets_.size(); ++row) apply(row, fresh);
   built_ = true;
+  for (ScrollPanel* panel : scrollPanels_) {
+    // Once the texts show, so the columns are as wide as what they hold.
+    if (fresh) {
+      const ui::ControlDef& def = dialog_.controls()[rowOfWidget(panel)];
+      panel->fitInto(*gridOf(def.place.parent), def.place.row, def.place.column);
+    }
+    panel->fitRows();
+  }
   applyFocus();
   syncing_ = false;
 }
@@ -387,7 +428,13 @@ void DialogWindow::applyFocus() {
     return;
   }
   QWidget* w = widget(id);
-  if (!w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
+  if (!w->hasFocus()) {
+    w->setFocus(Qt::OtherFocusReason);
+    // A control the dialog gives the focus to is where the user can see it.
+    for (ScrollPanel* panel : scrollPanels_) {
+      if (panel->isAncestorOf(w)) panel->reveal(w);
+    }
+  }
 }
 
 std::size_t DialogWindow::rowOfWidget(QWidget* w) const {
@@ -400,11 +447,13 @@ std::size_t DialogWindow::rowOfWidget(QWidget* w) const {
 
 void DialogWindow::onFocusChanged(QWidget* now) {
   if (syncing_ || busy_ > 0 || now == nullptr || now->window() != this) return;
+  refusedFocus_ = nullptr;
   const std::size_t row = rowOfWidget(now);
   if (row >= widgets_.size()) return;
   const int id = dialog_.controls()[row].id;
   if (id == ui::kNoId || id == dialog_.focus()) return;
   deliver([this, id] { dialog_.userFocus(id); });
+  if (!dialog_.ended() && dialog_.focus() != id) refusedFocus_ = widgets_[row];
 }
 
 void DialogWindow::deliver(const std::function<void()>& event) {

@@ -3,15 +3,19 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <cstddef>
 #include <functional>
 #include <vector>
 
 #include "ui/dialog.h"
 
+class QGridLayout;
+
 namespace plovik::qt {
 
 class QtHost;
+class ScrollPanel;
 
 class DialogWindow final : public QDialog {
  public:
@@ -40,6 +44,10 @@ class DialogWindow final : public QDialog {
  private:
   friend class QtHost;
   void build();
+  /// The grid of the frame `parent` (a control id, or ui::kBody).
+  QGridLayout* gridOf(int parent) const;
+  /// The scrolling panel `parent` is, if it is one.
+  ScrollPanel* scrollPanelOf(int parent) const;
   QWidget* makeWidget(std::size_t row, QWidget* parent);
   void connectWidget(std::size_t row);
   void apply(std::size_t row, bool fresh);
@@ -52,9 +60,14 @@ class DialogWindow final : public QDialog {
   ui::Dialog& dialog_;
   QtHost& host_;
   std::vector<QWidget*> widgets_;
+  std::vector<ScrollPanel*> scrollPanels_;
   /// What each widget shows, as far as the window set it or the user changed it.
   std::vector<ui::ControlState> shown_;
   QMetaObject::Connection focusWatch_;
+  /// The control whose taking of the focus a kill-focus handler refused just now.
+  QPointer<QWidget> refusedFocus_;
+  /// The press under way began on `refusedFocus_`: its click is lost.
+  bool voidClick_ = false;
   ui::Image shownIcon_;
   std::size_t menuKeys_ = 0;
   bool built_ = false;

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QTextBrowser>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 
 #include <algorithm>
 
@@ -82,6 +84,18 @@ class QueuedUi final : public ui::UiQueue {
   QObject* receiver_;
 };
 
+// The manual in a window of its own, which Escape and the platform's close key close too.
+class HelpWindow final : public QTextBrowser {
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Close)) {
+      close();
+      return;
+    }
+    QTextBrowser::keyPressEvent(event);
+  }
+};
+
 }  // namespace
 
 QStringList nameFilters(std::string_view filter) {
@@ -102,7 +116,7 @@ QStringList nameFilters(std::string_view filter) {
 QtHost::QtHost() : font_(chooseFont()), receiver_(new QObject) {}
 
 QtHost::~QtHost() {
-  waitForTasks();
+  waitForTasks(0);
   // The help viewers end with the program, as its help windows do.
   for (const QPointer<QProcess>& viewer : helpViewers_) {
     if (viewer.isNull() || viewer->state() == QProcess::NotRunning) continue;
@@ -146,14 +160,21 @@ std::unique_ptr<DialogWindow> QtHost::open(ui::Dialog& dialog) {
 }
 
 int QtHost::runModal(ui::Dialog& dialog) {
+  // The work this dialog starts refers to it, so it outlives that work; the work of the windows
+  // below it goes on, and may be what opened it.
+  const std::uint64_t firstTask = nextTask_;
   const std::unique_ptr<DialogWindow> window = open(dialog);
+  // Modal to the windows below it and to nothing else: the help and preview windows stay
+  // usable, and the first window blocks nothing.
+  window->setWindowModality(Qt::WindowModal);
   if (!dialog.ended()) window->exec();
-  waitForTasks();
+  waitForTasks(firstTask);
   return dialog.ended() ? dialog.result() : ui::kIdCancel;
 }
 
 ui::Answer QtHost::messageBox(std::string_view text, ui::Buttons buttons) {
   QMessageBox box(topWindow());
+  box.setWindowModality(Qt::WindowModal);
   box.setWindowTitle(QString::fromLatin1(kProgramName));
   box.setText(toQString(text));
   box.setFont(font_);
@@ -182,6 +203,7 @@ ui::Answer QtHost::messageBox(std::string_view text, ui::Buttons buttons) {
 
 int QtHost::choiceBox(std::string_view text, const std::vector<std::string>& captions) {
   QMessageBox box(topWindow());
+  box.setWindowModality(Qt::WindowModal);
   box.setWindowTitle(QString::fromLatin1(kProgramName));
   box.setText(toQString(text));
   box.setFont(font_);
@@ -202,6 +224,7 @@ int QtHost::choiceBox(std::string_view text, const std::vector<std::string>& cap
 std::optional<std::filesystem::path> QtHost::chooseFile(const ui::FileRequest& request) {
   const bool save = request.kind == ui::FileRequest::Kind::kSave;
   QFileDialog dialog(topWindow());
+  dialog.setWindowModality(Qt::WindowModal);
   dialog.setFont(font_);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(!save && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -216,9 +239,13 @@ std::optional<std::filesystem::path> QtHost::chooseFile(const ui::FileRequest& r
     const QFileInfo initial(pathToQString(request.initialFile));
     dialog.setDirectory(initial.absolutePath());
     dialog.selectFile(initial.fileName());
+  } else if (const auto last = lastFolders_.find(request.filter); last != lastFolders_.end()) {
+    // A chooser that names no file starts where the last file of its kind was.
+    dialog.setDirectory(last->second);
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const QString chosen = dialog.selectedFiles().front();
+  lastFolders_[request.filter] = QFileInfo(chosen).absolutePath();
   if (!save && request.askCreate && !QFileInfo::exists(chosen)) {
     const std::string question =
         toUtf8(QFileInfo(chosen).fileName()) + "\n" + std::string(msg::kCreateFilePrompt);
@@ -227,9 +254,15 @@ std::optional<std::filesystem::path> QtHost::chooseFile(const ui::FileRequest& r
   return toPath(chosen);
 }
 
-std::optional<std::filesystem::path> QtHost::chooseFolder() {
-  const QString folder = QFileDialog::getExistingDirectory(topWindow(), QString(), QString(),
-                                                           QFileDialog::ShowDirsOnly);
+std::optional<std::filesystem::path> QtHost::chooseFolder(const ui::FolderRequest& request) {
+  QFileDialog dialog(topWindow(), toQString(request.title));
+  dialog.setWindowModality(Qt::WindowModal);
+  dialog.setFont(font_);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (!request.initialFolder.empty()) dialog.setDirectory(pathToQString(request.initialFolder));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString folder = dialog.selectedFiles().front();
   if (folder.isEmpty()) return std::nullopt;
   return toPath(folder);
 }
@@ -272,7 +305,9 @@ void QtHost::showHelp(const ui::HelpRequest& request) {
   const QString manual = pathToQString(request.manualPage);
   if (request.manualPage.empty() || !QFileInfo::exists(manual)) return;
   if (helpWindow_.isNull()) {
-    helpWindow_ = new QTextBrowser;
+    // A window of its own, which no dialog blocks: it is read beside the dialogs and closed
+    // whenever the user likes (its close box, Escape or the platform's close key).
+    helpWindow_ = new HelpWindow;
     helpWindow_->setWindowTitle(QStringLiteral("PLOVIK ヘルプ"));
     helpWindow_->setFont(font_);
     helpWindow_->setOpenExternalLinks(true);
@@ -312,24 +347,29 @@ std::vector<PreviewWindow*> QtHost::previewWindows() const {
 
 void QtHost::runInBackground(std::function<void(ui::UiQueue&)> work,
                              std::function<void()> finished) {
-  ++running_;
+  const std::uint64_t task = nextTask_++;
+  running_.push_back(task);
   QThread* thread = QThread::create([this, work = std::move(work)] {
     QueuedUi queue(*this, receiver_);
     work(queue);
   });
-  // Queued to the UI thread after every event the task posted.
+  // Queued to the UI thread after every event the task posted. The task counts as ended before
+  // `finished` runs, which may open a modal window of its own.
   QObject::connect(thread, &QThread::finished, receiver_,
-                   [this, thread, finished = std::move(finished)] {
-                     if (finished) finished();
-                     --running_;
+                   [this, thread, task, finished = std::move(finished)] {
+                     std::erase(running_, task);
                      thread->deleteLater();
+                     if (finished) finished();
                      refreshAll();
                    });
   thread->start();
 }
 
-void QtHost::waitForTasks() {
-  while (running_ > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+void QtHost::waitForTasks(std::uint64_t first) {
+  while (std::any_of(running_.begin(), running_.end(),
+                     [first](std::uint64_t task) { return task >= first; })) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
 }
 
 }  // namespace plovik::qt

@@ -6,7 +6,10 @@
 #include <QFont>
 #include <QPointer>
 #include <QStringList>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/dialog.h"
@@ -52,14 +55,16 @@ class QtHost : public ui::Services {
   /// Brings every open window up to date with its dialog, closing those that ended.
   void refreshAll();
   /// Background tasks that have not finished yet.
-  int runningTasks() const { return running_; }
+  int runningTasks() const { return static_cast<int>(running_.size()); }
   /// The window that shows the bundled manual; null until help has shown it.
   QWidget* helpWindow() const;
 
   ui::Answer messageBox(std::string_view text, ui::Buttons buttons) override;
   int choiceBox(std::string_view text, const std::vector<std::string>& captions) override;
+  /// A chooser that names no file starts in the folder of the last file chosen with the same
+  /// filter while the program runs.
   std::optional<std::filesystem::path> chooseFile(const ui::FileRequest& request) override;
-  std::optional<std::filesystem::path> chooseFolder() override;
+  std::optional<std::filesystem::path> chooseFolder(const ui::FolderRequest& request) override;
   void beginWaitCursor() override;
   void endWaitCursor() override;
   int runModal(ui::Dialog& dialog) override;
@@ -69,15 +74,20 @@ class QtHost : public ui::Services {
  private:
   friend class DialogWindow;
   QWidget* topWindow() const;
-  void waitForTasks();
+  /// Runs the event loop until every task numbered `first` or later has finished.
+  void waitForTasks(std::uint64_t first);
 
   std::vector<DialogWindow*> windows_;
   QFont font_;
   QObject* receiver_;
-  int running_ = 0;
+  /// The numbers of the tasks still running, in the order they started.
+  std::vector<std::uint64_t> running_;
+  std::uint64_t nextTask_ = 0;
   QPointer<QTextBrowser> helpWindow_;
   std::vector<QPointer<QProcess>> helpViewers_;
   std::vector<QPointer<PreviewWindow>> previews_;
+  /// By file filter: the folder of the last file chosen.
+  std::map<std::string, QString> lastFolders_;
 };
 
 }  // namespace plovik::qt

@@ -106,7 +106,9 @@ struct ControlDef {
   /// Least width in average characters, for fields that show paths or numbers; 0 for the
   /// control's natural width.
   int widthChars = 0;
-  /// Least height of a list box in rows of text; 0 for its natural height.
+  /// Least height of a list box in rows of text; 0 for its natural height. For a panel, the most
+  /// rows of its grid shown at once, the others reached by scrolling, and a control hidden in it
+  /// gives up its row; 0 for all rows, every control keeping its place.
   int heightRows = 0;
 
   ControlDef limit(int bytes) && {

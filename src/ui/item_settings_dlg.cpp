@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <iterator>
 
-#include "common/messages.h"
 #include "convert/jwc2sfc/settings.h"
 #include "ui/width_box.h"
 
@@ -205,16 +204,12 @@ void CItemSettingsDlg::onDimPointColourChange() {
 }
 
 void CItemSettingsDlg::onWidthKillFocus(int id) {
-  if (const auto index = widthIndexOfText(text(id))) {
-    // The item's own text replaces what was typed ("0.50" becomes "0.5").
-    setSelection(id, *index);
-    return;
-  }
-  services().messageBox(msg::kNotInList);
-  setFocus(id);
+  checkWidthBox(*this, id);
 }
 
 void CItemSettingsDlg::onConfirm() {
+  // A stored width is one of the list: a box without one is said, and nothing is stored.
+  if (!checkWidthBoxes(*this, kPenWidthIds)) return;
   updateData(true);
   jwc2sfc::JwcToSfcSettings& settings = config_.jwcToSfc;
   for (std::size_t i = 0; i < kPenColourIds.size(); ++i) {

@@ -260,8 +260,9 @@ void CJwcToSfcDlg::showDrawing() {
 }
 
 void CJwcToSfcDlg::onExecute() {
-  // A mistyped number would give a wrong drawing without a word: the field says so instead.
-  if (!updateData(true)) return;
+  // A mistyped number or a width not in the list would give a wrong drawing without a word: the
+  // field says so instead. A drawing that could not be read converts nothing, whatever is shown.
+  if ((read_ && !checkWidthBoxes(*this, kPenWidthIds)) || !updateData(true)) return;
   jwc2sfc::JwcToSfcSettings& settings = main_.config().jwcToSfc;
   settings.applyManualRun(values_);
   converted_ = false;
@@ -317,18 +318,12 @@ void CJwcToSfcDlg::onWriteSettings() {
   request.defaultExtension = std::string(kSettingsExtension);
   request.mustExist = false;
   const std::optional<fs::path> path = services().chooseFile(request);
-  if (!path || !updateData(true)) return;
+  if (!path || !checkWidthBoxes(*this, kPenWidthIds) || !updateData(true)) return;
   if (!jwc2sfc::writeSt1File(*path, values_)) services().messageBox(msg::kCannotOpenFile);
 }
 
 void CJwcToSfcDlg::onWidthKillFocus(int id) {
-  if (const auto index = widthIndexOfText(text(id))) {
-    setSelection(id, *index);
-    return;
-  }
-  // The typed text stays for the user to mend; every pen alike.
-  services().messageBox(msg::kNotInList);
-  setFocus(id);
+  checkWidthBox(*this, id);
 }
 
 }  // namespace plovik::ui

@@ -105,6 +105,10 @@ bool isShorterThan(const std::string& sjisText, std::size_t chars) {
   return sjis::countChars(sjisText) < chars;
 }
 
+// The folder browsers say which of the two folders they choose.
+constexpr std::string_view kSourceBrowserTitle = "変換元フォルダの選択";
+constexpr std::string_view kDestBrowserTitle = "変換先フォルダの選択";
+
 // The refusals of a check on the UI thread, each as a message box.
 class BoxListener final : public app::DriverListener {
  public:
@@ -275,6 +279,11 @@ void CMainDlg::updateModeControls() {
   // Both show what the automatic conversion does; the manual one converts with other tables.
   show(kPreviewId, automatic && !folderUnit());
   show(kReportId, automatic && folderUnit());
+  // What takes no part in the choice cannot be used: a folder run names its outputs itself and
+  // a single file takes no suffix; the item settings are those of JWC to SFC.
+  enable(kDestFileId, !running_ && !folderUnit());
+  enable(kSuffixId, !running_ && folderUnit());
+  enable(kItemSettingsId, !running_ && direction() == app::Direction::kJwcToSfc);
 }
 
 void CMainDlg::showDirectionPicture() {
@@ -312,7 +321,8 @@ void CMainDlg::storeSlotPaths() {
 
 void CMainDlg::chooseSource() {
   if (folderUnit()) {
-    const std::optional<fs::path> folder = services().chooseFolder();
+    const std::optional<fs::path> folder =
+        services().chooseFolder({std::string(kSourceBrowserTitle), pathOf(sourceFolder_)});
     if (!folder) return;
     sourceFolder_ = systemText(*folder);
     sourceFile_.clear();
@@ -338,7 +348,8 @@ void CMainDlg::chooseSource() {
 
 void CMainDlg::chooseDestination() {
   if (folderUnit()) {
-    const std::optional<fs::path> folder = services().chooseFolder();
+    const std::optional<fs::path> folder =
+        services().chooseFolder({std::string(kDestBrowserTitle), pathOf(destFolder_)});
     if (!folder) return;
     destFolder_ = systemText(*folder);
     destFile_.clear();

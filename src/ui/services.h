@@ -39,6 +39,14 @@ struct FileRequest {
   friend bool operator==(const FileRequest&, const FileRequest&) = default;
 };
 
+/// A folder browser: its title (what the folder is chosen for) and the folder it starts in
+/// (empty: the platform's choice).
+struct FolderRequest {
+  std::string title;
+  std::filesystem::path initialFolder;
+  friend bool operator==(const FolderRequest&, const FolderRequest&) = default;
+};
+
 /// A help request: the help file when the desktop can show it, else the bundled manual page in a
 /// help window; neither there does nothing.
 struct HelpRequest {
@@ -70,7 +78,7 @@ class Services {
   /// The chosen file, or nothing when the user cancelled.
   virtual std::optional<std::filesystem::path> chooseFile(const FileRequest& request) = 0;
   /// The chosen folder (file-system folders only), or nothing when the user cancelled.
-  virtual std::optional<std::filesystem::path> chooseFolder() = 0;
+  virtual std::optional<std::filesystem::path> chooseFolder(const FolderRequest& request) = 0;
   /// The wait cursor shows while begin calls outnumber end calls.
   virtual void beginWaitCursor() = 0;
   virtual void endWaitCursor() = 0;

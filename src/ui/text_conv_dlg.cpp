@@ -19,8 +19,8 @@ namespace {
 constexpr int kStyleGroup = -2;
 constexpr int kSide = -3;
 constexpr int kKindGroup = -4;
-constexpr int kOverflowBox = -5;
 constexpr int kButtonRow = -6;
+constexpr int kStyleRows = -7;
 
 constexpr int kNumberChars = 4;
 
@@ -35,19 +35,21 @@ std::vector<std::string> kindItems() {
   return items;
 }
 
+// The style rows, in a panel that shows ten of them at once and scrolls the others, so the
+// dialog fits a screen 768 pixels high.
 void addStyleRows(std::vector<ControlDef>& rows) {
+  rows.push_back(panel(kStyleRows, in(kStyleGroup, 2, 0, 1, 6)).rows(10));
   for (int r = 1; r <= C::kRows; ++r) {
-    const int g = r + 1;
-    rows.push_back(label(std::to_string(r), in(kStyleGroup, g, 0)));
-    rows.push_back(edit(C::styleWidthId(r), in(kStyleGroup, g, 1)).readonly().width(kNumberChars));
-    rows.push_back(edit(C::styleHeightId(r), in(kStyleGroup, g, 2)).readonly().width(kNumberChars));
+    const int g = r - 1;
+    rows.push_back(staticText(C::styleNumberId(r), std::to_string(r), in(kStyleRows, g, 0)));
+    rows.push_back(edit(C::styleWidthId(r), in(kStyleRows, g, 1)).readonly().width(kNumberChars));
+    rows.push_back(edit(C::styleHeightId(r), in(kStyleRows, g, 2)).readonly().width(kNumberChars));
+    rows.push_back(edit(C::styleSpacingId(r), in(kStyleRows, g, 3)).readonly().width(kNumberChars));
     rows.push_back(
-        edit(C::styleSpacingId(r), in(kStyleGroup, g, 3)).readonly().width(kNumberChars));
-    rows.push_back(
-        picture(C::styleColourId(r), Image{ImageKind::kSxfColour, -1}, in(kStyleGroup, g, 4)));
+        picture(C::styleColourId(r), Image{ImageKind::kSxfColour, -1}, in(kStyleRows, g, 4)));
   }
   for (int r = 1; r <= C::kRows; ++r) {
-    rows.push_back(dropDownList(C::styleKindId(r), kindItems(), in(kStyleGroup, r + 1, 5)));
+    rows.push_back(dropDownList(C::styleKindId(r), kindItems(), in(kStyleRows, r - 1, 5)));
   }
 }
 
@@ -85,12 +87,12 @@ std::vector<ControlDef> textConvTemplate() {
   rows.push_back(label("ペン色", in(kKindGroup, 0, 4)));
   addKindRows(rows);
   rows.push_back(button(C::kImportId, "ＪＷＦ読込", in(kSide, 1, 0)).align(Place::Align::kLeft));
-  rows.push_back(groupBox(kOverflowBox, "", in(kSide, 2, 0)));
-  rows.push_back(staticText(C::kOverflowTextIds[0], "", in(kOverflowBox, 0, 0)));
-  rows.push_back(staticText(C::kOverflowTextIds[1], "", in(kOverflowBox, 0, 1)));
-  rows.push_back(staticText(C::kOverflowTextIds[2], "", in(kOverflowBox, 0, 2)));
-  rows.push_back(staticText(C::kOverflowTextIds[3], "", in(kOverflowBox, 1, 0, 1, 3)));
-  rows.push_back(dropDownList(C::kOtherKindId, kindItems(), in(kOverflowBox, 1, 3)));
+  rows.push_back(groupBox(C::kOverflowBoxId, "", in(kSide, 2, 0)));
+  rows.push_back(staticText(C::kOverflowTextIds[0], "", in(C::kOverflowBoxId, 0, 0)));
+  rows.push_back(staticText(C::kOverflowTextIds[1], "", in(C::kOverflowBoxId, 0, 1)));
+  rows.push_back(staticText(C::kOverflowTextIds[2], "", in(C::kOverflowBoxId, 0, 2)));
+  rows.push_back(staticText(C::kOverflowTextIds[3], "", in(C::kOverflowBoxId, 1, 0, 1, 3)));
+  rows.push_back(dropDownList(C::kOtherKindId, kindItems(), in(C::kOverflowBoxId, 1, 3)));
 
   rows.push_back(panel(kButtonRow, at(1, 0, 1, 2)).align(Place::Align::kRight));
   rows.push_back(defaultButton(C::kOkId, "OK", in(kButtonRow, 0, 0)));
@@ -155,6 +157,11 @@ bool CTextConvDlg::onInitDialog() {
   };
   for (int r = 1; r <= kRows; ++r) {
     const sfc2jwc::TextStyle* style = styleAt(static_cast<std::size_t>(r - 1));
+    // A row without a style shows nothing to choose for: it is not shown.
+    for (int id : {styleNumberId(r), styleWidthId(r), styleHeightId(r), styleSpacingId(r),
+                   styleColourId(r), styleKindId(r)}) {
+      show(id, style != nullptr);
+    }
     if (style == nullptr) continue;
     setText(styleWidthId(r), decimal(sfc2jwc::shownWhole(style->width)));
     setText(styleHeightId(r), decimal(sfc2jwc::shownWhole(style->height)));
@@ -163,7 +170,10 @@ bool CTextConvDlg::onInitDialog() {
     setPicture(styleColourId(r), Image{ImageKind::kSxfColour, style->colour - 1});
     styleKind_[std::size_t(r - 1)] = r <= sfc2jwc::kJwcTextKindCount ? r - 1 : 0;
   }
-  if (rows.size() > static_cast<std::size_t>(kRows)) {
+  // The note on the styles beyond the rows, and their list, show only when there are some.
+  const bool overflow = rows.size() > static_cast<std::size_t>(kRows);
+  show(kOverflowBoxId, overflow);
+  if (overflow) {
     setText(kOverflowTextIds[0], "25種類以上の文字が");
     setText(kOverflowTextIds[1], std::to_string(rows.size() - static_cast<std::size_t>(kRows)));
     setText(kOverflowTextIds[2], "文字あります");

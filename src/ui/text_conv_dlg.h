@@ -1,7 +1,7 @@
-// CTextConvDlg "ﾀﾞｲｱﾛｸﾞ", opened by "文字変換": which JWC text kind each of the 25 most frequent
+// CTextConvDlg "文字変換", opened by "文字変換": which JWC text kind each of the 25 most frequent
 // SXF text styles of the analysis becomes, one kind for all further styles, and the sizes and pens
 // the ten JWC text kinds are written with, which a CAD environment file (".jwf") can supply. Only
-// "OK" stores anything.
+// the rows of the styles found show, ten at a time; only "OK" stores anything.
 #pragma once
 
 #include <array>
@@ -18,7 +18,7 @@ namespace plovik::ui {
 
 class CTextConvDlg : public Dialog {
  public:
-  static constexpr std::string_view kTitle = "ﾀﾞｲｱﾛｸﾞ";
+  static constexpr std::string_view kTitle = "文字変換";
   static constexpr int kRows = sfc2jwc::kStyleKindRows;
 
   /// Style rows 1 to 25: the SXF side's width, height, spacing and colour swatch.
@@ -26,6 +26,8 @@ class CTextConvDlg : public Dialog {
   static constexpr int styleHeightId(int row) { return 1199 + 4 * (row - 1); }
   static constexpr int styleSpacingId(int row) { return 1200 + 4 * (row - 1); }
   static constexpr int styleColourId(int row) { return 1201 + 4 * (row - 1); }
+  /// Style rows 1 to 25: the row's number (no handler refers to it).
+  static constexpr int styleNumberId(int row) { return -100 - row; }
   /// Style rows 1 to 25: the list of JWC text kinds "ｆ・1" to "ｆ・10".
   static constexpr int styleKindId(int row) { return row == 1 ? 1131 : 1152 + row; }
 
@@ -44,6 +46,8 @@ class CTextConvDlg : public Dialog {
   static constexpr int kImportId = 1197;
   /// The note on styles beyond the 25th: three texts on one line, one below, and their kind.
   static constexpr std::array<int, 4> kOverflowTextIds = {1299, 1300, 1301, 1302};
+  /// The box around the note and its list (no handler refers to it).
+  static constexpr int kOverflowBoxId = -5;
   static constexpr int kOtherKindId = 1178;
   static constexpr int kOkId = 3;
   static constexpr int kCancelId = kIdCancel;

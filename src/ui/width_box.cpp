@@ -1,8 +1,10 @@
 // Typed line widths.
 #include "ui/width_box.h"
 
+#include "common/messages.h"
 #include "common/number_text.h"
 #include "convert/jwc2sfc/settings.h"
+#include "ui/dialog.h"
 
 namespace plovik::ui {
 
@@ -28,6 +30,23 @@ std::optional<int> widthIndexOfText(std::string_view text) {
     if (typed == numtext::parseAtof(jwc2sfc::kSxfLineWidthTexts[i])) return static_cast<int>(i);
   }
   return std::nullopt;
+}
+
+bool checkWidthBox(Dialog& dialog, int id) {
+  if (const std::optional<int> index = widthIndexOfText(dialog.text(id))) {
+    dialog.setSelection(id, *index);
+    return true;
+  }
+  dialog.services().messageBox(msg::kNotInList);
+  dialog.setFocus(id);
+  return false;
+}
+
+bool checkWidthBoxes(Dialog& dialog, std::span<const int> ids) {
+  for (const int id : ids) {
+    if (!checkWidthBox(dialog, id)) return false;
+  }
+  return true;
 }
 
 }  // namespace plovik::ui

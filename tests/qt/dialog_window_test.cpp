@@ -123,6 +123,40 @@ TEST(DialogWindowTest, WhatTheUserDoesReachesTheHandlers) {
   EXPECT_FALSE(window->isVisible());
 }
 
+TEST(DialogWindowTest, AClickWhoseFocusAKillFocusHandlerRefusedIsLost) {
+  // A width not in the list, then the mouse on "OK": the box keeps the focus with its message,
+  // and the press that tried to take the focus clicks nothing.
+  app::ProgramConfig config;
+  config.setDefaults();
+  Dlg dlg(config);
+  RecordingHost host;
+  const auto window = host.open(dlg);
+  window->show();
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* width = static_cast<QComboBox*>(window->widget(Dlg::kPenWidthIds[1]));
+  width->setFocus(Qt::MouseFocusReason);
+  width->lineEdit()->selectAll();
+  QTest::keyClicks(width->lineEdit(), "0.3");
+  QWidget* ok = window->widget(Dlg::kOkId);
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                    ok->mapTo(window.get(), ok->rect().center()));
+  EXPECT_EQ(host.messages, std::vector<std::string>{std::string(msg::kNotInList)});
+  EXPECT_FALSE(dlg.ended());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(width->hasFocus());
+  EXPECT_EQ(config.jwcToSfc.penWidth[1], 0);
+
+  // Mended, the same click goes through.
+  width->lineEdit()->selectAll();
+  QTest::keyClicks(width->lineEdit(), "0.35");
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                    ok->mapTo(window.get(), ok->rect().center()));
+  EXPECT_TRUE(dlg.ended());
+  EXPECT_EQ(config.jwcToSfc.penWidth[1], 3);
+  EXPECT_EQ(host.messages.size(), 1u);
+}
+
 TEST(DialogWindowTest, EscapeAndEnterGoToTheDialog) {
   app::ProgramConfig config;
   config.setDefaults();

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,62 @@ TEST(ManualWindowsTest, TheSubDialogsHaveTheirTwentyFiveSixteenAndFifteenRows) {
     const auto window = host.open(dlg);
     for (int id : ui::CLineTypeConvDlg::kLineTypeIds) expectPictureItems(*window, id, 9);
   }
+}
+
+TEST(ManualWindowsTest, TheTextDialogFitsALowScreenWithItsHeadingsOverTheirColumns) {
+  using T = ui::CTextConvDlg;
+  const auto stylesOf = [](int n) {
+    sfc2jwc::TextStyleTable styles;
+    for (int r = 1; r <= n; ++r) {
+      styles.rows().push_back(sfc2jwc::TextStyle{100 - r, 20.0, 20.0 + r, 0.0, r % 16 + 1, -1});
+    }
+    return styles;
+  };
+  sfc2jwc::SfcToJwcSettings settings;
+  RecordingHost host;
+  const sfc2jwc::TextStyleTable many = stylesOf(30), few = stylesOf(3);
+  T manyDlg(settings, many, false), fewDlg(settings, few, false);
+  const auto manyWindow = host.open(manyDlg);
+  const auto fewWindow = host.open(fewDlg);
+  for (DialogWindow* window : {manyWindow.get(), fewWindow.get()}) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  }
+  // A 1366 x 768 screen, less a title bar and a panel.
+  EXPECT_LE(manyWindow->height(), 700);
+  EXPECT_LE(manyWindow->width(), 1366);
+  EXPECT_LE(fewWindow->height(), manyWindow->height());
+
+  // The headings of the rows stand over their columns, though the rows scroll.
+  const auto& controls = manyDlg.controls();
+  for (const char* heading : {"幅", "高", "間隔"}) {
+    const auto it = std::find_if(controls.begin(), controls.end(), [&](const ui::ControlDef& d) {
+      return d.caption == heading;  // the first is the style side's
+    });
+    ASSERT_NE(it, controls.end());
+    QWidget* label = manyWindow->widgetAt(static_cast<std::size_t>(it - controls.begin()));
+    const int column = std::string_view(heading) == "幅"   ? T::styleWidthId(1)
+                       : std::string_view(heading) == "高" ? T::styleHeightId(1)
+                                                           : T::styleSpacingId(1);
+    QWidget* field = manyWindow->widget(column);
+    const int x = label->mapTo(manyWindow.get(), label->rect().topLeft()).x();
+    const int left = field->mapTo(manyWindow.get(), QPoint(0, 0)).x();
+    EXPECT_NEAR(x, left, 1) << heading;
+  }
+
+  // Only the rows found show; a row the focus goes to scrolls into view.
+  EXPECT_TRUE(fewWindow->widget(T::styleKindId(3))->isVisible());
+  EXPECT_FALSE(fewWindow->widget(T::styleKindId(4))->isVisible());
+  EXPECT_FALSE(fewWindow->widget(T::kOtherKindId)->isVisible());
+  QWidget* last = manyWindow->widget(T::styleKindId(25));
+  QWidget* rows = last->parentWidget();
+  const auto inView = [&] {
+    const QRect seen = rows->visibleRegion().boundingRect();
+    return seen.contains(last->geometry());
+  };
+  EXPECT_FALSE(inView());
+  manyWindow->deliver([&] { manyDlg.setFocus(T::styleKindId(25)); });
+  EXPECT_TRUE(inView());
 }
 
 class ManualMainWindowsTest : public ui::test::TempDirTest {

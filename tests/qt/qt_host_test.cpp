@@ -3,13 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QThread>
+#include <QTimer>
+#include <QTranslator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/atomic_file.h"
+#include "qt/text.h"
+#include "qt/translations.h"
+#include "support/test_files.h"
+
 namespace plovik::qt {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(QtHostTest, BackgroundWorkRunsOffTheUiThreadAndItsEventsOnIt) {
   QtHost host;
@@ -63,6 +75,80 @@ TEST(QtHostTest, FiltersBecomeQtNameFilters) {
   };
   // clang-format on
   for (const Case& c : cases) EXPECT_EQ(nameFilters(c.filter), c.expected) << c.filter;
+}
+
+TEST(QtHostTest, QtsOwnTextsSpeakTheLocaleAndJapaneseWhereNoneIsSet) {
+  EXPECT_EQ(uiLocale(QLocale::c()), QLocale(QLocale::Japanese, QLocale::Japan));
+  EXPECT_EQ(uiLocale(QLocale(QLocale::German, QLocale::Germany)),
+            QLocale(QLocale::German, QLocale::Germany));
+
+  // This process runs in the "C" locale: the choosers and boxes speak Japanese.
+  ASSERT_EQ(QLocale::system().language(), QLocale::C);
+  QTranslator* translator = installQtTranslations(*QCoreApplication::instance());
+  ASSERT_NE(translator, nullptr) << "qt6-translations-l10n is not installed";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Choose"), QStringLiteral("選択(&C)"));
+  QCoreApplication::removeTranslator(translator);
+  delete translator;
+  QLocale::setDefault(QLocale::c());
+}
+
+// Runs `inspect` on the chooser the host opens, then closes it with `accept`'s answer.
+template <class Inspect>
+void whenAChooserOpens(Inspect inspect, bool accept) {
+  QTimer::singleShot(0, [inspect, accept] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    inspect(*dialog);
+    // Through QDialog, whose accept the chooser overrides out of reach.
+    QDialog* box = dialog;
+    accept ? box->accept() : box->reject();
+  });
+}
+
+class QtHostChooserTest : public ui::test::TempDirTest {};
+
+TEST_F(QtHostChooserTest, FolderBrowsersHaveTheirTitleAndStartFolder) {
+  QtHost host;
+  const fs::path start = folder("納品");
+  whenAChooserOpens(
+      [&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("変換先フォルダの選択"));
+        EXPECT_EQ(dialog.directory().absolutePath(), pathToQString(start));
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::Directory);
+      },
+      true);
+  const std::optional<fs::path> chosen = host.chooseFolder({"変換先フォルダの選択", start});
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(*chosen, start);
+}
+
+TEST_F(QtHostChooserTest, AChooserThatNamesNoFileStartsWhereTheLastOfItsFilterWas) {
+  QtHost host;
+  const fs::path st1Folder = folder("設定"), st2Folder = folder("他");
+  ASSERT_FALSE(writeFileAtomically(st1Folder / "a.st1", "x"));
+  ASSERT_FALSE(writeFileAtomically(st2Folder / "b.st2", "x"));
+  ui::FileRequest st1;
+  st1.filter = "設定ファイル (*.st1)|*.st1||";
+  st1.defaultExtension = ".st1";
+  ui::FileRequest st2 = st1;
+  st2.filter = "設定ファイル (*.st2)|*.st2||";
+  st2.defaultExtension = ".st2";
+  const auto choose = [](const fs::path& file) {
+    whenAChooserOpens([file](QFileDialog& dialog) { dialog.selectFile(pathToQString(file)); },
+                      true);
+  };
+  choose(st1Folder / "a.st1");
+  EXPECT_EQ(host.chooseFile(st1), std::optional<fs::path>(st1Folder / "a.st1"));
+  choose(st2Folder / "b.st2");
+  EXPECT_EQ(host.chooseFile(st2), std::optional<fs::path>(st2Folder / "b.st2"));
+  // The ".st1" chooser starts at the last ".st1" file, not where the last chooser was.
+  whenAChooserOpens(
+      [&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.directory().absolutePath(), pathToQString(st1Folder));
+      },
+      false);
+  EXPECT_FALSE(host.chooseFile(st1));
 }
 
 }  // namespace

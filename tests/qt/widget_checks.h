@@ -115,7 +115,8 @@ inline void expectEveryControlAsAWidget(ui::Dialog& dialog) {
       EXPECT_FALSE(static_cast<QLabel*>(w)->pixmap().isNull()) << dialog.title() << " row " << row;
     }
     if (def.place.parent != ui::kBody) {
-      EXPECT_EQ(w->parentWidget(), window->widget(def.place.parent)) << row;
+      // Inside its frame (a scrolling panel holds its controls in a widget of its own).
+      EXPECT_TRUE(window->widget(def.place.parent)->isAncestorOf(w)) << row;
     }
   }
 }

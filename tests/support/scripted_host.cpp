@@ -306,8 +306,8 @@ std::optional<std::filesystem::path> ScriptedHost::chooseFile(const FileRequest&
   return std::nullopt;
 }
 
-std::optional<std::filesystem::path> ScriptedHost::chooseFolder() {
-  ++folderRequests_;
+std::optional<std::filesystem::path> ScriptedHost::chooseFolder(const FolderRequest& request) {
+  folderRequests_.push_back(request);
   const Action* action = peek();
   if (action != nullptr && action->kind == Action::Kind::kAnswerFolder) {
     return script_[next_++].path;

@@ -105,7 +105,7 @@ class ScriptedHost final : public Services {
   /// The captions of every box of captions, in order.
   const std::vector<std::vector<std::string>>& choices() const { return choices_; }
   const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
-  int folderRequests() const { return folderRequests_; }
+  const std::vector<FolderRequest>& folderRequests() const { return folderRequests_; }
   const std::vector<HelpRequest>& helpRequests() const { return helpRequests_; }
   /// Every preview the dialogs asked to show, with what was built for it.
   const std::vector<PreviewRequest>& previewRequests() const { return previewRequests_; }
@@ -120,7 +120,7 @@ class ScriptedHost final : public Services {
   Answer messageBox(std::string_view text, Buttons buttons) override;
   int choiceBox(std::string_view text, const std::vector<std::string>& captions) override;
   std::optional<std::filesystem::path> chooseFile(const FileRequest& request) override;
-  std::optional<std::filesystem::path> chooseFolder() override;
+  std::optional<std::filesystem::path> chooseFolder(const FolderRequest& request) override;
   void beginWaitCursor() override;
   void endWaitCursor() override;
   void showHelp(const HelpRequest& request) override;
@@ -141,7 +141,7 @@ class ScriptedHost final : public Services {
   std::vector<std::string> messages_;
   std::vector<std::vector<std::string>> choices_;
   std::vector<FileRequest> fileRequests_;
-  int folderRequests_ = 0;
+  std::vector<FolderRequest> folderRequests_;
   std::vector<HelpRequest> helpRequests_;
   std::vector<PreviewRequest> previewRequests_;
   std::vector<std::string> dialogsOpened_;

@@ -184,5 +184,31 @@ TEST(CItemSettingsDlgTest, OkWaitsForAWidthInTheList) {
   EXPECT_EQ(config.jwcToSfc.penWidth[0], 2);
 }
 
+TEST(CItemSettingsDlgTest, OkStoresNothingWhileABoxHoldsNoWidthOfTheList) {
+  // An empty box, as a width outside the list shows (one stored by an earlier version, or typed
+  // and never left), is no width: "OK" says so in that box and stores nothing, line types
+  // included, until the box holds one of the list.
+  for (const std::int16_t stored : {std::int16_t{-1}, std::int16_t{20}}) {
+    app::ProgramConfig config = sampleConfig();
+    config.jwcToSfc.penWidth[1] = stored;
+    Dlg dlg(config);
+    ScriptedHost host;
+    const int box = Dlg::kPenWidthIds[1];
+    EXPECT_EQ(
+        host.run(dlg, {choose(Dlg::kLineTypeIds[0], 5), click(Dlg::kOkId), inspect([&](Dialog& d) {
+                         EXPECT_FALSE(d.ended());
+                         EXPECT_EQ(d.focus(), box);
+                         EXPECT_EQ(config.jwcToSfc.penWidth[1], stored);
+                         EXPECT_EQ(config.jwcToSfc.sfcLineType[0], 0);
+                       }),
+                       choose(box, 2), click(Dlg::kOkId)}),
+        kIdOk)
+        << stored;
+    EXPECT_EQ(host.messages(), kNotInList) << stored;
+    EXPECT_EQ(config.jwcToSfc.penWidth[1], 2) << stored;
+    EXPECT_EQ(config.jwcToSfc.sfcLineType[0], 5) << stored;
+  }
+}
+
 }  // namespace
 }  // namespace plovik::ui

@@ -303,6 +303,37 @@ TEST_F(CJwcToSfcDlgTest, WidthsOutsideTheListAreRefusedAndKeptAsTypedForEveryPen
   }
 }
 
+TEST_F(CJwcToSfcDlgTest, ABoxWithoutAWidthOfTheListConvertsAndWritesNothing) {
+  // A settings file may leave a width unchosen; the box then shows none, and the drawing is not
+  // converted (nor the settings written) with a width the user never saw.
+  const fs::path in = folder("in"), out = folder("out");
+  test::writeDrawing(in / "a.jwc", drawingWithKinds(1));
+  folderOf(in, out);
+  jwc2sfc::ManualRunValues v = jwc2sfc::manualDefaults(kindsOf(1));
+  v.penWidth[1] = -1;
+  ASSERT_TRUE(jwc2sfc::writeSt1File(dir_ / "unchosen.st1", v));
+  const int box = D::kPenWidthIds[1];
+  const auto refused = inspect([](Dialog& d) {
+    EXPECT_EQ(d.focus(), D::kPenWidthIds[1]);
+    EXPECT_TRUE(d.isShown(D::kExecuteId));
+  });
+  const std::vector<test::Action> readUnchosen = {
+      click(D::kReadSettingsId), answerFile(dir_ / "unchosen.st1"),
+      inspect([](Dialog& d) { EXPECT_EQ(d.text(D::kPenWidthIds[1]), ""); })};
+  std::vector<test::Action> script = readUnchosen;
+  script.insert(script.end(), {click(D::kWriteSettingsId), answerFile(dir_ / "written.st1"),
+                               refused, choose(box, 7)});
+  script.insert(script.end(), readUnchosen.begin(), readUnchosen.end());
+  script.insert(script.end(), {click(D::kExecuteId), refused, choose(box, 7), click(D::kExecuteId),
+                               click(D::kOkId)});
+  run(script);
+  const std::string notInList(msg::kNotInList);
+  EXPECT_EQ(host_.messages(), (Strings{notInList, notInList, kFinished}));
+  EXPECT_FALSE(fs::exists(dir_ / "written.st1"));
+  EXPECT_TRUE(fs::exists(out / "a.sfc"));
+  EXPECT_EQ(main_->config().jwcToSfc.penWidth[1], 7);
+}
+
 TEST_F(CJwcToSfcDlgTest, AFolderWithoutDrawingsOrThatCannotBeReadIsSaidOnce) {
   const fs::path empty = folder("empty"), out = folder("out");
   ASSERT_FALSE(writeFileAtomically(empty / "a.sfc", "an SFC file"));

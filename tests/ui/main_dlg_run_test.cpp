@@ -80,31 +80,32 @@ TEST_F(CMainDlgTest, FolderRunConvertsEveryDrawingAndNamesTheFilesThatFailed) {
     d.pressEnter();
     EXPECT_FALSE(d.ended());
   };
-  const auto result = host.run(dlg, {
-                                        click(C::kExecuteId),
-                                        answer(Answer::kOk, duringTheRun),
-                                        answer(Answer::kOk,
-                                               [&](Dialog& d) {
-                                                 duringTheRun(d);
-                                                 EXPECT_EQ(d.state(C::kProgressId).position, 10);
-                                                 EXPECT_EQ(d.state(C::kProgressId).rangeMax, 10);
-                                                 // The last file converted is still shown.
-                                                 EXPECT_EQ(d.text(C::kSourceFileId), "b.jwc");
-                                                 EXPECT_EQ(d.text(C::kCurrentDestFileId), "b_.sfc");
-                                               }),
-                                        inspect([](Dialog& d) {
-                                          for (int id : operableControls(d)) {
-                                            if (id != C::kStopId) {
-                                              EXPECT_TRUE(d.state(id).enabled) << id;
-                                            }
-                                          }
-                                          EXPECT_FALSE(d.isShown(C::kStopId));
-                                          EXPECT_TRUE(d.isActive(C::kReportId));
-                                          EXPECT_EQ(d.focus(), C::kExitId);
-                                          EXPECT_EQ(d.state(C::kProgressId).position, 0);
-                                        }),
-                                        click(C::kCancelId),
-                                    });
+  const auto result =
+      host.run(dlg, {
+                        click(C::kExecuteId),
+                        answer(Answer::kOk, duringTheRun),
+                        answer(Answer::kOk,
+                               [&](Dialog& d) {
+                                 duringTheRun(d);
+                                 EXPECT_EQ(d.state(C::kProgressId).position, 10);
+                                 EXPECT_EQ(d.state(C::kProgressId).rangeMax, 10);
+                                 // The last file converted is still shown.
+                                 EXPECT_EQ(d.text(C::kSourceFileId), "b.jwc");
+                                 EXPECT_EQ(d.text(C::kCurrentDestFileId), "b_.sfc");
+                               }),
+                        inspect([](Dialog& d) {
+                          for (int id : operableControls(d)) {
+                            if (id != C::kStopId) {
+                              EXPECT_EQ(d.state(id).enabled, !test::unusedInTheChoice(d, id)) << id;
+                            }
+                          }
+                          EXPECT_FALSE(d.isShown(C::kStopId));
+                          EXPECT_TRUE(d.isActive(C::kReportId));
+                          EXPECT_EQ(d.focus(), C::kExitId);
+                          EXPECT_EQ(d.state(C::kProgressId).position, 0);
+                        }),
+                        click(C::kCancelId),
+                    });
   EXPECT_EQ(result, kIdCancel);
   EXPECT_EQ(host.backgroundRuns(), 1);
   EXPECT_EQ(host.messages(), (Strings{"bad.jwc\n" + std::string(msg::kNotJwcData),
@@ -237,7 +238,7 @@ TEST_F(CMainDlgTest, PreviewConvertsTheFileInMemoryOffTheUiThreadAndWritesNothin
     host.run(dlg, {click(C::kPreviewId), inspect([](Dialog& d) {
                      for (int id : operableControls(d)) {
                        if (id != C::kReportId && id != C::kStopId) {
-                         EXPECT_TRUE(d.state(id).enabled) << id;
+                         EXPECT_EQ(d.state(id).enabled, !test::unusedInTheChoice(d, id)) << id;
                        }
                      }
                      // Building a preview cannot be stopped, so its button stays hidden.

@@ -101,4 +101,14 @@ inline std::vector<int> operableControls(const Dialog& d) {
   return ids;
 }
 
+// Whether control `id` of the main dialog is one its choice of unit and direction leaves without
+// use, and so disabled.
+inline bool unusedInTheChoice(Dialog& d, int id) {
+  const app::ProgramConfig& config = static_cast<CMainDlg&>(d).config();
+  const bool folderUnit = config.unitChoice == app::kUnitFolder;
+  return (id == CMainDlg::kDestFileId && folderUnit) ||
+         (id == CMainDlg::kSuffixId && !folderUnit) ||
+         (id == CMainDlg::kItemSettingsId && config.directionChoice != app::kDirectionJwcToSfc);
+}
+
 }  // namespace plovik::ui::test

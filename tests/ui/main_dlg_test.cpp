@@ -137,6 +137,8 @@ TEST_F(CMainDlgTest, ModeDirectionAndUnitDecideWhichButtonsShow) {
     int mode, direction, unit;
     bool automaticControls, manualSettings, allFilesSettings, preview, report;
   };
+  // What takes no part in a choice cannot be used: the destination file in the folder unit, the
+  // suffix in the file unit, the JWC to SFC item settings in the other direction.
   // The preview and the report show what the automatic conversion does: one file, a folder.
   // clang-format off
   const Case cases[] = {
@@ -156,6 +158,10 @@ TEST_F(CMainDlgTest, ModeDirectionAndUnitDecideWhichButtonsShow) {
     host.run(dlg, {click(c.mode), click(c.direction), click(c.unit)});
     const std::string row =
         std::to_string(c.mode) + " " + std::to_string(c.direction) + " " + std::to_string(c.unit);
+    const bool fileUnit = c.unit == C::kFileUnitId;
+    EXPECT_EQ(dlg.state(C::kDestFileId).enabled, fileUnit) << row;
+    EXPECT_EQ(dlg.state(C::kSuffixId).enabled, !fileUnit) << row;
+    EXPECT_EQ(dlg.state(C::kItemSettingsId).enabled, c.direction == C::kJwcToSfcId) << row;
     for (int id : {C::kItemSettingsId, C::kOtherPenId, C::kExecuteId}) {
       EXPECT_EQ(dlg.isShown(id), c.automaticControls) << row << ": " << id;
     }
@@ -204,7 +210,7 @@ TEST_F(CMainDlgTest, EachDirectionAndUnitRemembersItsOwnPaths) {
                                         click(C::kExitId),
                                     });
   EXPECT_EQ(result, kIdOk);
-  EXPECT_EQ(host.folderRequests(), 4);
+  EXPECT_EQ(host.folderRequests().size(), 4u);
   EXPECT_TRUE(host.errors().empty()) << host.errors().front();
   app::ProgramConfig saved;
   ASSERT_EQ(app::loadConfig(install_, saved), app::ConfigLoadStatus::kLoaded);
@@ -212,6 +218,19 @@ TEST_F(CMainDlgTest, EachDirectionAndUnitRemembersItsOwnPaths) {
   EXPECT_EQ(saved.destFolders[0], "/jwc/out");
   EXPECT_EQ(saved.sourceFolders[20], sjisOf("/sfc/図面"));
   EXPECT_EQ(saved.directionChoice, app::kDirectionSfcToJwc);
+}
+
+TEST_F(CMainDlgTest, FolderBrowsersSayWhichFolderTheyChooseAndStartAtTheLastOne) {
+  CMainDlg dlg(options());
+  ScriptedHost host;
+  host.run(dlg, {click(C::kSourceButtonId), answerFolder("/jwc/in"), click(C::kDestButtonId),
+                 answerFolder("/jwc/納品"), click(C::kDestButtonId), cancelFolder(),
+                 click(C::kSourceButtonId), cancelFolder()});
+  EXPECT_TRUE(host.errors().empty()) << host.errors().front();
+  const std::string source = "変換元フォルダの選択", dest = "変換先フォルダの選択";
+  EXPECT_EQ(host.folderRequests(),
+            (std::vector<FolderRequest>{
+                {source, ""}, {dest, ""}, {dest, "/jwc/納品"}, {source, "/jwc/in"}}));
 }
 
 TEST_F(CMainDlgTest, ChosenSourceFileIsSplitAtTheLastSeparator) {
@@ -275,7 +294,6 @@ TEST_F(CMainDlgTest, ChosenDestinationKeepsItsNameAndAFolderEmptiesTheFile) {
                       EXPECT_EQ(d.text(C::kDestFileId), "new.name.txt");
                     }),
                     click(C::kFolderUnitId),
-                    type(C::kDestFileId, "typed.sfc"),
                     click(C::kDestButtonId),
                     answerFolder("/folder/out"),
                 });
@@ -303,7 +321,6 @@ TEST_F(CMainDlgTest, DestinationFileTakesTheOutputExtensionWhenItsFieldIsLeft) {
       {C::kFileUnitId,   C::kJwcToSfcId, "plan",       "plan.sfc"},
       {C::kFileUnitId,   C::kJwcToSfcId, "平面図.jwc", "平面図.sfc"},
       {C::kFileUnitId,   C::kJwcToSfcId, "",           ""},
-      {C::kFolderUnitId, C::kSfcToJwcId, "plan.x.y",   "plan.x.y"},
   };
   // clang-format on
   for (const Case& c : cases) {

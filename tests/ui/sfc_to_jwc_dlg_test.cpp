@@ -43,7 +43,7 @@ constexpr int k013 = 0, k025 = 2, k05 = 4;
 
 // The three sub-dialogs left with OK, in the usual order.
 std::vector<Action> confirmAll() {
-  return {click(D::kTextId),       expectDialog("ﾀﾞｲｱﾛｸﾞ"),  click(3),
+  return {click(D::kTextId),       expectDialog("文字変換"), click(3),
           click(D::kLineColourId), expectDialog("線色変換"), click(3),
           click(D::kLineTypeId),   expectDialog("線種変換"), click(3)};
 }

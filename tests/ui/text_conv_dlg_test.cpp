@@ -65,8 +65,11 @@ TEST(CTextConvDlgTest, ThirtyStylesFillTheRowsAndTheNoteAndTheListDecidesTheRest
   D dlg(settings, styles, false);
   ScriptedHost host;
   const auto opened = [](Dialog& d) {
-    EXPECT_EQ(d.title(), "ﾀﾞｲｱﾛｸﾞ");
+    EXPECT_EQ(d.title(), "文字変換");
     for (int r = 1; r <= 25; ++r) {
+      for (int id : {D::styleNumberId(r), D::styleWidthId(r), D::styleKindId(r)}) {
+        EXPECT_TRUE(d.isShown(id)) << r;
+      }
       // Sizes to the nearest whole number.
       EXPECT_EQ(d.text(D::styleWidthId(r)), std::to_string(r)) << r;
       EXPECT_EQ(d.text(D::styleHeightId(r)), std::to_string(2 * r + 1)) << r;
@@ -80,6 +83,7 @@ TEST(CTextConvDlgTest, ThirtyStylesFillTheRowsAndTheNoteAndTheListDecidesTheRest
     EXPECT_EQ(d.text(D::kOverflowTextIds[1]), "5");
     EXPECT_EQ(d.text(D::kOverflowTextIds[2]), "文字あります");
     EXPECT_EQ(d.text(D::kOverflowTextIds[3]), " ペン番号を指定して下さい");
+    EXPECT_TRUE(d.isShown(D::kOtherKindId));
     EXPECT_EQ(d.selection(D::kOtherKindId), 0);
     // Kinds take rows 1 to 10, their pens from the colours: green 3 gives pen 3, blue 4 pen 6,
     // yellow 5 pen 4, magenta 6 pen 5, white 8 pen 2, the others pen 1.
@@ -113,6 +117,15 @@ TEST(CTextConvDlgTest, ThreeStylesLeaveTheOtherRowsAndKindsEmpty) {
       host.run(
           dlg,
           {inspect([](Dialog& d) {
+             // Only the rows of the styles found show, and no note on further styles.
+             for (int r = 1; r <= 25; ++r) {
+               for (int id : {D::styleNumberId(r), D::styleWidthId(r), D::styleHeightId(r),
+                              D::styleSpacingId(r), D::styleColourId(r), D::styleKindId(r)}) {
+                 EXPECT_EQ(d.isShown(id), r <= 3) << r;
+               }
+             }
+             for (int id : D::kOverflowTextIds) EXPECT_FALSE(d.isShown(id));
+             EXPECT_FALSE(d.isShown(D::kOtherKindId));
              for (int r = 4; r <= 25; ++r) {
                EXPECT_EQ(d.text(D::styleWidthId(r)), "") << r;
                EXPECT_EQ(d.selection(D::styleKindId(r)), -1) << r;

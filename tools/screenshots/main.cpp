@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMessageBox>
 #include <QPainter>
@@ -30,6 +31,7 @@
 #include "qt/preview_window.h"
 #include "qt/qt_host.h"
 #include "qt/text.h"
+#include "qt/translations.h"
 #include "ui/about_dlg.h"
 #include "ui/item_settings_dlg.h"
 #include "ui/jwc_to_sfc_dlg.h"
@@ -410,6 +412,8 @@ bool shootFolderRun(const QString& folder, const QString& suffix) {
 
 int renderAll(int argc, char** argv, const QString& folder, const QString& suffix) {
   QApplication application(argc, argv);
+  // Qt's own texts as the program shows them.
+  qt::installQtTranslations(application);
   qt::QtHost host;
   bool ok = true;
   for (const Shot& shot : dialogs()) {
@@ -490,6 +494,28 @@ int renderAll(int argc, char** argv, const QString& folder, const QString& suffi
     std::filesystem::remove_all(root, ec);
   }
   ok = shootFolderRun(folder, suffix) && ok;
+  {
+    // The destination's folder browser, as the main dialog opens it, in Japanese.
+    const std::filesystem::path root = qt::toPath(QDir::tempPath()) / "plovik-screenshots-browser";
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    for (const char* name : {"受領", "納品", "2024年度"}) {
+      std::filesystem::create_directories(root / "図面" / name, ec);
+    }
+    // After the folders have been listed, which the browser does on a thread of its own.
+    QTimer::singleShot(500, [&] {
+      if (QWidget* browser = QApplication::activeModalWidget()) {
+        browser->resize(760, 460);
+        ok = save(*browser, folder + QStringLiteral("/folder_browser") + suffix) && ok;
+        static_cast<QDialog*>(browser)->reject();
+      } else {
+        std::fprintf(stderr, "screenshots: no folder browser\n");
+        ok = false;
+      }
+    });
+    (void)host.chooseFolder({"変換先フォルダの選択", root / "図面"});
+    std::filesystem::remove_all(root, ec);
+  }
   // The bundled manual in the help window.
   host.showHelp(ui::HelpRequest{{}, PLOVIK_MANUAL_PAGE});
   if (QWidget* help = host.helpWindow()) {
