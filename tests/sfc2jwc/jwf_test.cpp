@@ -152,7 +152,7 @@ TEST(JwfTest, FilesThatAreMissingTooLargeOrNoFilesGiveNothing) {
   EXPECT_EQ(readJwfFile(large, kinds), JwfReadStatus::kTooLarge);
   EXPECT_EQ(kinds, JwfTextKinds{});
 
-  const fs::path good = dir.path() / "jw_win.jwf";
+  const fs::path good = dir.path() / "environment.jwf";
   ASSERT_FALSE(writeFileAtomically(good, "MPEN = 2 2\r\nMWIDE = 20 25\r\n"));
   EXPECT_EQ(readJwfFile(good, kinds), JwfReadStatus::kRead);
   EXPECT_EQ(kinds.penCount, 2u);

@@ -187,7 +187,7 @@ TEST(CTextConvDlgTest, ALoadedSettingsFileDecidesTheChoicesButNotTheRows) {
 class CTextConvDlgImportTest : public test::TempDirTest {};
 
 TEST_F(CTextConvDlgImportTest, EnvironmentFileLinesGiveTheKindsSizesAndPens) {
-  const fs::path jwf = dir_ / "jw_win.jwf";
+  const fs::path jwf = dir_ / "environment.jwf";
   ASSERT_FALSE(writeFileAtomically(jwf,
                                    "[text]\r\n"
                                    "MWIDE = 20 25 30 35 40 45 50 60 70 80\r\n"
