@@ -7,6 +7,7 @@
 
 #include "common/ascii.h"
 #include "common/atomic_file.h"
+#include "common/utf8_path.h"
 #include "support/temp_dir.h"
 
 namespace plovik {
@@ -48,9 +49,9 @@ TEST_F(SameFileTest, LinksAndSpellingsLeadToTheFileTheyName) {
 // A platform whose file systems ignore letter case passes a comparison of its own.
 TEST_F(SameFileTest, ComparisonOfPlacesIsThePlatformsToChoose) {
   const SamePlace ignoringCase = [](const fs::path& a, const fs::path& b) {
-    return equalsIgnoringAsciiCase(a.native(), b.native());
+    return equalsIgnoringAsciiCase(utf8Of(a), utf8Of(b));
   };
-  EXPECT_FALSE(isSameFile(dir_ / "A.SFC", dir_ / "a.sfc"));
+  EXPECT_FALSE(isSameFile(dir_ / "A.SFC", dir_ / "a.sfc", samePlaceExactly));
   EXPECT_TRUE(isSameFile(dir_ / "A.SFC", dir_ / "a.sfc", ignoringCase));
 }
 

@@ -1,0 +1,32 @@
+// What the tests ask of the system beyond the platform layer, one source per system: the bytes
+// of a file open for writing, a process that has ended, and a program run with its output in
+// files.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/platform.h"
+
+namespace plovik::test {
+
+/// The bytes of the file `file` holds, read through a name of its own (an unnamed one too).
+bool bytesOfOpenFile(platform::FileHandle file, std::string& bytes);
+
+/// The id of a process that this one started and that has ended.
+platform::ProcessId endedProcess();
+
+/// Runs `program` with `args` and the variables `environment` added to this process's, its
+/// standard output and error into the files `out` and `err`; ends it after `timeoutSeconds`.
+/// `inChild`, on POSIX systems only, runs in the new process just before the program starts (to
+/// lower a limit or leave descriptors open). Returns its exit status, -1 when it was ended by a
+/// signal or the timeout.
+int runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+               const std::vector<std::pair<std::string, std::string>>& environment,
+               const std::filesystem::path& out, const std::filesystem::path& err,
+               int timeoutSeconds, const std::function<void()>& inChild = {});
+
+}  // namespace plovik::test

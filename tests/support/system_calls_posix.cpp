@@ -1,0 +1,54 @@
+// The tests' system calls on POSIX systems.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "common/file_reader.h"
+#include "support/system_calls.h"
+
+namespace plovik::test {
+
+bool bytesOfOpenFile(platform::FileHandle file, std::string& bytes) {
+  // Written only: read through the descriptor's name, which an unnamed file has as well.
+  std::error_code ec;
+  return readWholeFile("/proc/self/fd/" + std::to_string(file), bytes, ec);
+}
+
+platform::ProcessId endedProcess() {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  return static_cast<platform::ProcessId>(ended);
+}
+
+int runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+               const std::vector<std::pair<std::string, std::string>>& environment,
+               const std::filesystem::path& out, const std::filesystem::path& err,
+               int timeoutSeconds, const std::function<void()>& inChild) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(outFd, 1);
+    ::dup2(errFd, 2);
+    ::close(outFd);
+    ::close(errFd);
+    if (inChild) inChild();
+    ::alarm(static_cast<unsigned>(timeoutSeconds));  // kept across exec
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+}
+
+}  // namespace plovik::test
