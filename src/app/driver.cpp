@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "common/parallel.h"
 #include "common/same_file.h"
+#include "common/utf8_path.h"
 
 namespace plovik::app {
 
@@ -17,10 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Characters of a path as the user typed it (UTF-8 on this platform): continuation bytes do not
-// count.
+// Characters of a path as the user typed it, in UTF-8: continuation bytes do not count.
 std::size_t charCount(const fs::path& path) {
-  const std::string& text = path.native();
+  const std::string text = utf8Of(path);
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xc0u) != 0x80u;
   }));

@@ -39,6 +39,7 @@ std::error_code AtomicFileWriter::open() {
   const platform::FileStatus existing = platform::statusOf(destination_);
   exists_ = existing.exists;
   if (existing.folder) return error_ = std::make_error_code(std::errc::is_a_directory);
+  if (const std::error_code ec = platform::checkDestination(destination_)) return error_ = ec;
   mode_ = existing.permissions;
   const std::filesystem::path folder = folderOf(destination_);
   temp_.clear();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -50,7 +51,8 @@ FileStatus statusOf(const std::filesystem::path& path);
 /// Reads up to `count` bytes where the file stands; `got` 0 at its end.
 [[nodiscard]] std::error_code readSome(FileHandle file, char* out, std::size_t count,
                                        std::size_t& got);
-/// Reads up to `count` bytes at `offset` of a regular file, where it stands left alone.
+/// Reads up to `count` bytes at `offset` of a regular file; where it stands afterwards is not
+/// fixed.
 [[nodiscard]] std::error_code readSomeAt(FileHandle file, std::uint64_t offset, char* out,
                                          std::size_t count, std::size_t& got);
 [[nodiscard]] std::error_code seekTo(FileHandle file, std::uint64_t offset);
@@ -76,6 +78,12 @@ bool removeFile(const std::filesystem::path& path);
 /// Gives the new file `file` the permission bits of the file it replaces (nothing on Windows,
 /// where the new file takes the folder's as any new file does).
 [[nodiscard]] std::error_code keepPermissions(FileHandle file, unsigned permissions);
+/// Whether a file may be written at `destination` without harm: on Windows, a reserved device
+/// name (CON, NUL, COM1, ... with any extension) or a name ending in a dot or a space (which the
+/// system would quietly change into another name) gives invalid_argument with the system's
+/// text for a bad name, and a read-only file (its attribute) permission_denied. Empty when it
+/// may; on POSIX systems always empty, the system's calls telling what fails.
+[[nodiscard]] std::error_code checkDestination(const std::filesystem::path& destination);
 /// Renames `from` over `to` in one step, durably where the system offers it (rename;
 /// MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).
 [[nodiscard]] std::error_code renameReplacing(const std::filesystem::path& from,
@@ -124,6 +132,10 @@ bool setAllocatorThresholds(int mapFrom, int trimFrom);
 bool limitAllocatorHeaps(std::size_t heaps);
 /// The cores this process may run on (its affinity mask), at least 1.
 unsigned availableCores();
+
+/// The calendar time of `time` in the local time zone, and in UTC; false when it has none.
+bool localTime(std::time_t time, std::tm& out);
+bool utcTime(std::time_t time, std::tm& out);
 
 // ---- Text
 

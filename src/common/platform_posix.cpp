@@ -170,6 +170,10 @@ std::error_code keepPermissions(FileHandle file, unsigned permissions) {
   return lastErrorOr(::fchmod(fdOf(file), static_cast<mode_t>(permissions)) == 0);
 }
 
+std::error_code checkDestination(const std::filesystem::path&) {
+  return {};
+}
+
 std::error_code renameReplacing(const std::filesystem::path& from,
                                 const std::filesystem::path& to) {
   return lastErrorOr(::rename(from.c_str(), to.c_str()) == 0);
@@ -338,6 +342,14 @@ unsigned availableCores() {
   }
 #endif
   return std::max(1u, std::thread::hardware_concurrency());
+}
+
+bool localTime(std::time_t time, std::tm& out) {
+  return ::localtime_r(&time, &out) != nullptr;
+}
+
+bool utcTime(std::time_t time, std::tm& out) {
+  return ::gmtime_r(&time, &out) != nullptr;
 }
 
 namespace {

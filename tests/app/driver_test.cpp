@@ -1,9 +1,6 @@
 #include "app/driver.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +19,7 @@
 #include "common/messages.h"
 #include "support/faulty_commit.h"
 #include "support/refusing_threads.h"
+#include "support/system_calls.h"
 #include "support/temp_dir.h"
 
 namespace plovik::app {
@@ -253,9 +251,7 @@ TEST_F(DriverTest, FolderChecks) {
 // A run that was killed while writing left a temporary file; the next run in the folder
 // removes it.
 TEST_F(DriverTest, RunRemovesTheTemporaryFilesOfKilledRuns) {
-  const pid_t ended = ::fork();
-  if (ended == 0) ::_exit(0);
-  ::waitpid(ended, nullptr, 0);
+  const platform::ProcessId ended = test::endedProcess();
   const fs::path stale = dst_ / (".plovik-" + std::to_string(ended) + "-7-7-0.tmp");
   ASSERT_FALSE(writeFileAtomically(stale, "half a drawing"));
   run(folderRequest());
@@ -618,6 +614,7 @@ TEST_F(DriverTest, OutputsFromTheFileThatThrewOnAreNotPutInPlace) {
 // renames replaced until they are let go of; a folder of many more files than the process may
 // open still converts whole, also over old outputs and with descriptors open before the run.
 TEST_F(DriverTest, FolderOfMoreFilesThanDescriptorsConverts) {
+  if (!test::forksChildren()) GTEST_SKIP() << "no limit of open files to run under";
   constexpr int kFiles = 150;
   for (int i = 0; i < kFiles; ++i) put("f" + std::to_string(1000 + i) + ".jwc", kMagic);
   // clang-format off
@@ -633,25 +630,15 @@ TEST_F(DriverTest, FolderOfMoreFilesThanDescriptorsConverts) {
     for (int i = 0; c.oldOutputs && i < kFiles; ++i) {
       ASSERT_FALSE(writeFileAtomically(dst_ / ("f" + std::to_string(1000 + i) + ".sfc"), "old"));
     }
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const rlimit limit{48, 48};
-      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(2);
-      for (int i = 0; i < c.openBefore; ++i) {
-        if (::dup(0) < 0) ::_exit(3);
-      }
+    EXPECT_TRUE(test::runInChild([&] {
+      if (!test::limitOpenFiles(48) || !test::openSpareDescriptors(c.openBefore)) return false;
       ConversionRequest request = folderRequest();
       request.jobs = 8;
       test::FaultyCommitCalls calls;
       const RunResult result = run(request, calls);
-      ::_exit(result.failed == 0 && calls.calls(test::FaultyCommitCalls::Step::kRename) == kFiles
-                  ? 0
-                  : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << c.oldOutputs << ' ' << c.openBefore;
+      return result.failed == 0 && calls.calls(test::FaultyCommitCalls::Step::kRename) == kFiles;
+    })) << c.oldOutputs
+        << ' ' << c.openBefore;
     EXPECT_EQ(entries(dst_), static_cast<std::size_t>(kFiles));
     EXPECT_EQ(contents(dst_ / "f1000.sfc"), "SFC of " + std::string(kMagic));
   }

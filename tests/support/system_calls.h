@@ -29,4 +29,14 @@ int runProgram(const std::filesystem::path& program, const std::vector<std::stri
                const std::filesystem::path& out, const std::filesystem::path& err,
                int timeoutSeconds, const std::function<void()>& inChild = {});
 
+/// Whether `runInChild` is offered: a copy of this process (fork), which Windows has not.
+bool forksChildren();
+/// Runs `body` in a copy of this process, so the tests around it keep the process as it was;
+/// whether it returned true there.
+bool runInChild(const std::function<bool()>& body);
+/// Lowers the limit of open files of this process to `limit`; whether it took.
+bool limitOpenFiles(std::size_t limit);
+/// Leaves `count` more descriptors open, as a caller or a toolkit might; whether all opened.
+bool openSpareDescriptors(int count);
+
 }  // namespace plovik::test

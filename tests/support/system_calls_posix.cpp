@@ -1,5 +1,6 @@
 // The tests' system calls on POSIX systems.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,30 @@ int runProgram(const std::filesystem::path& program, const std::vector<std::stri
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
   return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+}
+
+bool forksChildren() {
+  return true;
+}
+
+bool runInChild(const std::function<bool()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body() ? 0 : 1);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool limitOpenFiles(std::size_t limit) {
+  const rlimit open{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+  return ::setrlimit(RLIMIT_NOFILE, &open) == 0;
+}
+
+bool openSpareDescriptors(int count) {
+  for (int i = 0; i < count; ++i) {
+    if (::dup(0) < 0) return false;
+  }
+  return true;
 }
 
 }  // namespace plovik::test
