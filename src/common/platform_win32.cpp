@@ -237,7 +237,9 @@ std::error_code readSome(FileHandle file, char* out, std::size_t count, std::siz
                   nullptr)) {
     const DWORD error = ::GetLastError();
     // The writing end of a pipe closed: its end.
-    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {};
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED ||
+        error == ERROR_HANDLE_EOF)
+      return {};
     return errorOf(error);
   }
   got = read;

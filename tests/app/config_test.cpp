@@ -176,7 +176,8 @@ TEST_F(ConfigFileTest, EndlessFileIsReadAsFarAsAWholeConfiguration) {
     ASSERT_EQ(loadConfig(dir_, c), ConfigLoadStatus::kLoaded);
     expectSameStored(c, distinctive());
   }
-  std::filesystem::create_symlink("/dev/zero", dir_ / "PLOVIK.CFG");
+  if (test::zeroDevice().empty()) return;  // no device of zeros to link to here
+  std::filesystem::create_symlink(test::zeroDevice(), dir_ / "PLOVIK.CFG");
   ProgramConfig c = distinctive();
   ASSERT_EQ(loadConfig(dir_, c), ConfigLoadStatus::kLoaded);
   EXPECT_EQ(c.savedSuffix, "");

@@ -435,12 +435,13 @@ TEST(JwcReaderTest, PipesAndDevicesAreJudgedWithoutReadingThemForEver) {
   const test::EndlessPipe endsEarly(dir / "cut.jwc", cutBytes, "");
   // clang-format off
   const struct { std::filesystem::path file; std::string_view message; } cases[] = {
-      {"/dev/zero",          msg::kNotJwcData},
+      {test::zeroDevice(),   msg::kNotJwcData},
       {declaresMore.path(),  msg::kDamagedFile},
       {endsEarly.path(),     msg::kDamagedFile},
   };
   // clang-format on
   for (const auto& c : cases) {
+    if (c.file.empty()) continue;  // no such device here
     JwcDrawing d;
     RecordingReporter r;
     EXPECT_EQ(readJwcFile(d, c.file, r), 0) << c.file;
