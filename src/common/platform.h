@@ -24,6 +24,8 @@ inline constexpr FileHandle kNoFile = -1;
 /// The last system error of the calling thread. Its message is the system's text in UTF-8, and it
 /// compares equal to the std::errc it stands for (no_such_file_or_directory, file_exists, ...).
 std::error_code lastError();
+/// The error of the system's own number `code` (errno; a Windows error code), as lastError gives.
+std::error_code systemError(int code);
 
 // ---- Processes
 
@@ -150,10 +152,12 @@ std::string utf8ToCp932(std::string_view text);
 
 /// An environment variable's value in UTF-8; nothing when it is not set.
 std::optional<std::string> environmentVariable(std::string_view name);
-/// The install directory the system records: the value "DIR" of the key "SOFTWARE\KAVRIN" under
-/// HKEY_LOCAL_MACHINE, then under HKEY_CURRENT_USER, each opened for reading only. Nothing where
-/// neither holds one, and on systems without a registry.
-std::optional<std::filesystem::path> registeredInstallDir();
+/// The install directory the system records: the value "DIR" of the key `key` (UTF-8) under
+/// HKEY_LOCAL_MACHINE, then under HKEY_CURRENT_USER, each opened for reading only, in the 64-bit
+/// view and then in the 32-bit one. Nothing where neither holds one, and on systems without a
+/// registry.
+std::optional<std::filesystem::path> registeredInstallDir(
+    std::string_view key = "SOFTWARE\\KAVRIN");
 /// The per-user folder of the program's settings as the environment `lookUp` gives it:
 /// `$XDG_CONFIG_HOME/plovik` (an absolute one) else `$HOME/.config/plovik`; `%APPDATA%\PLOVIK`
 /// on Windows. Empty when the environment names no such place.

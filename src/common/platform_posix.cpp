@@ -48,6 +48,10 @@ std::error_code lastError() {
   return {errno, std::generic_category()};
 }
 
+std::error_code systemError(int code) {
+  return {code, std::generic_category()};
+}
+
 ProcessId currentProcess() {
   return static_cast<ProcessId>(::getpid());
 }
@@ -410,7 +414,7 @@ std::optional<std::string> environmentVariable(std::string_view name) {
   return std::string(value);
 }
 
-std::optional<std::filesystem::path> registeredInstallDir() {
+std::optional<std::filesystem::path> registeredInstallDir(std::string_view) {
   return std::nullopt;
 }
 

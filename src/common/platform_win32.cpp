@@ -175,6 +175,10 @@ std::error_code lastError() {
   return errorOf(::GetLastError());
 }
 
+std::error_code systemError(int code) {
+  return errorOf(static_cast<DWORD>(code));
+}
+
 ProcessId currentProcess() {
   return static_cast<ProcessId>(::GetCurrentProcessId());
 }
@@ -543,11 +547,11 @@ std::optional<std::string> environmentVariable(std::string_view name) {
 
 namespace {
 
-std::optional<fs::path> registryDir(HKEY root, REGSAM view) {
+std::optional<fs::path> registryDir(HKEY root, REGSAM view, const std::wstring& name) {
   HKEY key = nullptr;
   // Read access only: an install under HKEY_LOCAL_MACHINE is the administrator's, and a user
   // who asked for more would be refused.
-  if (::RegOpenKeyExW(root, L"SOFTWARE\\KAVRIN", 0, KEY_READ | view, &key) != ERROR_SUCCESS)
+  if (::RegOpenKeyExW(root, name.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS)
     return std::nullopt;
   std::array<wchar_t, 32768> value{};
   DWORD type = 0;
@@ -564,11 +568,12 @@ std::optional<fs::path> registryDir(HKEY root, REGSAM view) {
 
 }  // namespace
 
-std::optional<fs::path> registeredInstallDir() {
+std::optional<fs::path> registeredInstallDir(std::string_view key) {
+  const std::wstring name = widen(key);
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
     // The 64-bit view first, then the 32-bit one, where the installers of 32-bit programs write.
     for (REGSAM view : {REGSAM{KEY_WOW64_64KEY}, REGSAM{KEY_WOW64_32KEY}}) {
-      if (std::optional<fs::path> dir = registryDir(root, view)) return dir;
+      if (std::optional<fs::path> dir = registryDir(root, view, name)) return dir;
     }
   }
   return std::nullopt;

@@ -17,6 +17,7 @@
 #include "common/atomic_file.h"
 #include "common/file_reader.h"
 #include "common/messages.h"
+#include "common/utf8_path.h"
 #include "support/faulty_commit.h"
 #include "support/refusing_threads.h"
 #include "support/system_calls.h"
@@ -158,10 +159,15 @@ TEST_F(DriverTest, FolderRunTakesOnlyFilesWithTheSourceExtensionSortedByName) {
     put(name, kMagic);
   }
   fs::create_directories(src_ / "folder.jwc");
-  fs::create_symlink(src_ / "b.jwc", src_ / "link.jwc");
+  // A link to a drawing is one, where links can be made.
+  std::vector<std::string> expected{"A.JWC", "b.jwc", "c.Jwc", "plan.a.jwc"};
+  if (test::linksOffered()) {
+    fs::create_symlink(src_ / "b.jwc", src_ / "link.jwc");
+    expected.insert(expected.begin() + 3, "link.jwc");
+  }
   std::vector<std::string> names;
   ASSERT_TRUE(findSourceFiles(src_, Direction::kJwcToSfc, names));
-  EXPECT_EQ(names, (std::vector<std::string>{"A.JWC", "b.jwc", "c.Jwc", "link.jwc", "plan.a.jwc"}));
+  EXPECT_EQ(names, expected);
   ASSERT_TRUE(findSourceFiles(src_, Direction::kSfcToJwc, names));
   EXPECT_EQ(names, std::vector<std::string>{"x.sfc"});
   EXPECT_FALSE(findSourceFiles(src_ / "missing", Direction::kJwcToSfc, names));
@@ -231,7 +237,7 @@ TEST_F(DriverTest, FolderChecks) {
       {"/",              dst_,  false},   // one character, although it is a folder
       {src_,             "x",   false},
       {src_,             "",    false},
-      {src_,             "\xe5\x9b\xb3", false},  // one character in three bytes
+      {src_,             pathFromUtf8("\xe5\x9b\xb3"), false},  // one character in three bytes
       {src_,             "ab",  true},    // two characters do; the writes then fail
       {src_ / "missing", dst_,  false},   // not passed off as a folder without drawings
   };
@@ -386,6 +392,7 @@ TEST_F(DriverTest, SecondSourceOfTheSameOutputIsRefused) {
   put("slow.JWC", std::string(kMagic) + "upper");
   put("slow.jwc", std::string(kMagic) + "lower");
   put("t.jwc", kMagic);
+  if (!test::namesTellCaseApart()) GTEST_SKIP() << "no two names that differ only in case here";
   pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r, FileRecord& record,
                            StagedFiles* staging) {
     if (in.filename() == "slow.JWC") std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -86,8 +86,11 @@ TEST_F(StagedCommitTest, AFailedStepFailsOnlyItsFiles) {
       EXPECT_TRUE(calls.flushedBeforeRenaming()) << row.what;
       // Named temporary files need no naming step.
       const bool noFault = row.step == Step::kLink && calls.calls(Step::kLink) == 0;
+      // A system that flushes each file on its own (Windows) fails the first file alone.
+      const bool flushedAlone =
+          row.step == Step::kSyncFileSystem && calls.calls(Step::kSyncFileSystem) > 1;
       for (std::size_t i = 0; i < 3; ++i) {
-        const bool failed = row.failed[i] && !noFault;
+        const bool failed = row.failed[i] && !noFault && !(flushedAlone && i > 0);
         EXPECT_EQ(static_cast<bool>(failures[i]), failed) << row.what << " " << kNames[i];
         if (failed) {
           EXPECT_EQ(failures[i].destination, dir_ / kNames[i]) << row.what;

@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "fixture.h"
 #include "support/endless_pipe.h"
+#include "support/system_calls.h"
 #include "support/temp_dir.h"
 
 namespace plovik::jwc {
@@ -455,7 +456,7 @@ TEST(JwcReaderTest, FileThatCannotBeOpened) {
   RecordingReporter r;
   EXPECT_EQ(readJwcFile(d, "/nonexistent/plovik/none.jwc", r), 0);
   EXPECT_EQ(r.messages, std::vector<std::string>{std::string(msg::kCannotOpenFile)});
-  EXPECT_EQ(r.details, (std::vector<MessageDetail>{{{}, "No such file or directory"}}));
+  EXPECT_EQ(r.details, (std::vector<MessageDetail>{{{}, test::reason(test::Failure::kNoFile)}}));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "jwc/writer.h"
 #include "support/passes_check.h"
 #include "support/read_back.h"
+#include "support/system_calls.h"
 #include "support/temp_dir.h"
 #include "sxf/records.h"
 #include "sxf/sxf_file.h"
@@ -251,7 +252,8 @@ TEST_F(ConvertTest, MissingFolderIsAnOpenErrorAndWritesNothing) {
   const ConvertResult result = convertTo(path);
   EXPECT_EQ(result.status, ConvertStatus::kCannotOpen);
   EXPECT_EQ(reporter_.messages, (std::vector<std::string>{std::string(msg::kFileOpenError)}));
-  EXPECT_EQ(reporter_.details, (std::vector<MessageDetail>{{path, "No such file or directory"}}));
+  EXPECT_EQ(reporter_.details,
+            (std::vector<MessageDetail>{{path, test::reason(test::Failure::kNoFolder)}}));
   EXPECT_NE(notes_.str().find("SXFopen_part21 : "), std::string::npos) << notes_.str();
   EXPECT_FALSE(fs::exists(path));
 }

@@ -29,6 +29,24 @@ int runProgram(const std::filesystem::path& program, const std::vector<std::stri
                const std::filesystem::path& out, const std::filesystem::path& err,
                int timeoutSeconds, const std::function<void()>& inChild = {});
 
+/// What went wrong with a path, for the reason the system gives for it.
+enum class Failure {
+  kNoFile,      ///< the file is not there (its folder is)
+  kNoFolder,    ///< a folder on the way is not there
+  kNotAFolder,  ///< a file stands where a folder on the way should be
+};
+/// The system's reason for `failure`, as messages show it in parentheses: "No such file or
+/// directory" on Linux, the system's own text (in its language) on Windows.
+std::string reason(Failure failure);
+/// Whether the file system names files with letter case told apart (no on Windows).
+bool namesTellCaseApart();
+/// Whether links can be made (std::filesystem's symlinks; not with the Windows runtime).
+bool linksOffered();
+
+/// The variable of the environment that names where the per-user settings folder lies
+/// ("XDG_CONFIG_HOME"; "APPDATA" on Windows), and that folder when the variable holds `base`.
+std::pair<std::string, std::filesystem::path> perUserFolder(const std::filesystem::path& base);
+
 /// Whether `runInChild` is offered: a copy of this process (fork), which Windows has not.
 bool forksChildren();
 /// Runs `body` in a copy of this process, so the tests around it keep the process as it was;

@@ -52,6 +52,25 @@ int runProgram(const std::filesystem::path& program, const std::vector<std::stri
   return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
 }
 
+std::string reason(Failure failure) {
+  return std::make_error_code(failure == Failure::kNotAFolder
+                                  ? std::errc::not_a_directory
+                                  : std::errc::no_such_file_or_directory)
+      .message();
+}
+
+bool namesTellCaseApart() {
+  return true;
+}
+
+bool linksOffered() {
+  return true;
+}
+
+std::pair<std::string, std::filesystem::path> perUserFolder(const std::filesystem::path& base) {
+  return {"XDG_CONFIG_HOME", base / "plovik"};
+}
+
 bool forksChildren() {
   return true;
 }

@@ -129,6 +129,25 @@ int runProgram(const std::filesystem::path& program, const std::vector<std::stri
   return status;
 }
 
+std::string reason(Failure failure) {
+  // A file on the way to a folder is, to the system, a path that is not there.
+  return platform::systemError(failure == Failure::kNoFile ? ERROR_FILE_NOT_FOUND
+                                                           : ERROR_PATH_NOT_FOUND)
+      .message();
+}
+
+bool namesTellCaseApart() {
+  return false;
+}
+
+bool linksOffered() {
+  return false;
+}
+
+std::pair<std::string, std::filesystem::path> perUserFolder(const std::filesystem::path& base) {
+  return {"APPDATA", base / "PLOVIK"};
+}
+
 bool forksChildren() {
   return false;
 }
