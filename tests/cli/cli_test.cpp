@@ -164,16 +164,19 @@ TEST_F(PlovikCliTest, OutputThatCannotBeWrittenNamesItAndTheReason) {
   ASSERT_EQ(plovik({jwc.string()}).status, 0);
   ASSERT_FALSE(writeFileAtomically(dir_ / "plain", "a file, not a folder"));
   // clang-format off
-  const struct { fs::path source; fs::path output; const char* message; } cases[] = {
-      {jwc,                  dir_ / "plain" / "out.sfc", "ファイルオープンエラー。"},
-      {dir_ / "small.sfc",   dir_ / "plain" / "out.jwc", "ファイルが開けません。"},
+  // The SXF layer names a file on the way itself; the JWC writer gives the system's reason.
+  const struct { fs::path source; fs::path output; const char* message; std::string reason; }
+      cases[] = {
+      {jwc,                  dir_ / "plain" / "out.sfc", "ファイルオープンエラー。",
+       std::make_error_code(std::errc::not_a_directory).message()},
+      {dir_ / "small.sfc",   dir_ / "plain" / "out.jwc", "ファイルが開けません。",
+       test::reason(test::Failure::kNotAFolder)},
   };
   // clang-format on
   for (const auto& c : cases) {
     const Result run = plovik({c.source.string(), "-o", c.output.string()});
     EXPECT_EQ(run.status, 1) << c.output;
-    EXPECT_EQ(run.err, "plovik: " + c.output.string() + ": " + c.message + " (" +
-                           test::reason(test::Failure::kNotAFolder) + ")\n")
+    EXPECT_EQ(run.err, "plovik: " + c.output.string() + ": " + c.message + " (" + c.reason + ")\n")
         << c.output;
   }
 }
@@ -249,6 +252,7 @@ TEST_F(PlovikCliTest, ConvertsSfcBackAndKeepsTheOldDrawingOfAnUnreadableFile) {
 // a.SFC and a.sfc both give a.jwc: the second (in byte order) is refused, naming the first,
 // instead of overwriting it with both reported as converted.
 TEST_F(PlovikCliTest, FolderRunRefusesASecondSourceOfTheSameOutput) {
+  if (!test::namesTellCaseApart()) GTEST_SKIP() << "no two names that differ only in case here";
   fs::create_directories(dir_ / "in");
   writeSmallDrawing(dir_ / "in" / "x.jwc");
   ASSERT_EQ(
