@@ -205,8 +205,8 @@ TEST(RunReportJsonTest, FieldsOfEachFile) {
   // A name of bytes may hold one that no UTF-8 holds, shown as U+FFFD; a wide (Windows) name
   // cannot, and its other characters are kept.
   constexpr bool kNamesOfBytes = std::is_same_v<std::filesystem::path::value_type, char>;
-  failed.source = kNamesOfBytes ? std::filesystem::path("/in/b\xff.sfc")
-                                : pathFromUtf8("/in/b\xC3\xBF.sfc");
+  failed.source =
+      kNamesOfBytes ? std::filesystem::path("/in/b\xff.sfc") : pathFromUtf8("/in/b\xC3\xBF.sfc");
   const std::string shownName = kNamesOfBytes ? "b\xEF\xBF\xBD.sfc" : "b\xC3\xBF.sfc";
   failed.output = "/out/b.jwc";
   failed.direction = Direction::kSfcToJwc;
@@ -230,16 +230,18 @@ TEST(RunReportJsonTest, FieldsOfEachFile) {
             "    ]\n"
             "  },\n"
             "  {\n"
-            "    \"source\": \"/in/" + shownName + "\",\n"
-            "    \"output\": \"/out/b.jwc\",\n"
-            "    \"direction\": \"sfc-to-jwc\",\n"
-            "    \"status\": \"failed\",\n"
-            "    \"messages\": [\"ファイルオープンエラー。\"],\n"
-            "    \"read\": {},\n"
-            "    \"written\": {},\n"
-            "    \"notes\": []\n"
-            "  }\n"
-            "]\n");
+            "    \"source\": \"/in/" +
+                shownName +
+                "\",\n"
+                "    \"output\": \"/out/b.jwc\",\n"
+                "    \"direction\": \"sfc-to-jwc\",\n"
+                "    \"status\": \"failed\",\n"
+                "    \"messages\": [\"ファイルオープンエラー。\"],\n"
+                "    \"read\": {},\n"
+                "    \"written\": {},\n"
+                "    \"notes\": []\n"
+                "  }\n"
+                "]\n");
   EXPECT_EQ(runReportJson(RunReport{}), "[]\n");
 }
 

@@ -254,7 +254,8 @@ TEST_F(ConvertTest, MissingFolderIsAnOpenErrorAndWritesNothing) {
   EXPECT_EQ(result.status, ConvertStatus::kCannotOpen);
   EXPECT_EQ(reporter_.messages, (std::vector<std::string>{std::string(msg::kFileOpenError)}));
   EXPECT_EQ(reporter_.details,
-            (std::vector<MessageDetail>{{path, std::make_error_code(std::errc::no_such_file_or_directory).message()}}));
+            (std::vector<MessageDetail>{
+                {path, std::make_error_code(std::errc::no_such_file_or_directory).message()}}));
   EXPECT_NE(notes_.str().find("SXFopen_part21 : "), std::string::npos) << notes_.str();
   EXPECT_FALSE(fs::exists(path));
 }
