@@ -52,6 +52,8 @@ int run(std::vector<std::string> arguments) {
   using plovik::cli::addPathOption;
   CLI::App app{"PLOVIK converts 2D CAD drawings between JWC drawings and SFC files.", "plovik"};
   app.set_version_flag("--version", "plovik " PLOVIK_VERSION);
+  // A path may begin with a slash ("/data/図面", "//server/share"): never an option, on any system.
+  app.allow_windows_style_options(false);
   app.require_subcommand(0, 1);
   app.footer(
       "Usage: plovik [options] SOURCE [-o DEST]   or   plovik info FILE\n"
