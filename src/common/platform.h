@@ -45,6 +45,10 @@ struct FileStatus {
   unsigned permissions = 0;  ///< POSIX permission bits; 0 where the system has none
 };
 FileStatus statusOf(const std::filesystem::path& path);
+/// `path` made absolute against the working directory, spelled as given otherwise (no link
+/// followed, no name changed). A UNC path (\\server\share\...) is absolute already on Windows,
+/// which the standard library there does not know.
+std::filesystem::path absolutePath(const std::filesystem::path& path, std::error_code& ec);
 
 /// Opens a file that is not a folder for reading (a folder gives is_a_directory), and tells
 /// what it is.

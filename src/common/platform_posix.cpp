@@ -72,6 +72,10 @@ FileStatus statusOf(const std::filesystem::path& path) {
   return status;
 }
 
+std::filesystem::path absolutePath(const std::filesystem::path& path, std::error_code& ec) {
+  return std::filesystem::absolute(path, ec);
+}
+
 std::error_code openForReading(const std::filesystem::path& path, FileHandle& file,
                                FileStatus& status) {
   file = kNoFile;

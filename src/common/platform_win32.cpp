@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdio>
 #include <cwctype>
+#include <iterator>
 #include <thread>
 
 #include "common/platform.h"
@@ -134,6 +135,12 @@ FileHandle fileOf(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<FileHandle>(handle);
 }
 
+// Whether `text` begins with two separators: a UNC path, or one of the system's own prefixes.
+bool startsAtAServer(std::wstring_view text) {
+  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  return text.size() > 2 && separator(text[0]) && separator(text[1]) && !separator(text[2]);
+}
+
 // The path as the system's calls take it. One longer than the classic limit of 260 characters
 // goes in its extended form (\\?\C:\..., \\?\UNC\server\...), which the system takes at any
 // length without the long-path setting; that form is absolute and takes no "." or "..", so it is
@@ -144,7 +151,7 @@ std::wstring systemPath(const fs::path& path) {
   if (text.size() < kShortEnough || text.starts_with(L"\\\\?\\") || text.starts_with(L"\\\\.\\"))
     return text;
   std::error_code ec;
-  fs::path full = fs::absolute(path, ec);
+  fs::path full = absolutePath(path, ec);
   if (ec) return text;
   std::wstring normal = full.lexically_normal().make_preferred().native();
   if (normal.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + normal.substr(2);
@@ -190,6 +197,12 @@ bool processExists(ProcessId process) {
   const bool running = ::WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
   ::CloseHandle(handle);
   return running;
+}
+
+fs::path absolutePath(const fs::path& path, std::error_code& ec) {
+  ec.clear();
+  if (startsAtAServer(path.native())) return path;
+  return fs::absolute(path, ec);
 }
 
 FileStatus statusOf(const fs::path& path) {
@@ -467,6 +480,19 @@ std::size_t utf8Length(unsigned char lead) {
   return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
 
+// Characters that code page 932 has no place for of their own but that the C library of Linux
+// writes as a kindred character of the code page, the way Shift_JIS text is written elsewhere
+// (a yen sign as 0x5C, the wave dash as the full-width tilde): written the same here.
+struct Kindred {
+  char32_t character;
+  std::string_view bytes;
+};
+constexpr Kindred kKindred[] = {
+    {U'\u00A2', "\x81\x91"}, {U'\u00A3', "\x81\x92"}, {U'\u00A5', "\x5C"},
+    {U'\u00AC', "\x81\xCA"}, {U'\u2014', "\x81\x5C"}, {U'\u2016', "\x81\x61"},
+    {U'\u203E', "\x7E"},     {U'\u2212', "\x81\x7C"}, {U'\u301C', "\x81\x60"},
+};
+
 }  // namespace
 
 std::string cp932ToUtf8(std::string_view text) {
@@ -519,13 +545,25 @@ std::string utf8ToCp932(std::string_view text) {
                                           static_cast<int>(length), buffer, 2);
       return n > 0 ? std::wstring(buffer, static_cast<std::size_t>(n)) : std::wstring();
     }();
+    const auto kindred =
+        std::find_if(std::begin(kKindred), std::end(kKindred), [&](const Kindred& k) {
+          return wide.size() == 1 && static_cast<char32_t>(wide[0]) == k.character;
+        });
+    if (kindred != std::end(kKindred)) {
+      out += kindred->bytes;
+      pos += length;
+      continue;
+    }
     char bytes[4];
     BOOL defaulted = FALSE;
     const int n = wide.empty() ? 0
                                : ::WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS,
                                                        wide.data(), static_cast<int>(wide.size()),
                                                        bytes, sizeof bytes, nullptr, &defaulted);
-    if (n > 0 && !defaulted) {
+    // The single bytes the table gives to control and private code points are no characters.
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    const bool noCharacter = n == 1 && (first == 0x80 || first == 0xA0 || first >= 0xFD);
+    if (n > 0 && !defaulted && !noCharacter) {
       out.append(bytes, static_cast<std::size_t>(n));
     } else {
       out += '?';
