@@ -22,7 +22,7 @@ find_program(PLOVIK_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROO
 if(PLOVIK_WINE)
   set(PLOVIK_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
   if(NOT EXISTS ${PLOVIK_WINEPREFIX}/system.reg)
-    execute_process(COMMAND env WINEPREFIX=${PLOVIK_WINEPREFIX} WINEDEBUG=-all
+    execute_process(COMMAND env WINEPREFIX=${PLOVIK_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
                             ${PLOVIK_WINE} wineboot --init
                     OUTPUT_QUIET ERROR_QUIET TIMEOUT 300)
   endif()

@@ -21,7 +21,7 @@ generator=${3:+$(realpath "$3")}
 root=$(cd "$(dirname "$0")/.." && pwd)
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 work=$(mktemp -d)
-export WINEPREFIX="$work/wine" WINEDEBUG=-all SOURCE_DATE_EPOCH=1700000000
+export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= SOURCE_DATE_EPOCH=1700000000
 cleanup() {
   wineserver -k 2>/dev/null || "${wine%/*}/wineserver" -k 2>/dev/null || true
   rm -rf "$work"
