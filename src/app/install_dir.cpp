@@ -38,7 +38,7 @@ std::optional<fs::path> findInstallDir(const Environment& environment, Reporter&
     return path;
   }
   // An install that the system records names its folder, which must be there.
-  if (const std::optional<fs::path> registered = platform::registeredInstallDir()) {
+  if (std::optional<fs::path> registered = platform::registeredInstallDir()) {
     if (!fs::is_directory(*registered, ec)) {
       reporter.report(msg::kCannotSetCurrentDir);
       return std::nullopt;

@@ -100,6 +100,7 @@ int run(std::vector<std::string> arguments) {
   addPathOption(*check, "FILE", checkFiles, "one or more .sfc files")->required();
 
   std::vector<char*> argv;
+  argv.reserve(arguments.size());
   for (std::string& argument : arguments) argv.push_back(argument.data());
   try {
     app.parse(static_cast<int>(argv.size()), argv.data());

@@ -39,7 +39,7 @@ class RegistryTest : public InstallDirTest {
  protected:
   void TearDown() override { ::RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str()); }
   void registerDir(const fs::path& dir) {
-    const std::wstring value = dir.native();
+    const std::wstring& value = dir.native();
     ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, key_.c_str(), L"DIR", REG_SZ, value.c_str(),
                                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
               ERROR_SUCCESS);

@@ -17,7 +17,8 @@ namespace plovik::test {
 
 namespace fs = std::filesystem;
 
-Result PlovikCliTest::plovik(std::vector<std::string> args, const std::function<void()>& inChild) {
+Result PlovikCliTest::plovik(const std::vector<std::string>& args,
+                             const std::function<void()>& inChild) {
   const fs::path outPath = dir_ / "stdout", errPath = dir_ / "stderr";
   const fs::path installDir = dir_ / "install";
   fs::create_directories(installDir);

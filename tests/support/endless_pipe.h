@@ -33,7 +33,7 @@ class EndlessPipe {
   std::string head_, filler_;
   std::atomic<bool> stop_{false};
   std::atomic<std::size_t> written_{0};
-  std::intptr_t server_ = -1;  // Windows: the pipe's server end
+  [[maybe_unused]] std::intptr_t server_ = -1;  // Windows: the pipe's server end
   std::thread feeder_;
 };
 

@@ -18,6 +18,8 @@ HANDLE serverOf(std::intptr_t server) {
 
 }  // namespace
 
+// The path is taken by value as the FIFO of POSIX systems keeps it; here only its name counts.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 EndlessPipe::EndlessPipe(std::filesystem::path path, std::string head, std::string filler)
     : head_(std::move(head)), filler_(std::move(filler)) {
   static std::atomic<unsigned> made{0};
