@@ -116,12 +116,18 @@ TEST_F(PlovikCliTest, DriveRootIsAFolderLikeAnother) {
   EXPECT_EQ(folder.status, 0) << folder.err;
 }
 
-// A share that cannot be reached fails as a missing file does, at once.
+// A share that cannot be reached fails as a missing file does, at once, however its slashes
+// lean (one that begins with a slash is a path, not an option).
 TEST_F(PlovikCliTest, UncPathThatCannotBeReachedIsNamed) {
-  const std::string unc = "\\\\plovik-no-such-server\\share\\a.jwc";
-  const Result run = plovik({unc, "-q"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err.rfind("plovik: " + unc + ": ファイルが開けません。 (", 0), 0u) << run.err;
+  for (const std::string unc :
+       {"\\\\plovik-no-such-server\\share\\a.jwc", "//plovik-no-such-server/share/a.jwc"}) {
+    const Result run = plovik({unc, "-q"});
+    EXPECT_EQ(run.status, 1) << unc;
+    // Named as the folder and the file it was taken apart into.
+    const fs::path shown = fs::path(unc).parent_path() / fs::path(unc).filename();
+    EXPECT_EQ(run.err.rfind("plovik: " + shown.string() + ": ファイルが開けません。 (", 0), 0u)
+        << run.err;
+  }
 }
 
 // Names that Windows takes for devices, or changes by dropping a trailing dot or space, are
