@@ -1,12 +1,14 @@
 # The everyday commands: `make run` converts the bundled examples, `make test` builds and tests,
-# `make gui` starts the desktop program.
+# `make gui` starts the desktop program, `make windows` builds plovik.exe and packs it in dist/.
 # Both first make sure the Debian packages of the build are installed.
 
 PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
             qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic
+# What the Windows build takes beyond those: the MinGW-w64 cross compiler and Wine for its tests.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps run test gui release dev asan-ubsan bench fuzz format clean
+.PHONY: all deps run test gui release dev asan-ubsan bench fuzz windows windows-test format clean
 
 all: dev
 
@@ -38,6 +40,17 @@ fuzz:
 test: dev
 	ctest --preset dev -j $(JOBS)
 
+# plovik.exe for 64-bit Windows, cross-built, packed as dist/plovik-VERSION-windows-x64.zip.
+windows:
+	$(MAKE) deps EXTRA_PACKAGES="$(WINDOWS_PACKAGES)"
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS)
+	./tools/pack-windows.sh build/windows dist
+
+# Its tests under Wine.
+windows-test: windows
+	ctest --preset windows -j $(JOBS)
+
 # The desktop program from the dev build; it needs a display (or QT_QPA_PLATFORM).
 gui: dev
 	./build/dev/src/gui/plovik-gui
@@ -49,4 +62,4 @@ format:
 	./tools/format.sh
 
 clean:
-	rm -rf build
+	rm -rf build dist

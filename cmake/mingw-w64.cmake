@@ -16,7 +16,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-find_program(PLOVIK_WINE NAMES wine64 wine PATHS /usr/lib/wine)
+# Under Wine, in a prefix of the build's own that goes with the build folder (made here once, so
+# that the test programs run side by side never race to make it), with its chatter off.
+find_program(PLOVIK_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(PLOVIK_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${PLOVIK_WINE})
+  set(PLOVIK_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
+  if(NOT EXISTS ${PLOVIK_WINEPREFIX}/system.reg)
+    execute_process(COMMAND env WINEPREFIX=${PLOVIK_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+                            ${PLOVIK_WINE} wineboot --init
+                    OUTPUT_QUIET ERROR_QUIET TIMEOUT 300)
+  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${PLOVIK_WINEPREFIX} WINEDEBUG=-all
+                                        ${PLOVIK_WINE})
 endif()

@@ -268,6 +268,6 @@ int main(int argc, char** argv) {
   int ok = 1;
   ok &= writeJwcFile(floorPlan(), folder / "floor-plan.jwc", quiet);
   ok &= writeJwcFile(sitePlan(), folder / "site-plan.jwc", quiet);
-  if (!ok) std::fprintf(stderr, "make_examples: cannot write into %s\n", folder.c_str());
+  if (!ok) std::fprintf(stderr, "make_examples: cannot write into %s\n", folder.string().c_str());
   return ok ? 0 : 1;
 }

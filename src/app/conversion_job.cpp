@@ -8,6 +8,7 @@
 
 #include "app/pipeline_jwc2sfc.h"
 #include "app/pipeline_sfc2jwc.h"
+#include "common/platform.h"
 #include "convert/jwc2sfc/st1.h"
 #include "convert/sfc2jwc/st2.h"
 #include "convert/sfc2jwc/text_styles.h"
@@ -89,7 +90,7 @@ sxf::SxfClock clockFromEnvironment(const Environment& environment) {
   if (end == epoch->c_str() || *end != '\0' || seconds < 0) return {};
   const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm utc{};
-  if (gmtime_r(&t, &utc) == nullptr) return {};
+  if (!platform::utcTime(t, utc)) return {};
   const sxf::SxfTimeStamp stamp{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
                                 utc.tm_hour,        utc.tm_min,     utc.tm_sec};
   return [stamp] { return stamp; };

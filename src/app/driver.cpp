@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "common/parallel.h"
 #include "common/same_file.h"
+#include "common/utf8_path.h"
 
 namespace plovik::app {
 
@@ -17,10 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Characters of a path as the user typed it (UTF-8 on this platform): continuation bytes do not
-// count.
+// Characters of a path as the user typed it, in UTF-8: continuation bytes do not count.
 std::size_t charCount(const fs::path& path) {
-  const std::string& text = path.native();
+  const std::string text = utf8Of(path);
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xc0u) != 0x80u;
   }));
@@ -62,7 +62,7 @@ bool findSourceFiles(const fs::path& folder, Direction direction, std::vector<st
   if (ec) return false;
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) return false;
-    std::string name = it->path().filename().string();
+    std::string name = utf8Of(it->path().filename());
     std::error_code statusError;
     // Folders and other non-files with a matching name are not drawings; a link to a file is.
     if (hasSourceExtension(name, direction) && it->is_regular_file(statusError)) {
@@ -111,8 +111,8 @@ std::optional<std::vector<WorkItem>> planConversion(const ConversionRequest& req
       WorkItem item;
       item.outputName =
           outputBaseName(name, request.suffix) + std::string(outputExtension(request.direction));
-      item.source = request.sourceFolder / name;
-      item.output = request.destFolder / item.outputName;
+      item.source = request.sourceFolder / pathFromUtf8(name);
+      item.output = request.destFolder / pathFromUtf8(item.outputName);
       item.sourceName = std::move(name);
       items.push_back(std::move(item));
     }
@@ -123,8 +123,8 @@ std::optional<std::vector<WorkItem>> planConversion(const ConversionRequest& req
   WorkItem item;
   item.source = request.sourceFolder / request.sourceFile;
   item.output = request.destFolder / request.destFile;
-  item.sourceName = request.sourceFile.string();
-  item.outputName = request.destFile.string();
+  item.sourceName = utf8Of(request.sourceFile);
+  item.outputName = utf8Of(request.destFile);
   // Folder, separator and name: a path of fewer than three characters (a separator and one
   // letter) names no file.
   const bool tooShort = charCount(request.sourceFolder) + 1 + charCount(request.sourceFile) < 3 ||

@@ -1,22 +1,19 @@
-// The install directory from the environment, with the per-user configuration folder as the
-// default.
+// The install directory from the environment, then from the system's record of the install, with
+// the per-user configuration folder as the default.
 #include "app/install_dir.h"
 
-#include <cstdlib>
 #include <system_error>
 
 #include "common/messages.h"
+#include "common/platform.h"
+#include "common/utf8_path.h"
 
 namespace plovik::app {
 
 namespace fs = std::filesystem;
 
 Environment processEnvironment() {
-  return [](std::string_view name) -> std::optional<std::string> {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  };
+  return [](std::string_view name) { return platform::environmentVariable(name); };
 }
 
 namespace {
@@ -33,25 +30,28 @@ std::optional<fs::path> findInstallDir(const Environment& environment, Reporter&
                                        InstallDirMode mode) {
   std::error_code ec;
   if (const auto dir = nonEmpty(environment, "PLOVIK_DIR")) {
-    if (!fs::is_directory(*dir, ec)) {
+    const fs::path path = pathFromUtf8(*dir);
+    if (!fs::is_directory(path, ec)) {
       reporter.report(msg::kCannotSetCurrentDir);
       return std::nullopt;
     }
-    return fs::path(*dir);
+    return path;
+  }
+  // An install that the system records names its folder, which must be there.
+  if (std::optional<fs::path> registered = platform::registeredInstallDir()) {
+    if (!fs::is_directory(*registered, ec)) {
+      reporter.report(msg::kCannotSetCurrentDir);
+      return std::nullopt;
+    }
+    return registered;
   }
 
-  fs::path base;
-  // A relative XDG_CONFIG_HOME is to be ignored, as the base directory rules say.
-  if (const auto xdg = nonEmpty(environment, "XDG_CONFIG_HOME");
-      xdg && fs::path(*xdg).is_absolute()) {
-    base = *xdg;
-  } else if (const auto home = nonEmpty(environment, "HOME")) {
-    base = fs::path(*home) / ".config";
-  } else {
+  const fs::path dir = platform::userSettingsFolder(
+      [&](std::string_view name) { return nonEmpty(environment, name); });
+  if (dir.empty()) {
     reporter.report(msg::kReinstall);
     return std::nullopt;
   }
-  const fs::path dir = base / "plovik";
   if (mode == InstallDirMode::kLookUp) return dir;
   fs::create_directories(dir, ec);
   if (ec || !fs::is_directory(dir, ec)) {

@@ -4,31 +4,19 @@
 
 #include <algorithm>
 
-#if __has_include(<malloc.h>)
-#include <malloc.h>
-#endif
-
 #include "common/parallel.h"
+#include "common/platform.h"
 
 namespace plovik::app {
 
 namespace {
 
-bool setThresholds([[maybe_unused]] int mapFrom, [[maybe_unused]] int trimFrom) {
-#if defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
-  // Setting either threshold also stops the allocator from moving them by itself.
-  return mallopt(M_MMAP_THRESHOLD, mapFrom) == 1 && mallopt(M_TRIM_THRESHOLD, trimFrom) == 1;
-#else
-  return false;
-#endif
+bool setThresholds(int mapFrom, int trimFrom) {
+  return platform::setAllocatorThresholds(mapFrom, trimFrom);
 }
 
-bool limitHeaps([[maybe_unused]] std::size_t heaps) {
-#ifdef M_ARENA_MAX
-  return mallopt(M_ARENA_MAX, static_cast<int>(std::clamp<std::size_t>(heaps, 1, 1024))) == 1;
-#else
-  return false;
-#endif
+bool limitHeaps(std::size_t heaps) {
+  return platform::limitAllocatorHeaps(std::clamp<std::size_t>(heaps, 1, 1024));
 }
 
 }  // namespace

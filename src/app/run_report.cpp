@@ -6,6 +6,7 @@
 
 #include "common/atomic_file.h"
 #include "common/sjis.h"
+#include "common/utf8_path.h"
 
 namespace plovik::app {
 
@@ -147,9 +148,9 @@ void appendNote(std::string& out, const Note& note) {
 
 void appendFile(std::string& out, const FileReport& f) {
   out += "  {\n    \"source\": ";
-  appendString(out, f.source.native());
+  appendString(out, utf8Of(f.source));
   out += ",\n    \"output\": ";
-  appendString(out, f.output.native());
+  appendString(out, utf8Of(f.output));
   out += ",\n    \"direction\": ";
   appendString(out, f.direction == Direction::kJwcToSfc ? "jwc-to-sfc" : "sfc-to-jwc");
   out += ",\n    \"status\": ";

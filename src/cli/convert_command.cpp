@@ -21,8 +21,10 @@
 #include "cli/configuration.h"
 #include "cli/stream_reporter.h"
 #include "common/messages.h"
+#include "common/platform.h"
 #include "common/reporter.h"
 #include "common/settings_file.h"
+#include "common/utf8_path.h"
 
 namespace plovik::cli {
 
@@ -136,7 +138,7 @@ struct Source {
 std::optional<Source> checkOptions(const ConvertOptions& options, std::ostream& err) {
   std::error_code ec;
   Source source;
-  source.path = fs::absolute(options.source, ec);
+  source.path = platform::absolutePath(options.source, ec);
   source.folder = fs::is_directory(source.path, ec);
   if (!options.to.empty() && options.to != "sfc" && options.to != "jwc") {
     usage(err, options.to, "--to takes sfc or jwc");
@@ -191,7 +193,7 @@ app::ConversionRequest buildRequest(const ConvertOptions& options, const Source&
   if (source.folder) {
     request.unit = app::Unit::kFolder;
     request.sourceFolder = source.path;
-    request.destFolder = options.output ? fs::absolute(*options.output, ec) : source.path;
+    request.destFolder = options.output ? platform::absolutePath(*options.output, ec) : source.path;
     request.suffix = options.suffix;
     if (options.output && !fs::exists(request.destFolder, ec)) {
       fs::create_directories(request.destFolder, ec);
@@ -201,11 +203,11 @@ app::ConversionRequest buildRequest(const ConvertOptions& options, const Source&
   request.unit = app::Unit::kFile;
   request.sourceFolder = source.path.parent_path();
   request.sourceFile = source.path.filename();
-  const std::string outputName =
-      source.path.stem().string() + std::string(app::outputExtension(source.direction));
+  const fs::path outputName = pathFromUtf8(utf8Of(source.path.stem()) +
+                                           std::string(app::outputExtension(source.direction)));
   fs::path output;
   if (options.output) {
-    output = fs::absolute(*options.output, ec);
+    output = platform::absolutePath(*options.output, ec);
     if (fs::is_directory(output, ec)) output /= outputName;
   } else {
     output = source.path.parent_path() / outputName;

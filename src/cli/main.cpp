@@ -1,8 +1,6 @@
 // plovik: the command-line converter of JWC drawings and SFC files.
 #include <CLI/CLI.hpp>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -16,9 +14,11 @@
 #include "cli/convert_command.h"
 #include "cli/info_jwc.h"
 #include "cli/info_sfc.h"
+#include "cli/path_option.h"
 #include "cli/render_command.h"
 #include "cli/stream_reporter.h"
 #include "common/messages.h"
+#include "common/platform.h"
 #include "common/short_of_memory.h"
 
 namespace {
@@ -47,11 +47,13 @@ int shortOfMemoryTold(const std::filesystem::path& file, std::ostream& err, Comm
   return plovik::cli::kExitFailed;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program itself; `arguments` in UTF-8, the program's name first.
+int run(std::vector<std::string> arguments) {
+  using plovik::cli::addPathOption;
   CLI::App app{"PLOVIK converts 2D CAD drawings between JWC drawings and SFC files.", "plovik"};
   app.set_version_flag("--version", "plovik " PLOVIK_VERSION);
+  // A path may begin with a slash ("/data/図面", "//server/share"): never an option, on any system.
+  app.allow_windows_style_options(false);
   app.require_subcommand(0, 1);
   app.footer(
       "Usage: plovik [options] SOURCE [-o DEST]   or   plovik info FILE\n"
@@ -61,31 +63,33 @@ int main(int argc, char** argv) {
       "something found), 2 a usage error, 3 a source folder without a file to convert.");
 
   plovik::cli::ConvertOptions options;
-  app.add_option("SOURCE", options.source, "a .jwc or .sfc file, or a folder (every file in it)");
-  app.add_option("-o,--output", options.output,
-                 "output file (for a file) or folder (for a folder); default beside the source");
+  addPathOption(app, "SOURCE", options.source,
+                "a .jwc or .sfc file, or a folder (every file in it)");
+  addPathOption(app, "-o,--output", options.output,
+                "output file (for a file) or folder (for a folder); default beside the source");
   app.add_option("--to", options.to, "direction for a folder: sfc (default) or jwc")
       ->check(CLI::IsMember({"sfc", "jwc"}));
   app.add_option("--suffix", options.suffix, "one character appended to each output name (folder)");
-  app.add_option("--st1", options.st1, "JWC to SFC with the manual values of a .st1 file");
-  app.add_option("--st2", options.st2, "SFC to JWC with the manual tables of a .st2 file");
+  addPathOption(app, "--st1", options.st1, "JWC to SFC with the manual values of a .st1 file");
+  addPathOption(app, "--st2", options.st2, "SFC to JWC with the manual tables of a .st2 file");
   app.add_option("--other-pen", options.otherPen, "pen 1..6 for SXF colours outside the six pens")
       ->check(CLI::Range(1, 6));
   app.add_option("-j,--jobs", options.jobs, "files converted at once (default: all cores)");
-  app.add_option("--report", options.report,
-                 "write what was read, written, changed and left out of each file as JSON");
+  addPathOption(app, "--report", options.report,
+                "write what was read, written, changed and left out of each file as JSON");
   app.add_flag("-q,--quiet", options.quiet, "no progress bar");
 
   std::filesystem::path infoFile;
   CLI::App* info = app.add_subcommand("info", "Show the header, elements and layers of a drawing");
-  info->add_option("FILE", infoFile, "a .jwc drawing or a .sfc file")->required();
+  addPathOption(*info, "FILE", infoFile, "a .jwc drawing or a .sfc file")->required();
 
   plovik::cli::RenderOptions render;
   CLI::App* renderCommand =
       app.add_subcommand("render", "Draw a drawing as it is delivered, as SVG or PNG");
-  renderCommand->add_option("SOURCE", render.source, "a .jwc drawing or a .sfc file")->required();
-  renderCommand->add_option("-o,--output", render.output,
-                            "the picture, .svg or .png (default: the source's name with .svg)");
+  addPathOption(*renderCommand, "SOURCE", render.source, "a .jwc drawing or a .sfc file")
+      ->required();
+  addPathOption(*renderCommand, "-o,--output", render.output,
+                "the picture, .svg or .png (default: the source's name with .svg)");
   renderCommand
       ->add_option("--width", render.widthPx, "the picture's width in pixels (PNG default 2000)")
       ->check(CLI::Range(plovik::cli::kMinRenderWidth, plovik::cli::kMaxRenderWidth));
@@ -99,10 +103,13 @@ int main(int argc, char** argv) {
   std::vector<std::filesystem::path> checkFiles;
   CLI::App* check = app.add_subcommand(
       "check", "List what a strict SFC reader or the delivery check would refuse, by line");
-  check->add_option("FILE", checkFiles, "one or more .sfc files")->required();
+  addPathOption(*check, "FILE", checkFiles, "one or more .sfc files")->required();
 
+  std::vector<char*> argv;
+  argv.reserve(arguments.size());
+  for (std::string& argument : arguments) argv.push_back(argument.data());
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::ParseError& e) {
     const int status = app.exit(e);
     return status == 0 ? 0 : kUsageError;
@@ -135,9 +142,23 @@ int main(int argc, char** argv) {
     std::cerr << app.help();
     return kUsageError;
   }
-  options.progressBar = ::isatty(STDERR_FILENO) == 1;
+  options.progressBar = plovik::platform::standardErrorIsTerminal();
   return shortOfMemoryTold(options.source, std::cerr, [&] {
     return plovik::cli::runConvert(options, plovik::app::processEnvironment(), std::cout,
                                    std::cerr);
   });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plovik::platform::prepareConsole();
+  const int status = run(plovik::platform::commandLineArguments(argc, argv));
+  // A console opened for this run alone (a folder dropped on the program in the Explorer)
+  // closes with it: it waits for a key, so its messages can be read.
+  if (plovik::platform::ownsConsole()) {
+    std::cerr << plovik::msg::kPressAKey << std::endl;
+    plovik::platform::waitForKey();
+  }
+  return status;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/platform.h"
 #include "common/staged_files.h"
 
 namespace plovik {
@@ -53,7 +54,7 @@ class AtomicFileWriter {
   [[nodiscard]] std::error_code commit();
 
   /// After a successful `open`: whether the temporary file has no name in the folder.
-  bool unnamed() const { return fd_ >= 0 && temp_.empty(); }
+  bool unnamed() const { return file_ != platform::kNoFile && temp_.empty(); }
 
  private:
   void discard();
@@ -63,7 +64,7 @@ class AtomicFileWriter {
   TemporaryFile kind_;
   StagedFiles* staging_;
   std::filesystem::path temp_;  // empty while the temporary file has no name
-  int fd_ = -1;
+  platform::FileHandle file_ = platform::kNoFile;
   bool exists_ = false;
   unsigned mode_ = 0;          // permission bits of the file replaced
   std::size_t written_ = 0;    // bytes in the temporary file

@@ -1,20 +1,14 @@
 // Files read whole into memory, in parts on several threads when large, or by position.
 #include "common/file_reader.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
 
-#include "common/last_error.h"
 #include "common/parallel.h"
+#include "common/platform.h"
 
 namespace plovik {
 
@@ -52,7 +46,7 @@ FileBytes::~FileBytes() {
 void FileBytes::release() {
   if (data_ != nullptr) {
     if (mapped_) {
-      ::munmap(data_, capacity_);
+      platform::unmapMemory(data_, capacity_);
     } else {
       delete[] data_;
     }
@@ -67,11 +61,7 @@ bool FileBytes::grow(std::size_t capacity) {
   bool mapped = false;
   if (capacity >= kMappedFrom) {
     capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p != MAP_FAILED) {
-#ifdef MADV_HUGEPAGE
-      ::madvise(p, capacity, MADV_HUGEPAGE);  // a hint; plain pages when refused
-#endif
+    if (void* p = platform::mapMemory(capacity)) {
       data = static_cast<char*>(p);
       mapped = true;
     }
@@ -92,43 +82,39 @@ bool FileBytes::grow(std::size_t capacity) {
 
 namespace {
 
-// Opens a file that is not a folder for reading; -1 (and `ec`) when it cannot be. `expectedSize`
-// is the size the file says it has, `regular` whether it is a plain file (whose size holds).
-int openForReading(const std::filesystem::path& path, std::size_t& expectedSize, bool& regular,
-                   std::error_code& ec) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    ec = lastError();
-    return -1;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ec = S_ISDIR(info.st_mode) ? std::make_error_code(std::errc::is_a_directory) : lastError();
-    ::close(fd);
-    return -1;
-  }
-  regular = S_ISREG(info.st_mode);
-  expectedSize = static_cast<std::size_t>(regular && info.st_size > 0 ? info.st_size : 0);
-  return fd;
+using platform::FileHandle;
+using platform::kNoFile;
+
+// Opens a file that is not a folder for reading; kNoFile (and `ec`) when it cannot be.
+// `expectedSize` is the size the file says it has, `regular` whether it is a plain file (whose
+// size holds).
+FileHandle openForReading(const std::filesystem::path& path, std::size_t& expectedSize,
+                          bool& regular, std::error_code& ec) {
+  FileHandle file = kNoFile;
+  platform::FileStatus status;
+  ec = platform::openForReading(path, file, status);
+  if (ec) return kNoFile;
+  regular = status.regular;
+  expectedSize = static_cast<std::size_t>(status.size);
+  return file;
 }
 
 // Reads a file that tells no size beforehand on from `filled` bytes, as far as `unsized` lets
 // it: `room(n)` makes room for n more bytes past `filled` and gives where they go, or null when
 // no memory is left; `bytes()` is what has been read.
 template <typename Room, typename Bytes>
-std::error_code readUnsized(int fd, std::size_t& filled, const UnsizedReading& unsized, Room room,
-                            Bytes bytes) {
+std::error_code readUnsized(FileHandle file, std::size_t& filled, const UnsizedReading& unsized,
+                            Room room, Bytes bytes) {
   constexpr std::size_t kFirstStep = std::size_t{64} << 10;
   for (;;) {
     // One byte past the bound tells a file that goes on from one that ends there.
     const std::size_t want = std::min(std::max(filled, kFirstStep), unsized.most + 1 - filled);
     char* at = room(want);
     if (at == nullptr) return std::make_error_code(std::errc::not_enough_memory);
-    const ssize_t n = ::read(fd, at, want);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return lastError();
+    std::size_t n = 0;
+    if (const std::error_code ec = platform::readSome(file, at, want, n)) return ec;
     if (n == 0) return {};
-    filled += static_cast<std::size_t>(n);
+    filled += n;
     if (filled > unsized.most) {
       filled = unsized.most;
       return std::make_error_code(std::errc::file_too_large);
@@ -143,13 +129,13 @@ std::error_code readUnsized(int fd, std::size_t& filled, const UnsizedReading& u
 }  // namespace
 
 FileReader::~FileReader() {
-  if (fd_ >= 0) ::close(fd_);
+  if (file_ != kNoFile) (void)platform::closeFile(file_);
 }
 
 std::error_code FileReader::open(const std::filesystem::path& path) {
-  if (fd_ >= 0) return std::make_error_code(std::errc::file_exists);
+  if (file_ != kNoFile) return std::make_error_code(std::errc::file_exists);
   std::error_code ec;
-  fd_ = openForReading(path, size_, sized_, ec);
+  file_ = openForReading(path, size_, sized_, ec);
   readTo_ = 0;
   return ec;
 }
@@ -157,19 +143,17 @@ std::error_code FileReader::open(const std::filesystem::path& path) {
 std::error_code FileReader::readAt(std::size_t offset, char* out, std::size_t count,
                                    std::size_t& got) {
   got = 0;
-  if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+  if (file_ == kNoFile) return std::make_error_code(std::errc::bad_file_descriptor);
   // A pipe cannot be read at a position: it gives its bytes in order, once.
   if (!sized_ && offset != readTo_) return std::make_error_code(std::errc::invalid_seek);
   while (got < count) {
-    const ssize_t n = sized_
-                          ? ::pread(fd_, out + got, count - got, static_cast<off_t>(offset + got))
-                          : ::read(fd_, out + got, count - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return lastError();
-    }
+    std::size_t n = 0;
+    const std::error_code ec =
+        sized_ ? platform::readSomeAt(file_, offset + got, out + got, count - got, n)
+               : platform::readSome(file_, out + got, count - got, n);
+    if (ec) return ec;
     if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    got += n;
   }
   if (!sized_) readTo_ += got;
   return {};
@@ -181,8 +165,8 @@ bool readWholeFile(const std::filesystem::path& path, std::string& out, std::err
   ec.clear();
   std::size_t fileSize = 0;
   bool regular = false;
-  const int fd = openForReading(path, fileSize, regular, ec);
-  if (fd < 0) return false;
+  const FileHandle fd = openForReading(path, fileSize, regular, ec);
+  if (fd == kNoFile) return false;
   std::string buffer;
   std::size_t filled = 0;
   if (!regular) {
@@ -193,7 +177,7 @@ bool readWholeFile(const std::filesystem::path& path, std::string& out, std::err
           return buffer.data() + filled;
         },
         [&] { return std::string_view(buffer.data(), filled); });
-    ::close(fd);
+    (void)platform::closeFile(fd);
     buffer.resize(filled);
     out = std::move(buffer);
     if (ec && ec != std::errc::file_too_large) out.clear();
@@ -204,17 +188,16 @@ bool readWholeFile(const std::filesystem::path& path, std::string& out, std::err
   buffer.resize(fileSize + 1);
   for (;;) {
     if (filled == buffer.size()) buffer.resize(buffer.size() * 2 + 4096);
-    ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - filled);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ec = lastError();
-      ::close(fd);
+    std::size_t n = 0;
+    ec = platform::readSome(fd, buffer.data() + filled, buffer.size() - filled, n);
+    if (ec) {
+      (void)platform::closeFile(fd);
       return false;
     }
     if (n == 0) break;
-    filled += static_cast<std::size_t>(n);
+    filled += n;
   }
-  ::close(fd);
+  (void)platform::closeFile(fd);
   buffer.resize(filled);
   out = std::move(buffer);
   return true;
@@ -226,8 +209,8 @@ bool readWholeFile(const std::filesystem::path& path, FileBytes& out, std::error
   ec.clear();
   std::size_t fileSize = 0;
   bool regular = false;
-  const int fd = openForReading(path, fileSize, regular, ec);
-  if (fd < 0) return false;
+  const FileHandle fd = openForReading(path, fileSize, regular, ec);
+  if (fd == kNoFile) return false;
   if (!regular) {
     ec = readUnsized(
         fd, out.size_, unsized,
@@ -240,7 +223,7 @@ bool readWholeFile(const std::filesystem::path& path, FileBytes& out, std::error
           return out.data_ + out.size_;
         },
         [&] { return out.view(); });
-    ::close(fd);
+    (void)platform::closeFile(fd);
     if (ec && ec != std::errc::file_too_large) out.release();
     return !ec;
   }
@@ -252,46 +235,39 @@ bool readWholeFile(const std::filesystem::path& path, FileBytes& out, std::error
     const std::size_t parts = std::min<std::size_t>(threads, fileSize / (kParallelReadFrom / 2));
     const std::size_t step = (fileSize + parts - 1) / parts;
     std::vector<std::size_t> got(parts, 0);
-    std::vector<int> errors(parts, 0);
+    std::vector<std::error_code> errors(parts);
     parallelFor(parts, threads, [&](std::size_t k) {
       const std::size_t begin = k * step;
       const std::size_t count = std::min(fileSize, begin + step) - begin;
       while (got[k] < count) {
-        const ssize_t n = ::pread(fd, out.data_ + begin + got[k], count - got[k],
-                                  static_cast<off_t>(begin + got[k]));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-          errors[k] = n < 0 ? errno : 0;
-          break;
-        }
-        got[k] += static_cast<std::size_t>(n);
+        std::size_t n = 0;
+        errors[k] =
+            platform::readSomeAt(fd, begin + got[k], out.data_ + begin + got[k], count - got[k], n);
+        if (errors[k] || n == 0) break;
+        got[k] += n;
       }
     });
     std::size_t filled = 0;
     for (std::size_t k = 0; k < parts; ++k) {
-      if (errors[k] != 0 && !ec) ec = std::error_code(errors[k], std::generic_category());
+      if (errors[k] && !ec) ec = errors[k];
       filled += got[k];
     }
     // A file that shrank meanwhile is read again from its start.
-    const off_t at = filled == fileSize ? static_cast<off_t>(fileSize) : 0;
-    if (!ec && ::lseek(fd, at, SEEK_SET) != at) ec = lastError();
-    if (!ec) out.size_ = static_cast<std::size_t>(at);
+    const std::size_t at = filled == fileSize ? fileSize : 0;
+    if (!ec) ec = platform::seekTo(fd, at);
+    if (!ec) out.size_ = at;
   }
   while (!ec) {
     if (out.size_ == out.capacity_ && !out.grow(out.capacity_ * 2 + 4096)) {
       ec = std::make_error_code(std::errc::not_enough_memory);
       break;
     }
-    ssize_t n = ::read(fd, out.data_ + out.size_, out.capacity_ - out.size_);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ec = lastError();
-      break;
-    }
-    if (n == 0) break;
-    out.size_ += static_cast<std::size_t>(n);
+    std::size_t n = 0;
+    ec = platform::readSome(fd, out.data_ + out.size_, out.capacity_ - out.size_, n);
+    if (ec || n == 0) break;
+    out.size_ += n;
   }
-  ::close(fd);
+  (void)platform::closeFile(fd);
   if (ec) out.release();
   return !ec;
 }

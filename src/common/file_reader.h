@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/platform.h"
+
 namespace plovik {
 
 /// Bytes read at most from a file that tells no size beforehand (a pipe, a device, a link to
@@ -49,7 +51,7 @@ class FileBytes {
   char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
-  bool mapped_ = false;  // from mmap rather than new[]
+  bool mapped_ = false;  // from the system rather than new[]
 };
 
 /// A file open for reading by position, for a reader that takes only the parts it needs.
@@ -73,7 +75,7 @@ class FileReader {
                                        std::size_t& got);
 
  private:
-  int fd_ = -1;
+  platform::FileHandle file_ = platform::kNoFile;
   bool sized_ = false;
   std::size_t size_ = 0;
   std::size_t readTo_ = 0;  // where the reads of a file that is not sized have come to

@@ -3,11 +3,11 @@
 // costs a page fault per 2 MB, not per 4 KB.
 #pragma once
 
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <new>
 #include <vector>
+
+#include "common/platform.h"
 
 namespace plovik {
 
@@ -38,11 +38,8 @@ class LargeAllocator {
     const std::size_t bytes = n * sizeof(T);
     if (bytes >= large_detail::kMappedFrom) {
       const std::size_t size = large_detail::mappedSize(bytes);
-      void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (p == MAP_FAILED) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-      ::madvise(p, size, MADV_HUGEPAGE);  // a hint; plain pages when refused
-#endif
+      void* p = platform::mapMemory(size);
+      if (p == nullptr) throw std::bad_alloc();
       return static_cast<T*>(p);
     }
     return static_cast<T*>(::operator new(bytes));
@@ -51,7 +48,7 @@ class LargeAllocator {
   void deallocate(T* p, std::size_t n) noexcept {
     const std::size_t bytes = n * sizeof(T);
     if (bytes >= large_detail::kMappedFrom) {
-      ::munmap(p, large_detail::mappedSize(bytes));
+      platform::unmapMemory(p, large_detail::mappedSize(bytes));
     } else {
       ::operator delete(p);
     }

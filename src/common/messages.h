@@ -12,6 +12,10 @@ inline constexpr std::string_view kDamagedFile = "ファイルが壊れていま
 /// A file whose conversion, reading or check ran out of memory (or of threads to start).
 inline constexpr std::string_view kOutOfMemory = "メモリが足りません。";
 
+/// A console that was opened for the run alone (a folder dropped on the program) waits with this
+/// before it closes, so its messages can be read.
+inline constexpr std::string_view kPressAKey = "何かキーを押すと閉じます。";
+
 // JWC drawings.
 inline constexpr std::string_view kNotJwcData = "ファイルがＪＷＣ＿ＣＡＤのデータではありません。";
 // "パ" where "バ" is meant: the text users and their scripts know, kept exactly.

@@ -2,10 +2,6 @@
 // are joined in order afterwards.
 #pragma once
 
-#if __has_include(<sched.h>)
-#include <sched.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -18,6 +14,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "common/platform.h"
 
 namespace plovik {
 
@@ -38,14 +36,7 @@ class ThreadStarter {
 /// run limited to some cores, by `taskset` or a container's cpuset, starts no more threads than
 /// it has cores), else every core of the machine; at least 1.
 inline unsigned availableCores() {
-#ifdef CPU_COUNT
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
-    return static_cast<unsigned>(CPU_COUNT(&set));
-  }
-#endif
-  return std::max(1u, std::thread::hardware_concurrency());
+  return platform::availableCores();
 }
 
 /// The threads `requested` stands for: itself, or one per available core when 0.

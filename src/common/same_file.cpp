@@ -3,6 +3,8 @@
 
 #include <system_error>
 
+#include "common/platform.h"
+
 namespace plovik {
 
 namespace fs = std::filesystem;
@@ -20,7 +22,7 @@ bool samePlaceExactly(const fs::path& a, const fs::path& b) {
 
 fs::path resolvedPath(const fs::path& path) {
   std::error_code ec;
-  fs::path at = fs::absolute(path, ec);
+  fs::path at = platform::absolutePath(path, ec);
   if (ec) at = path;
   // The folders are resolved first, so a relative link target is taken from where the link
   // really lies; then the last part, as long as it is a link.

@@ -3,10 +3,12 @@
 
 #include <filesystem>
 
+#include "common/platform.h"
+
 namespace plovik {
 
 /// Whether two resolved paths name the same place. File systems that tell letter case apart
-/// compare them byte for byte; a platform whose file systems ignore case passes its own.
+/// compare them byte for byte; those of Windows ignore case (`platform::samePlace`).
 using SamePlace = bool (*)(const std::filesystem::path& a, const std::filesystem::path& b);
 
 /// Byte for byte, as the file systems of Linux compare names.
@@ -21,6 +23,6 @@ std::filesystem::path resolvedPath(const std::filesystem::path& path);
 /// existing file (a hard link to it included), or both resolve to the same place, which need not
 /// exist yet.
 bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b,
-                SamePlace samePlace = samePlaceExactly);
+                SamePlace samePlace = platform::samePlace);
 
 }  // namespace plovik

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "common/platform.h"
+
 namespace plovik {
 
 /// The calls that finish an atomic write, apart so that a test can make one of them fail or look
@@ -17,11 +19,12 @@ class CommitCalls {
  public:
   virtual ~CommitCalls() = default;
   /// fsync: the file's bytes and size on disk.
-  [[nodiscard]] virtual std::error_code syncFile(int fd);
-  /// syncfs: everything written to the file system that holds `fd` on disk.
-  [[nodiscard]] virtual std::error_code syncFileSystem(int fd);
-  /// Gives the unnamed file `fd` the name `name` (EEXIST when it is taken).
-  [[nodiscard]] virtual std::error_code link(int fd, const std::filesystem::path& name);
+  [[nodiscard]] virtual std::error_code syncFile(platform::FileHandle file);
+  /// syncfs: everything written to the file system that holds `file` on disk.
+  [[nodiscard]] virtual std::error_code syncFileSystem(platform::FileHandle file);
+  /// Gives the unnamed file `file` the name `name` (EEXIST when it is taken).
+  [[nodiscard]] virtual std::error_code link(platform::FileHandle file,
+                                             const std::filesystem::path& name);
   [[nodiscard]] virtual std::error_code rename(const std::filesystem::path& from,
                                                const std::filesystem::path& to);
 };
@@ -54,8 +57,8 @@ class StagedFiles {
   friend class AtomicFileWriter;
   friend struct StagedCommit;
   struct File {
-    int fd = -1;                 // -1 once removed
-    std::filesystem::path temp;  // empty while the file has no name
+    platform::FileHandle file = platform::kNoFile;  // kNoFile once removed
+    std::filesystem::path temp;                     // empty while the file has no name
     std::filesystem::path destination;
     bool durable = false;
   };
@@ -92,14 +95,14 @@ class ReplacedFiles {
 
   bool empty() const { return held_.empty(); }
   std::size_t size() const { return held_.size(); }
-  /// The descriptors held (O_PATH where the system has it), for looking at what they refer to.
-  std::span<const int> descriptors() const { return held_; }
+  /// The files held (O_PATH where the system has it), for looking at what they refer to.
+  std::span<const platform::FileHandle> descriptors() const { return held_; }
   /// Lets go of every file held, which gives back the space of those no longer named anywhere.
   void release();
 
  private:
   friend struct StagedCommit;
-  std::vector<int> held_;
+  std::vector<platform::FileHandle> held_;
 };
 
 /// Makes every file of `groups` durable (those not flushed already), and only when that is done

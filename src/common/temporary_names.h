@@ -2,11 +2,11 @@
 // back for the process that wrote them.
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "common/platform.h"
 
 namespace plovik {
 
@@ -17,12 +17,9 @@ namespace plovik {
 std::filesystem::path temporaryName(const std::filesystem::path& folder, unsigned attempt);
 
 /// The process that wrote the temporary file named `name`; 0 for a name not of `temporaryName`.
-pid_t writerOf(std::string_view name);
+platform::ProcessId writerOf(std::string_view name);
 
 /// The folder a destination lies in, "." for a bare name: where its temporary file goes.
 std::filesystem::path folderOf(const std::filesystem::path& destination);
-
-/// "/proc/self/fd/N": the name by which the open file `fd` is reached, an unnamed one included.
-std::string procPath(int fd);
 
 }  // namespace plovik

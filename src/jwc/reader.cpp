@@ -1,8 +1,6 @@
 // The JWC file reader: header text blocks, fixed tables, then the element sections and the pool.
 #include "jwc/reader.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +15,7 @@
 #include "common/file_reader.h"
 #include "common/messages.h"
 #include "common/number_text.h"
+#include "common/platform.h"
 #include "common/sjis.h"
 #include "jwc/file_layout.h"
 #include "jwc/little_endian.h"
@@ -39,12 +38,12 @@ class ReadBuffer {
       data_ = small_.get();
       return;
     }
-    void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
+    void* p = platform::mapMemory(size_);
+    if (p == nullptr) throw std::bad_alloc();
     data_ = static_cast<char*>(p);
   }
   ~ReadBuffer() {
-    if (!small_) ::munmap(data_, size_);
+    if (!small_) platform::unmapMemory(data_, size_);
   }
   ReadBuffer(const ReadBuffer&) = delete;
   ReadBuffer& operator=(const ReadBuffer&) = delete;

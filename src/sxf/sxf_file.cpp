@@ -8,6 +8,7 @@
 #include "common/file_reader.h"
 #include "common/messages.h"
 #include "common/parallel.h"
+#include "common/platform.h"
 #include "common/staged_files.h"
 #include "sxf/header.h"
 #include "sxf/keywords.h"
@@ -22,7 +23,7 @@ namespace {
 SxfTimeStamp localNow() {
   const std::time_t now = std::time(nullptr);
   std::tm t{};
-  localtime_r(&now, &t);
+  platform::localTime(now, t);
   return SxfTimeStamp{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
 }
 

@@ -8,6 +8,7 @@
 #include "common/atomic_file.h"
 #include "common/messages.h"
 #include "support/endless_pipe.h"
+#include "support/system_calls.h"
 #include "support/temp_dir.h"
 
 namespace plovik::app {
@@ -169,6 +170,7 @@ TEST_F(ConfigFileTest, DamagedFileGivesTheDefaultsAndSaysSo) {
 // A configuration that is a pipe fed without end, or a link to a device that never ends, is read
 // until it holds a whole configuration and no further.
 TEST_F(ConfigFileTest, EndlessFileIsReadAsFarAsAWholeConfiguration) {
+  if (test::zeroDevice().empty()) GTEST_SKIP() << "no pipe or device can stand in a folder here";
   {
     const test::EndlessPipe pipe(dir_ / "PLOVIK.CFG", encodeConfig(distinctive()),
                                  std::string(4096, '\xff'));
@@ -176,7 +178,7 @@ TEST_F(ConfigFileTest, EndlessFileIsReadAsFarAsAWholeConfiguration) {
     ASSERT_EQ(loadConfig(dir_, c), ConfigLoadStatus::kLoaded);
     expectSameStored(c, distinctive());
   }
-  std::filesystem::create_symlink("/dev/zero", dir_ / "PLOVIK.CFG");
+  std::filesystem::create_symlink(test::zeroDevice(), dir_ / "PLOVIK.CFG");
   ProgramConfig c = distinctive();
   ASSERT_EQ(loadConfig(dir_, c), ConfigLoadStatus::kLoaded);
   EXPECT_EQ(c.savedSuffix, "");
@@ -211,6 +213,7 @@ TEST_F(ConfigFileTest, RunConfigurationComesFromTheInstallDirectory) {
   fs::create_directories(dir_ / "damaged");
   ASSERT_FALSE(writeFileAtomically(dir_ / "damaged" / "PLOVIK.CFG", "\x01\x02"));
   using Env = std::map<std::string, std::string>;
+  const auto [perUserVariable, perUser] = test::perUserFolder(dir_ / "xdg");
   // clang-format off
   const struct {
     const char* what; Env env; bool refused; bool stored; fs::path file; std::string_view message;
@@ -221,8 +224,8 @@ TEST_F(ConfigFileTest, RunConfigurationComesFromTheInstallDirectory) {
        dir_ / "damaged" / "PLOVIK.CFG", msg::kDamagedFile},
       {"no folder", {{"PLOVIK_DIR", (dir_ / "gone").string()}},    true,  false, "",
        msg::kCannotSetCurrentDir},
-      {"per user",  {{"XDG_CONFIG_HOME", (dir_ / "xdg").string()}}, false, false,
-       dir_ / "xdg" / "plovik" / "PLOVIK.CFG", ""},
+      {"per user",  {{perUserVariable, (dir_ / "xdg").string()}}, false, false,
+       perUser / "PLOVIK.CFG", ""},
       {"no home",   {{"PLOVIK_DIR", ""}},                        false, false, "", ""},
   };
   // clang-format on

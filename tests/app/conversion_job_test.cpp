@@ -81,7 +81,7 @@ TEST_F(ConversionJobTest, SettingsFilesAreTakenOnlyWhenTheyCanBeUsed) {
   jwc2sfc::ManualRunValues values;
   values.dimPointColour = 9;
   const std::string st1 = jwc2sfc::encodeSt1(values);
-  const fs::path kRegress = fs::path(PLOVIK_FIXTURES_DIR) / "regress/settings";
+  const fs::path kRegress = fs::path(PLOVIK_FIXTURES_DIR) / "regress" / "settings";
   sfc2jwc::SfcToJwcSettings tables;
   tables.otherTextKind = 4;
   sfc2jwc::ColourRowPens rows{};
@@ -229,21 +229,21 @@ TEST_F(ConversionJobTest, FolderRunsCommitTheOutputsOfBothWritersTogether) {
     return listener.lines;
   };
   EXPECT_EQ(run(Direction::kSfcToJwc, "in", "jwc", 0),
-            (std::vector<std::string>{"a.sfc: " + (dir_ / "jwc/a.jwc").string() +
+            (std::vector<std::string>{"a.sfc: " + (dir_ / "jwc" / "a.jwc").string() +
                                           ": ファイルが開けません。 (" + ioError + ")",
                                       "a.sfc failed", "b.sfc ok"}));
-  EXPECT_EQ(contents(dir_ / "jwc/a.jwc"), "old drawing");
-  EXPECT_EQ(contents(dir_ / "jwc/b.jwc").rfind("jw_cad(c)data", 0), 0u);
+  EXPECT_EQ(contents(dir_ / "jwc" / "a.jwc"), "old drawing");
+  EXPECT_EQ(contents(dir_ / "jwc" / "b.jwc").rfind("jw_cad(c)data", 0), 0u);
   EXPECT_EQ(run(Direction::kSfcToJwc, "in", "jwc", -1),
             (std::vector<std::string>{"a.sfc ok", "b.sfc ok"}));
 
   EXPECT_EQ(run(Direction::kJwcToSfc, "jwc", "sfc", 1),
             (std::vector<std::string>{"a.jwc ok",
-                                      "b.jwc: " + (dir_ / "sfc/b.sfc").string() +
+                                      "b.jwc: " + (dir_ / "sfc" / "b.sfc").string() +
                                           ": ファイルオープンエラー。 (" + ioError + ")",
                                       "b.jwc failed"}));
-  EXPECT_EQ(contents(dir_ / "sfc/b.sfc"), "old sfc");
-  EXPECT_EQ(contents(dir_ / "sfc/a.sfc").rfind("ISO-10303-21;", 0), 0u);
+  EXPECT_EQ(contents(dir_ / "sfc" / "b.sfc"), "old sfc");
+  EXPECT_EQ(contents(dir_ / "sfc" / "a.sfc").rfind("ISO-10303-21;", 0), 0u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "sfc"), fs::directory_iterator()), 2);
 
   ConversionRequest single;
@@ -259,7 +259,7 @@ TEST_F(ConversionJobTest, FolderRunsCommitTheOutputsOfBothWritersTogether) {
   ASSERT_TRUE(items.has_value());
   EXPECT_EQ(runPlannedConversion(single, *items, job.pipelines(), listener, &calls).failed, 0u);
   EXPECT_EQ(calls.calls(Step::kRename), 0);
-  EXPECT_EQ(contents(dir_ / "sfc/b.sfc").rfind("ISO-10303-21;", 0), 0u);
+  EXPECT_EQ(contents(dir_ / "sfc" / "b.sfc").rfind("ISO-10303-21;", 0), 0u);
 }
 
 TEST(ClockFromEnvironmentTest, OnlyWholeSecondsFixTheTimeStamp) {

@@ -1,9 +1,6 @@
 #include "app/driver.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,8 +19,10 @@
 #include "common/atomic_file.h"
 #include "common/file_reader.h"
 #include "common/messages.h"
+#include "common/utf8_path.h"
 #include "support/faulty_commit.h"
 #include "support/refusing_threads.h"
+#include "support/system_calls.h"
 #include "support/temp_dir.h"
 
 namespace plovik::app {
@@ -166,10 +165,15 @@ TEST_F(DriverTest, FolderRunTakesOnlyFilesWithTheSourceExtensionSortedByName) {
     put(name, kMagic);
   }
   fs::create_directories(src_ / "folder.jwc");
-  fs::create_symlink(src_ / "b.jwc", src_ / "link.jwc");
+  // A link to a drawing is one, where links can be made.
+  std::vector<std::string> expected{"A.JWC", "b.jwc", "c.Jwc", "plan.a.jwc"};
+  if (test::linksOffered()) {
+    fs::create_symlink(src_ / "b.jwc", src_ / "link.jwc");
+    expected.insert(expected.begin() + 3, "link.jwc");
+  }
   std::vector<std::string> names;
   ASSERT_TRUE(findSourceFiles(src_, Direction::kJwcToSfc, names));
-  EXPECT_EQ(names, (std::vector<std::string>{"A.JWC", "b.jwc", "c.Jwc", "link.jwc", "plan.a.jwc"}));
+  EXPECT_EQ(names, expected);
   ASSERT_TRUE(findSourceFiles(src_, Direction::kSfcToJwc, names));
   EXPECT_EQ(names, std::vector<std::string>{"x.sfc"});
   EXPECT_FALSE(findSourceFiles(src_ / "missing", Direction::kJwcToSfc, names));
@@ -239,7 +243,7 @@ TEST_F(DriverTest, FolderChecks) {
       {"/",              dst_,  false},   // one character, although it is a folder
       {src_,             "x",   false},
       {src_,             "",    false},
-      {src_,             "\xe5\x9b\xb3", false},  // one character in three bytes
+      {src_,             pathFromUtf8("\xe5\x9b\xb3"), false},  // one character in three bytes
       {src_,             "ab",  true},    // two characters do; the writes then fail
       {src_ / "missing", dst_,  false},   // not passed off as a folder without drawings
   };
@@ -259,9 +263,7 @@ TEST_F(DriverTest, FolderChecks) {
 // A run that was killed while writing left a temporary file; the next run in the folder
 // removes it.
 TEST_F(DriverTest, RunRemovesTheTemporaryFilesOfKilledRuns) {
-  const pid_t ended = ::fork();
-  if (ended == 0) ::_exit(0);
-  ::waitpid(ended, nullptr, 0);
+  const platform::ProcessId ended = test::endedProcess();
   const fs::path stale = dst_ / (".plovik-" + std::to_string(ended) + "-7-7-0.tmp");
   ASSERT_FALSE(writeFileAtomically(stale, "half a drawing"));
   put("a.jwc", kMagic);
@@ -289,7 +291,7 @@ TEST_F(DriverTest, DestinationThatTakesNoFileIsFoundBeforeTheRun) {
   // A folder in which no file can be made, even by root.
   EXPECT_TRUE(destinationFolderError("/proc"));
   // Root writes into any folder whatever its permission bits.
-  if (::geteuid() != 0) {
+  if (test::permissionBitsBind()) {
     fs::permissions(dst_, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(destinationFolderError(dst_), std::errc::permission_denied);
     fs::permissions(dst_, fs::perms::owner_all);
@@ -499,6 +501,7 @@ TEST_F(DriverTest, SecondSourceOfTheSameOutputIsRefused) {
   put("slow.JWC", std::string(kMagic) + "upper");
   put("slow.jwc", std::string(kMagic) + "lower");
   put("t.jwc", kMagic);
+  if (!test::namesTellCaseApart()) GTEST_SKIP() << "no two names that differ only in case here";
   pipelines_.jwcToSfc = [](const fs::path& in, const fs::path& out, Reporter& r, FileRecord& record,
                            StagedFiles* staging) {
     if (in.filename() == "slow.JWC") std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -727,6 +730,7 @@ TEST_F(DriverTest, OutputsFromTheFileThatThrewOnAreNotPutInPlace) {
 // renames replaced until they are let go of; a folder of many more files than the process may
 // open still converts whole, also over old outputs and with descriptors open before the run.
 TEST_F(DriverTest, FolderOfMoreFilesThanDescriptorsConverts) {
+  if (!test::forksChildren()) GTEST_SKIP() << "no limit of open files to run under";
   constexpr int kFiles = 150;
   for (int i = 0; i < kFiles; ++i) put("f" + std::to_string(1000 + i) + ".jwc", kMagic);
   // clang-format off
@@ -742,25 +746,15 @@ TEST_F(DriverTest, FolderOfMoreFilesThanDescriptorsConverts) {
     for (int i = 0; c.oldOutputs && i < kFiles; ++i) {
       ASSERT_FALSE(writeFileAtomically(dst_ / ("f" + std::to_string(1000 + i) + ".sfc"), "old"));
     }
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const rlimit limit{48, 48};
-      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(2);
-      for (int i = 0; i < c.openBefore; ++i) {
-        if (::dup(0) < 0) ::_exit(3);
-      }
+    EXPECT_TRUE(test::runInChild([&] {
+      if (!test::limitOpenFiles(48) || !test::openSpareDescriptors(c.openBefore)) return false;
       ConversionRequest request = folderRequest();
       request.jobs = 8;
       test::FaultyCommitCalls calls;
       const RunResult result = run(request, calls);
-      ::_exit(result.failed == 0 && calls.calls(test::FaultyCommitCalls::Step::kRename) == kFiles
-                  ? 0
-                  : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << c.oldOutputs << ' ' << c.openBefore;
+      return result.failed == 0 && calls.calls(test::FaultyCommitCalls::Step::kRename) == kFiles;
+    })) << c.oldOutputs
+        << ' ' << c.openBefore;
     EXPECT_EQ(entries(dst_), static_cast<std::size_t>(kFiles));
     EXPECT_EQ(contents(dst_ / "f1000.sfc"), "SFC of " + std::string(kMagic));
   }

@@ -1,8 +1,6 @@
 #include "app/memory_reuse.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -16,24 +14,18 @@
 #include <thread>
 #include <vector>
 
+#include "support/system_calls.h"
+
 namespace plovik::app {
 namespace {
 
-// Runs `child` in a child process, so the tests around it keep the allocator as it was; whether
-// it returned true there.
-template <typename Child>
-bool inChild(Child&& child) {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(child() ? 0 : 1);
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+// In a child process, so the tests around it keep the allocator as it was.
+using test::runInChild;
 
 // The sanitizers' allocator has no thresholds and no heaps to limit.
 TEST(MemoryReuseTest, TheCLibrarysAllocatorTakesEverySetting) {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-  EXPECT_TRUE(inChild([] {
+  EXPECT_TRUE(runInChild([] {
     return suitAllocatorToRun(64, 0) && suitAllocatorToRun(1, 0) && suitAllocatorToRun(0, 4);
   }));
 #else
@@ -71,7 +63,7 @@ TEST(MemoryReuseTest, ThreadsShareTheHeapsOfTheFilesConvertedAtOnce) {
     std::size_t heaps;
   };
   for (const Row& row : {Row{1, 0, 2}, Row{16, 3, 4}, Row{2, 8, 3}}) {
-    EXPECT_TRUE(inChild([&] {
+    EXPECT_TRUE(runInChild([&] {
       const std::size_t before = heapCount();
       suitAllocatorToRun(row.files, row.jobs);
       constexpr int kThreads = 8;

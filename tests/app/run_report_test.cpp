@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/conversion_job.h"
@@ -15,6 +16,7 @@
 #include "common/file_reader.h"
 #include "common/messages.h"
 #include "common/sjis.h"
+#include "common/utf8_path.h"
 #include "jwc/writer.h"
 #include "support/temp_dir.h"
 
@@ -200,7 +202,12 @@ TEST(RunReportJsonTest, FieldsOfEachFile) {
   library.reason = "\x95\x94\x89\xae \"x\"\\";  // 部屋 in Shift_JIS, a quote and a backslash
   done.notes.push_back(library);
   FileReport failed;
-  failed.source = "/in/b\xff.sfc";  // a byte no UTF-8 holds
+  // A name of bytes may hold one that no UTF-8 holds, shown as U+FFFD; a wide (Windows) name
+  // cannot, and its other characters are kept.
+  constexpr bool kNamesOfBytes = std::is_same_v<std::filesystem::path::value_type, char>;
+  failed.source =
+      kNamesOfBytes ? std::filesystem::path("/in/b\xff.sfc") : pathFromUtf8("/in/b\xC3\xBF.sfc");
+  const std::string shownName = kNamesOfBytes ? "b\xEF\xBF\xBD.sfc" : "b\xC3\xBF.sfc";
   failed.output = "/out/b.jwc";
   failed.direction = Direction::kSfcToJwc;
   failed.messages = {std::string(msg::kFileOpenError)};
@@ -223,16 +230,18 @@ TEST(RunReportJsonTest, FieldsOfEachFile) {
             "    ]\n"
             "  },\n"
             "  {\n"
-            "    \"source\": \"/in/b\xEF\xBF\xBD.sfc\",\n"
-            "    \"output\": \"/out/b.jwc\",\n"
-            "    \"direction\": \"sfc-to-jwc\",\n"
-            "    \"status\": \"failed\",\n"
-            "    \"messages\": [\"ファイルオープンエラー。\"],\n"
-            "    \"read\": {},\n"
-            "    \"written\": {},\n"
-            "    \"notes\": []\n"
-            "  }\n"
-            "]\n");
+            "    \"source\": \"/in/" +
+                shownName +
+                "\",\n"
+                "    \"output\": \"/out/b.jwc\",\n"
+                "    \"direction\": \"sfc-to-jwc\",\n"
+                "    \"status\": \"failed\",\n"
+                "    \"messages\": [\"ファイルオープンエラー。\"],\n"
+                "    \"read\": {},\n"
+                "    \"written\": {},\n"
+                "    \"notes\": []\n"
+                "  }\n"
+                "]\n");
   EXPECT_EQ(runReportJson(RunReport{}), "[]\n");
 }
 

@@ -273,7 +273,7 @@ TEST(SfcToJwcFileTest, UnreadableSheetKeepsItsFeaturesAndIsReportedWithTheBlocks
 }
 
 TEST(SfcToJwcFileTest, NulByteInATextBecomesASpaceAndIsNoted) {
-  const fs::path out = sfc2jwc::testing::scratchDir("nul") / "nul.jwc";
+  const fs::path out = sfc2jwc::testing::scratchDir("nul-byte") / "nul-byte.jwc";
   Converted c;
   convert(c, kRegressDir / "nul-byte-in-a-text.sfc", out);
   ASSERT_TRUE(c.ok) << c.notes.str();

@@ -34,10 +34,10 @@ using test::writeSmallDrawing;
 // refused as an output over its source is: nothing is converted and every file stays as it was.
 TEST_F(PlovikCliTest, ReportIsNeverWrittenOverAFileOfTheRun) {
   fs::create_directories(dir_ / "in");
-  const fs::path jwc = writeSmallDrawing(dir_ / "in/a.jwc");
-  writeSmallDrawing(dir_ / "in/b.jwc");
+  const fs::path jwc = writeSmallDrawing(dir_ / "in" / "a.jwc");
+  writeSmallDrawing(dir_ / "in" / "b.jwc");
   const std::string drawing = contents(jwc);
-  ASSERT_FALSE(writeFileAtomically(dir_ / "in/a.sfc", "old output"));
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in" / "a.sfc", "old output"));
   ASSERT_TRUE(jwc2sfc::writeSt1File(dir_ / "manual.st1", {}));
   const std::string settings = contents(dir_ / "manual.st1");
   fs::create_directory_symlink("in", dir_ / "linked");
@@ -46,20 +46,20 @@ TEST_F(PlovikCliTest, ReportIsNeverWrittenOverAFileOfTheRun) {
   fs::create_hard_link(jwc, dir_ / "hard-link");
 
   const std::string file = jwc.string(), folder = (dir_ / "in").string();
-  const std::string output = (dir_ / "in/a.sfc").string();
+  const std::string output = (dir_ / "in" / "a.sfc").string();
   // clang-format off
   const struct { std::vector<std::string> args; fs::path report; } cases[] = {
       {{file, "-o", output},                            jwc},
-      {{file, "-o", output},                            dir_ / "in/a.sfc"},
-      {{file},                                          dir_ / "in/../in/./a.sfc"},
-      {{file},                                          dir_ / "linked/a.jwc"},
+      {{file, "-o", output},                            dir_ / "in" / "a.sfc"},
+      {{file},                                          dir_ / "in" / ".." / "in" / "." / "a.sfc"},
+      {{file},                                          dir_ / "linked" / "a.jwc"},
       {{file},                                          dir_ / "to-source"},
       {{file},                                          dir_ / "hard-link"},
-      {{file},                                          dir_ / "install/PLOVIK.CFG"},
+      {{file},                                          dir_ / "install" / "PLOVIK.CFG"},
       {{file, "--st1", (dir_ / "manual.st1").string()}, dir_ / "manual.st1"},
-      {{folder},                                        dir_ / "in/b.jwc"},
+      {{folder},                                        dir_ / "in" / "b.jwc"},
       {{folder},                                        dir_ / "to-new-output"},
-      {{folder, "-o", folder},                          dir_ / "linked/b.sfc"},
+      {{folder, "-o", folder},                          dir_ / "linked" / "b.sfc"},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -70,16 +70,17 @@ TEST_F(PlovikCliTest, ReportIsNeverWrittenOverAFileOfTheRun) {
     EXPECT_EQ(run.err, "plovik: " + c.report.string() + ": ファイル名エラー。\n") << c.report;
     EXPECT_EQ(run.out, "") << c.report;
     EXPECT_EQ(contents(jwc), drawing) << c.report;
-    EXPECT_EQ(contents(dir_ / "in/a.sfc"), "old output") << c.report;
-    EXPECT_FALSE(fs::exists(dir_ / "in/b.sfc")) << c.report;
+    EXPECT_EQ(contents(dir_ / "in" / "a.sfc"), "old output") << c.report;
+    EXPECT_FALSE(fs::exists(dir_ / "in" / "b.sfc")) << c.report;
     EXPECT_EQ(contents(dir_ / "manual.st1"), settings) << c.report;
   }
 
   // Beside them, the report is written.
-  const Result run = plovik({file, "--report", (dir_ / "in/a.json").string()});
+  const Result run = plovik({file, "--report", (dir_ / "in" / "a.json").string()});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(contents(dir_ / "in/a.json").find("\"source\": \"" + file + "\""), std::string::npos);
-  EXPECT_NE(contents(dir_ / "in/a.sfc"), "old output");
+  EXPECT_NE(contents(dir_ / "in" / "a.json").find("\"source\": \"" + file + "\""),
+            std::string::npos);
+  EXPECT_NE(contents(dir_ / "in" / "a.sfc"), "old output");
 }
 
 // Drawings, SFC files and settings files that are links to a device that never ends, or pipes fed
@@ -88,16 +89,16 @@ TEST_F(PlovikCliTest, ReportIsNeverWrittenOverAFileOfTheRun) {
 TEST_F(PlovikCliTest, EndlessInputsAreReadOnlyAsFarAsTheirFormatNeeds) {
   fs::create_directories(dir_ / "j");
   fs::create_directories(dir_ / "s");
-  fs::create_symlink("/dev/zero", dir_ / "j/zero.jwc");
-  fs::create_symlink("/dev/zero", dir_ / "s/zero.sfc");
+  fs::create_symlink("/dev/zero", dir_ / "j" / "zero.jwc");
+  fs::create_symlink("/dev/zero", dir_ / "s" / "zero.sfc");
   fs::create_symlink("/dev/zero", dir_ / "zero.st1");
   fs::create_symlink("/dev/zero", dir_ / "zero.st2");
   const fs::path jwc = writeSmallDrawing(dir_ / "small.jwc");
   ASSERT_EQ(plovik({jwc.string(), "-q"}).status, 0);
   const fs::path sfc = dir_ / "small.sfc";
   const std::string drawing = contents(jwc), converted = contents(sfc);
-  const std::string zeroJwc = (dir_ / "j/zero.jwc").string(),
-                    zeroSfc = (dir_ / "s/zero.sfc").string();
+  const std::string zeroJwc = (dir_ / "j" / "zero.jwc").string(),
+                    zeroSfc = (dir_ / "s" / "zero.sfc").string();
   const std::string notJwc = "ファイルがＪＷＣ＿ＣＡＤのデータではありません。";
   const std::string notSfcLine =
       "SXFopen_part21 : 1002 : not an SFC file (no ISO-10303-21 header in feature_mode): ";
@@ -117,7 +118,7 @@ TEST_F(PlovikCliTest, EndlessInputsAreReadOnlyAsFarAsTheirFormatNeeds) {
                             "CIRCLE : 3 : element without a positive radius skipped\n"
                             "ARC : 2 : element without a positive radius skipped\n"
                             "ELLIPSE : 1 : element without a positive radius skipped\n" + finished},
-      {{sfc.string(), "-q", "-o", (dir_ / "j/back.jwc").string(), "--st2",
+      {{sfc.string(), "-q", "-o", (dir_ / "j" / "back.jwc").string(), "--st2",
         (dir_ / "zero.st2").string()},
                             0, "", finished},
   };
@@ -133,33 +134,35 @@ TEST_F(PlovikCliTest, EndlessInputsAreReadOnlyAsFarAsTheirFormatNeeds) {
   // declares more than any such file is read to is damaged at once; settings are their values.
   fs::create_directories(dir_ / "p");
   {
-    const EndlessPipe pipe(dir_ / "p/a.jwc", drawing, std::string(4096, '\0'));
-    const Result run = plovik({pipe.path().string(), "-o", (dir_ / "p/small.sfc").string(), "-q"});
+    const EndlessPipe pipe(dir_ / "p" / "a.jwc", drawing, std::string(4096, '\0'));
+    const Result run =
+        plovik({pipe.path().string(), "-o", (dir_ / "p" / "small.sfc").string(), "-q"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(contents(dir_ / "p/small.sfc"), converted);
+    EXPECT_EQ(contents(dir_ / "p" / "small.sfc"), converted);
   }
   {
     std::string huge = drawing.substr(0, 2421);
     huge.replace(200, 14, "50000000,2,0,0");  // header block 2: 50 million lines
     huge[214] = '\0';
-    const EndlessPipe pipe(dir_ / "p/huge.jwc", huge, std::string(4096, '\0'));
-    const Result run = plovik({pipe.path().string(), "-o", (dir_ / "p/huge.sfc").string(), "-q"});
+    const EndlessPipe pipe(dir_ / "p" / "huge.jwc", huge, std::string(4096, '\0'));
+    const Result run =
+        plovik({pipe.path().string(), "-o", (dir_ / "p" / "huge.sfc").string(), "-q"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "plovik: " + pipe.path().string() + ": ファイルが壊れています。\n");
     EXPECT_LT(pipe.written(), std::size_t{1} << 20);
   }
   {
-    const EndlessPipe pipe(dir_ / "p/manual.st1", std::string(jwc2sfc::kSt1FileSize, '\0'),
+    const EndlessPipe pipe(dir_ / "p" / "manual.st1", std::string(jwc2sfc::kSt1FileSize, '\0'),
                            std::string(4096, '\x7f'));
-    const Result run = plovik({jwc.string(), "-o", (dir_ / "p/manual.sfc").string(), "-q", "--st1",
-                               pipe.path().string()});
+    const Result run = plovik({jwc.string(), "-o", (dir_ / "p" / "manual.sfc").string(), "-q",
+                               "--st1", pipe.path().string()});
     EXPECT_EQ(run.status, 0) << run.err;
   }
   {
-    const EndlessPipe pipe(dir_ / "p/b.sfc", converted, "");
-    const Result run = plovik({pipe.path().string(), "-o", (dir_ / "p/b.jwc").string(), "-q"});
+    const EndlessPipe pipe(dir_ / "p" / "b.sfc", converted, "");
+    const Result run = plovik({pipe.path().string(), "-o", (dir_ / "p" / "b.jwc").string(), "-q"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(fs::exists(dir_ / "p/b.jwc"));
+    EXPECT_TRUE(fs::exists(dir_ / "p" / "b.jwc"));
   }
 }
 
@@ -168,8 +171,8 @@ TEST_F(PlovikCliTest, EndlessInputsAreReadOnlyAsFarAsTheirFormatNeeds) {
 // middle of the output as it would there); a trial write of a few bytes afterwards would pass.
 TEST_F(PlovikCliTest, OutputThatFailsPartWayNamesTheReasonOfTheWriteThatFailed) {
   fs::create_directories(dir_ / "in");
-  writeSmallDrawing(dir_ / "in/a.jwc");
-  writeSmallDrawing(dir_ / "in/b.jwc");
+  writeSmallDrawing(dir_ / "in" / "a.jwc");
+  writeSmallDrawing(dir_ / "in" / "b.jwc");
   const auto smallFiles = [] {
     ::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of ending plovik
     const rlimit limit{1024, 1024};
@@ -179,16 +182,16 @@ TEST_F(PlovikCliTest, OutputThatFailsPartWayNamesTheReasonOfTheWriteThatFailed) 
     const Result folder = plovik(
         {(dir_ / "in").string(), "-o", (dir_ / "out").string(), "-q", "-j", jobs}, smallFiles);
     EXPECT_EQ(folder.status, 1) << jobs;
-    EXPECT_EQ(folder.err, "plovik: " + (dir_ / "out/a.sfc").string() +
+    EXPECT_EQ(folder.err, "plovik: " + (dir_ / "out" / "a.sfc").string() +
                               ": ファイルオープンエラー。 (File too large)\n" +
-                              "plovik: " + (dir_ / "out/b.sfc").string() +
+                              "plovik: " + (dir_ / "out" / "b.sfc").string() +
                               ": ファイルオープンエラー。 (File too large)\n")
         << jobs;
-    EXPECT_FALSE(fs::exists(dir_ / "out/a.sfc")) << jobs;
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "a.sfc")) << jobs;
   }
-  const Result file = plovik({(dir_ / "in/a.jwc").string()}, smallFiles);
+  const Result file = plovik({(dir_ / "in" / "a.jwc").string()}, smallFiles);
   EXPECT_EQ(file.status, 1);
-  EXPECT_EQ(file.err, "plovik: " + (dir_ / "in/a.sfc").string() +
+  EXPECT_EQ(file.err, "plovik: " + (dir_ / "in" / "a.sfc").string() +
                           ": ファイルオープンエラー。 (File too large)\n");
 }
 
@@ -221,9 +224,10 @@ TEST_F(PlovikCliTest, OldOutputThatCannotBeReplacedNamesTheReason) {
 // every file: the run is sized from what the process has left.
 TEST_F(PlovikCliTest, FolderRunKeepsToTheDescriptorsLeft) {
   fs::create_directories(dir_ / "in");
-  writeSmallDrawing(dir_ / "in/f000.jwc");
+  writeSmallDrawing(dir_ / "in" / "f000.jwc");
   for (int i = 1; i < 100; ++i) {
-    fs::copy_file(dir_ / "in/f000.jwc", dir_ / "in" / ("f" + std::to_string(1000 + i) + ".jwc"));
+    fs::copy_file(dir_ / "in" / "f000.jwc",
+                  dir_ / "in" / ("f" + std::to_string(1000 + i) + ".jwc"));
   }
   const auto fewDescriptors = [] {
     const rlimit limit{32, 32};

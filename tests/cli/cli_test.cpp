@@ -15,6 +15,7 @@
 #include "convert/sfc2jwc/st2.h"
 #include "jwc/writer.h"
 #include "support/sfc_text.h"
+#include "support/system_calls.h"
 
 namespace plovik {
 namespace {
@@ -25,6 +26,16 @@ using test::kFinished;
 using test::PlovikCliTest;
 using test::Result;
 using test::writeSmallDrawing;
+
+// A path as a JSON string holds it: backslashes and quotes escaped.
+std::string jsonText(const fs::path& path) {
+  std::string text;
+  for (const char c : path.string()) {
+    if (c == '\\' || c == '"') text += '\\';
+    text += c;
+  }
+  return text;
+}
 
 TEST_F(PlovikCliTest, InfoListsTheDrawing) {
   const fs::path file = writeSmallDrawing(dir_ / "small.jwc");
@@ -63,7 +74,7 @@ TEST_F(PlovikCliTest, RefusedFilesPrintTheReadersMessage) {
   // clang-format off
   const struct { fs::path file; std::string message; } cases[] = {
       {notJwc, "ファイルがＪＷＣ＿ＣＡＤのデータではありません。"},
-      {dir_ / "missing.jwc", "ファイルが開けません。 (No such file or directory)"},
+      {dir_ / "missing.jwc", "ファイルが開けません。 (" + test::reason(test::Failure::kNoFile) + ")"},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -123,26 +134,26 @@ TEST_F(PlovikCliTest, ConvertsOneDrawingBesideItAndNamesWhereElse) {
   fs::create_directories(dir_ / "out");
   run = plovik({file.string(), "-o", (dir_ / "out").string()});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(contents(dir_ / "out/small.sfc"), sfc);
-  run = plovik({file.string(), "-o", (dir_ / "out/named.sfc").string()});
+  EXPECT_EQ(contents(dir_ / "out" / "small.sfc"), sfc);
+  run = plovik({file.string(), "-o", (dir_ / "out" / "named.sfc").string()});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(contents(dir_ / "out/named.sfc"), "");
+  EXPECT_NE(contents(dir_ / "out" / "named.sfc"), "");
 }
 
 TEST_F(PlovikCliTest, FolderRunGoesOnPastAFileItCannotRead) {
   fs::create_directories(dir_ / "in");
-  writeSmallDrawing(dir_ / "in/a.jwc");
-  ASSERT_FALSE(writeFileAtomically(dir_ / "in/b.jwc", "not a drawing"));
-  writeSmallDrawing(dir_ / "in/c.jwc");
-  ASSERT_FALSE(writeFileAtomically(dir_ / "in/d.txt", "ignored"));
+  writeSmallDrawing(dir_ / "in" / "a.jwc");
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in" / "b.jwc", "not a drawing"));
+  writeSmallDrawing(dir_ / "in" / "c.jwc");
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in" / "d.txt", "ignored"));
   const Result run = plovik({(dir_ / "in").string(), "-o", (dir_ / "out").string(), "-q"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "plovik: " + (dir_ / "in/b.jwc").string() +
+  EXPECT_EQ(run.err, "plovik: " + (dir_ / "in" / "b.jwc").string() +
                          ": ファイルがＪＷＣ＿ＣＡＤのデータではありません。\n");
   EXPECT_TRUE(run.out.ends_with(kFinished)) << run.out;
-  EXPECT_TRUE(fs::exists(dir_ / "out/a.sfc"));
-  EXPECT_FALSE(fs::exists(dir_ / "out/b.sfc"));
-  EXPECT_TRUE(fs::exists(dir_ / "out/c.sfc"));
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "a.sfc"));
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "b.sfc"));
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "c.sfc"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 2);
 }
 
@@ -170,25 +181,29 @@ TEST_F(PlovikCliTest, OutputThatCannotBeWrittenNamesItAndTheReason) {
   ASSERT_EQ(plovik({jwc.string()}).status, 0);
   ASSERT_FALSE(writeFileAtomically(dir_ / "plain", "a file, not a folder"));
   // clang-format off
-  const struct { fs::path source; fs::path output; const char* message; } cases[] = {
-      {jwc,                  dir_ / "plain/out.sfc", "ファイルオープンエラー。"},
-      {dir_ / "small.sfc",   dir_ / "plain/out.jwc", "ファイルが開けません。"},
+  // The SXF layer names a file on the way itself; the JWC writer gives the system's reason.
+  const struct { fs::path source; fs::path output; const char* message; std::string reason; }
+      cases[] = {
+      {jwc,                  dir_ / "plain" / "out.sfc", "ファイルオープンエラー。",
+       std::make_error_code(std::errc::not_a_directory).message()},
+      {dir_ / "small.sfc",   dir_ / "plain" / "out.jwc", "ファイルが開けません。",
+       test::reason(test::Failure::kNotAFolder)},
   };
   // clang-format on
   for (const auto& c : cases) {
     const Result run = plovik({c.source.string(), "-o", c.output.string()});
     EXPECT_EQ(run.status, 1) << c.output;
-    EXPECT_EQ(run.err, "plovik: " + c.output.string() + ": " + c.message + " (Not a directory)\n")
+    EXPECT_EQ(run.err, "plovik: " + c.output.string() + ": " + c.message + " (" + c.reason + ")\n")
         << c.output;
   }
 }
 
 TEST_F(PlovikCliTest, SuffixNamesTheOutputsAndMustStayInTheFolder) {
   fs::create_directories(dir_ / "in");
-  writeSmallDrawing(dir_ / "in/plan.jwc");
+  writeSmallDrawing(dir_ / "in" / "plan.jwc");
   Result run = plovik({(dir_ / "in").string(), "--suffix", "X"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(fs::exists(dir_ / "in/planX.sfc"));
+  EXPECT_TRUE(fs::exists(dir_ / "in" / "planX.sfc"));
   for (const char* bad : {"/", "\\", "*", "XY", "\xe5\x9b\xb3x"}) {
     run = plovik({(dir_ / "in").string(), "--suffix", bad});
     EXPECT_EQ(run.status, 2) << bad;
@@ -202,7 +217,7 @@ TEST_F(PlovikCliTest, SuffixNamesTheOutputsAndMustStayInTheFolder) {
 TEST_F(PlovikCliTest, ParallelRunWritesWhatASerialRunWrites) {
   fs::create_directories(dir_ / "in");
   for (int i = 0; i < 8; ++i) writeSmallDrawing(dir_ / "in" / ("d" + std::to_string(i) + ".jwc"));
-  ASSERT_FALSE(writeFileAtomically(dir_ / "in/bad.jwc", "jw_cad(c)data"));
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in" / "bad.jwc", "jw_cad(c)data"));
   const Result serial = plovik({(dir_ / "in").string(), "-o", (dir_ / "s").string(), "-j", "1"});
   const Result parallel = plovik({(dir_ / "in").string(), "-o", (dir_ / "p").string(), "-j", "8"});
   EXPECT_EQ(serial.status, 1);
@@ -220,52 +235,55 @@ TEST_F(PlovikCliTest, DamagedConfigurationFallsBackToTheDefaults) {
   ASSERT_EQ(plovik({file.string()}).status, 0);
   const std::string withDefaults = contents(dir_ / "small.sfc");
   fs::create_directories(dir_ / "install");
-  ASSERT_FALSE(writeFileAtomically(dir_ / "install/PLOVIK.CFG", "\x01\x02"));
+  ASSERT_FALSE(writeFileAtomically(dir_ / "install" / "PLOVIK.CFG", "\x01\x02"));
   const Result run = plovik({file.string()});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err,
-            "plovik: " + (dir_ / "install/PLOVIK.CFG").string() + ": ファイルが壊れています。\n");
+  EXPECT_EQ(run.err, "plovik: " + (dir_ / "install" / "PLOVIK.CFG").string() +
+                         ": ファイルが壊れています。\n");
   EXPECT_EQ(contents(dir_ / "small.sfc"), withDefaults);
 }
 
 TEST_F(PlovikCliTest, ConvertsSfcBackAndKeepsTheOldDrawingOfAnUnreadableFile) {
   fs::create_directories(dir_ / "in");
-  writeSmallDrawing(dir_ / "in/a.jwc");
-  ASSERT_EQ(plovik({(dir_ / "in/a.jwc").string()}).status, 0);
-  fs::remove(dir_ / "in/a.jwc");
-  ASSERT_FALSE(writeFileAtomically(dir_ / "in/b.sfc", "not an SFC file"));
-  ASSERT_FALSE(writeFileAtomically(dir_ / "in/b.jwc", "the user's own drawing"));
+  writeSmallDrawing(dir_ / "in" / "a.jwc");
+  ASSERT_EQ(plovik({(dir_ / "in" / "a.jwc").string()}).status, 0);
+  fs::remove(dir_ / "in" / "a.jwc");
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in" / "b.sfc", "not an SFC file"));
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in" / "b.jwc", "the user's own drawing"));
 
   const Result run = plovik({(dir_ / "in").string(), "--to", "jwc", "-q"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "plovik: " + (dir_ / "in/b.sfc").string() + ": ファイルオープンエラー。\n");
+  EXPECT_EQ(run.err,
+            "plovik: " + (dir_ / "in" / "b.sfc").string() + ": ファイルオープンエラー。\n");
   EXPECT_TRUE(run.out.ends_with(kFinished)) << run.out;
-  EXPECT_EQ(contents(dir_ / "in/b.jwc"), "the user's own drawing");
-  const Result info = plovik({"info", (dir_ / "in/a.jwc").string()});
+  EXPECT_EQ(contents(dir_ / "in" / "b.jwc"), "the user's own drawing");
+  const Result info = plovik({"info", (dir_ / "in" / "a.jwc").string()});
   EXPECT_EQ(info.status, 0);
   EXPECT_NE(info.out.find("title: 試験図"), std::string::npos) << info.out;
 
-  EXPECT_EQ(plovik({(dir_ / "in/a.sfc").string(), "--other-pen", "7"}).status, 2);
-  EXPECT_EQ(plovik({(dir_ / "in/a.sfc").string(), "--st2", (dir_ / "none.st2").string()}).status,
-            2);
+  EXPECT_EQ(plovik({(dir_ / "in" / "a.sfc").string(), "--other-pen", "7"}).status, 2);
+  EXPECT_EQ(
+      plovik({(dir_ / "in" / "a.sfc").string(), "--st2", (dir_ / "none.st2").string()}).status, 2);
 }
 
 // a.SFC and a.sfc both give a.jwc: the second (in byte order) is refused, naming the first,
 // instead of overwriting it with both reported as converted.
 TEST_F(PlovikCliTest, FolderRunRefusesASecondSourceOfTheSameOutput) {
+  if (!test::namesTellCaseApart()) GTEST_SKIP() << "no two names that differ only in case here";
   fs::create_directories(dir_ / "in");
-  writeSmallDrawing(dir_ / "in/x.jwc");
-  ASSERT_EQ(plovik({(dir_ / "in/x.jwc").string(), "-o", (dir_ / "in/a.SFC").string()}).status, 0);
-  fs::remove(dir_ / "in/x.jwc");
-  fs::copy_file(dir_ / "in/a.SFC", dir_ / "in/a.sfc");
+  writeSmallDrawing(dir_ / "in" / "x.jwc");
+  ASSERT_EQ(
+      plovik({(dir_ / "in" / "x.jwc").string(), "-o", (dir_ / "in" / "a.SFC").string()}).status, 0);
+  fs::remove(dir_ / "in" / "x.jwc");
+  fs::copy_file(dir_ / "in" / "a.SFC", dir_ / "in" / "a.sfc");
   for (const char* jobs : {"1", "4"}) {
-    fs::remove(dir_ / "in/a.jwc");
+    fs::remove(dir_ / "in" / "a.jwc");
     const Result run = plovik({(dir_ / "in").string(), "--to", "jwc", "-q", "-j", jobs});
     EXPECT_EQ(run.status, 1) << jobs;
-    EXPECT_EQ(run.err, "plovik: " + (dir_ / "in/a.sfc").string() +
+    EXPECT_EQ(run.err, "plovik: " + (dir_ / "in" / "a.sfc").string() +
                            ": 出力ファイル名が他の変換元と重なります: a.SFC\n")
         << jobs;
-    EXPECT_TRUE(fs::exists(dir_ / "in/a.jwc")) << jobs;
+    EXPECT_TRUE(fs::exists(dir_ / "in" / "a.jwc")) << jobs;
   }
 }
 
@@ -280,23 +298,23 @@ TEST_F(PlovikCliTest, SfcFileCutShortFailsAndWhatWasLeftOutIsToldOnStandardError
       "/*SXF\n#50 = line_feature('1','1','1','1','0.0','0.0','10.0','0.0')\nSXF*/\n";
   fs::create_directories(dir_ / "in");
   const std::string whole = test::sfcWith(tables);
-  ASSERT_FALSE(writeFileAtomically(dir_ / "in/cut.sfc", whole.substr(0, whole.size() - 30)));
-  ASSERT_FALSE(writeFileAtomically(dir_ / "in/cut.jwc", "the user's own drawing"));
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in" / "cut.sfc", whole.substr(0, whole.size() - 30)));
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in" / "cut.jwc", "the user's own drawing"));
   const std::string sheet = test::sfcWith(
       tables + "/*SXF\n#60 = drawing_sheet_feature(\\'S,'3','1','420','297')\nSXF*/\n");
-  ASSERT_FALSE(writeFileAtomically(dir_ / "in/sheet.sfc", sheet));
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in" / "sheet.sfc", sheet));
 
   const Result run = plovik({(dir_ / "in").string(), "--to", "jwc", "-q"});
   EXPECT_EQ(run.status, 1);
-  const std::string cut = "plovik: " + (dir_ / "in/cut.sfc").string() + ": ";
-  const std::string bad = "plovik: " + (dir_ / "in/sheet.sfc").string() + ": ";
+  const std::string cut = "plovik: " + (dir_ / "in" / "cut.sfc").string() + ": ";
+  const std::string bad = "plovik: " + (dir_ / "in" / "sheet.sfc").string() + ": ";
   EXPECT_EQ(run.err, cut + "ファイルが壊れています。\n" + bad +
                          "blocks that cannot be read left out: 1; the first: drawing_sheet_feature "
                          ": 2002 : unpaired string marker: #60 at byte " +
                          std::to_string(sheet.find("\\'S,")) + "\n" + bad +
                          "sheet cannot be read: its features kept on an A3 landscape sheet\n");
-  EXPECT_EQ(contents(dir_ / "in/cut.jwc"), "the user's own drawing");
-  const Result info = plovik({"info", (dir_ / "in/sheet.jwc").string()});
+  EXPECT_EQ(contents(dir_ / "in" / "cut.jwc"), "the user's own drawing");
+  const Result info = plovik({"info", (dir_ / "in" / "sheet.jwc").string()});
   EXPECT_NE(info.out.find("lines: 1"), std::string::npos) << info.out;
 }
 
@@ -499,6 +517,7 @@ TEST_F(PlovikCliTest, RenderDrawsSvgBesideTheSourceOrPngWhereAsked) {
   EXPECT_NE(svg.find("<text"), std::string::npos);
   EXPECT_NE(svg.find("居間"), std::string::npos);
 
+  if (!PLOVIK_PAINTS_PNG) GTEST_SKIP() << "this plovik is built without Qt and writes no PNG";
   run = plovik({"render", file.string(), "-o", (dir_ / "small.png").string(), "--width", "300"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");  // nothing of Qt's own setting up
@@ -556,11 +575,12 @@ TEST_F(PlovikCliTest, RenderRefusesWhatItCannotDraw) {
       {{"render"}, 2, ""},
       {{"render", missing},
        1,
-       "plovik: " + missing + ": ファイルが開けません。 (No such file or directory)\n"},
-      {{"render", file.string(), "-o", (dir_ / "none/x.svg").string()},
+       "plovik: " + missing + ": ファイルが開けません。 (" + test::reason(test::Failure::kNoFile) +
+           ")\n"},
+      {{"render", file.string(), "-o", (dir_ / "none" / "x.svg").string()},
        1,
-       "plovik: " + (dir_ / "none/x.svg").string() +
-           ": ファイルオープンエラー。 (No such file or directory)\n"},
+       "plovik: " + (dir_ / "none" / "x.svg").string() + ": ファイルオープンエラー。 (" +
+           test::reason(test::Failure::kNoFolder) + ")\n"},
   };
   for (const Case& c : cases) {
     const Result run = plovik(c.args);
@@ -575,8 +595,8 @@ TEST_F(PlovikCliTest, RenderRefusesWhatItCannotDraw) {
 
 TEST_F(PlovikCliTest, ReportOfAFolderRunBesideTheNotesItPrints) {
   fs::create_directories(dir_ / "in");
-  writeDrawingWithNotes(dir_ / "in/a.jwc");
-  ASSERT_FALSE(writeFileAtomically(dir_ / "in/b.jwc", "not a drawing"));
+  writeDrawingWithNotes(dir_ / "in" / "a.jwc");
+  ASSERT_FALSE(writeFileAtomically(dir_ / "in" / "b.jwc", "not a drawing"));
   const fs::path report = dir_ / "report.json";
   Result run = plovik(
       {(dir_ / "in").string(), "-o", (dir_ / "out").string(), "-q", "--report", report.string()});
@@ -587,8 +607,8 @@ TEST_F(PlovikCliTest, ReportOfAFolderRunBesideTheNotesItPrints) {
             "ARC : 1 : element without a positive radius skipped\n" +
                 std::string(kFinished));
   const std::string json = contents(report);
-  const std::size_t a = json.find("\"source\": \"" + (dir_ / "in/a.jwc").string() + "\"");
-  const std::size_t b = json.find("\"source\": \"" + (dir_ / "in/b.jwc").string() + "\"");
+  const std::size_t a = json.find("\"source\": \"" + jsonText(dir_ / "in" / "a.jwc") + "\"");
+  const std::size_t b = json.find("\"source\": \"" + jsonText(dir_ / "in" / "b.jwc") + "\"");
   ASSERT_NE(a, std::string::npos) << json;
   ASSERT_NE(b, std::string::npos) << json;
   EXPECT_LT(a, b);
@@ -600,12 +620,13 @@ TEST_F(PlovikCliTest, ReportOfAFolderRunBesideTheNotesItPrints) {
             std::string::npos)
       << json;
 
-  run = plovik({(dir_ / "in/a.jwc").string(), "-o", (dir_ / "out").string(), "--report",
-                (dir_ / "none/report.json").string()});
+  run = plovik({(dir_ / "in" / "a.jwc").string(), "-o", (dir_ / "out").string(), "--report",
+                (dir_ / "none" / "report.json").string()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "plovik: " + (dir_ / "none/report.json").string() +
-                         ": ファイルオープンエラー。 (No such file or directory)\n");
-  EXPECT_TRUE(fs::exists(dir_ / "out/a.sfc"));
+  EXPECT_EQ(run.err, "plovik: " + (dir_ / "none" / "report.json").string() +
+                         ": ファイルオープンエラー。 (" + test::reason(test::Failure::kNoFolder) +
+                         ")\n");
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "a.sfc"));
 }
 
 }  // namespace

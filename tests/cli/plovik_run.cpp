@@ -1,10 +1,7 @@
 // Running plovik in a process of its own, with its standard output and error in files.
 #include "cli/plovik_run.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <system_error>
@@ -12,38 +9,23 @@
 #include "common/file_reader.h"
 #include "common/reporter.h"
 #include "common/sjis.h"
+#include "common/utf8_path.h"
 #include "jwc/writer.h"
+#include "support/system_calls.h"
 
 namespace plovik::test {
 
 namespace fs = std::filesystem;
 
-Result PlovikCliTest::plovik(std::vector<std::string> args, const std::function<void()>& inChild) {
+Result PlovikCliTest::plovik(const std::vector<std::string>& args,
+                             const std::function<void()>& inChild) {
   const fs::path outPath = dir_ / "stdout", errPath = dir_ / "stderr";
   const fs::path installDir = dir_ / "install";
   fs::create_directories(installDir);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setenv("PLOVIK_DIR", installDir.c_str(), 1);
-    ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::close(out);
-    ::close(err);
-    if (inChild) inChild();
-    ::alarm(60);  // kept across exec
-    std::vector<char*> argv{const_cast<char*>(PLOVIK_EXE)};
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(PLOVIK_EXE, argv.data());
-    ::_exit(127);
-  }
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
   Result run;
-  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  run.status = runProgram(PLOVIK_EXE, args,
+                          {{"PLOVIK_DIR", utf8Of(installDir)}, {"SOURCE_DATE_EPOCH", "1700000000"}},
+                          outPath, errPath, 60, inChild);
   std::error_code ec;
   EXPECT_TRUE(readWholeFile(outPath, run.out, ec));
   EXPECT_TRUE(readWholeFile(errPath, run.err, ec));

@@ -23,7 +23,7 @@ class PlovikCliTest : public TempDirTest {
   /// fixed SFC time stamp. `inChild`, when given, runs in the new process just before plovik
   /// starts (to lower a limit or leave descriptors open). A run that takes longer than a minute
   /// is ended by a signal, so a test of something that could hang fails instead.
-  Result plovik(std::vector<std::string> args, const std::function<void()>& inChild = {});
+  Result plovik(const std::vector<std::string>& args, const std::function<void()>& inChild = {});
 };
 
 /// A drawing with one element of each kind: an A1 sheet at 1:100, two named layers.

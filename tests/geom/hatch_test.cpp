@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -295,7 +296,7 @@ TEST(HatchCapacityTest, BoundaryOf5000Segments) {
   constexpr double kRadius = 100.0;
   std::vector<Point> polygon;
   for (int i = 0; i < kSides; ++i) {
-    const double a = 2 * M_PI * i / kSides;
+    const double a = 2 * std::numbers::pi * i / kSides;
     polygon.push_back({kRadius * std::cos(a), kRadius * std::sin(a)});
   }
   SegmentStore store;
@@ -308,7 +309,8 @@ TEST(HatchCapacityTest, BoundaryOf5000Segments) {
   ASSERT_EQ(sink.lines().size(), 199u);
   double total = 0;
   for (const Segment& l : sink.lines()) total += testing::length(l);
-  EXPECT_NEAR(total, M_PI * kRadius * kRadius, 0.001 * M_PI * kRadius * kRadius);
+  EXPECT_NEAR(total, std::numbers::pi * kRadius * kRadius,
+              0.001 * std::numbers::pi * kRadius * kRadius);
   expectEndsOnBoundary(sink, store, kExact);
 }
 
@@ -353,7 +355,7 @@ TEST(HatchBoundsTest, FillOfTooMuchWorkIsSkipped) {
   // 5000 segments and 5e5 lines: within the line bound, but 2.5e9 tests.
   std::vector<Point> polygon;
   for (int i = 0; i < 5000; ++i) {
-    const double a = 2 * M_PI * i / 5000;
+    const double a = 2 * std::numbers::pi * i / 5000;
     polygon.push_back({100 * std::cos(a), 100 * std::sin(a)});
   }
   SegmentStore store;

@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "fixture.h"
 #include "support/endless_pipe.h"
+#include "support/system_calls.h"
 #include "support/temp_dir.h"
 
 namespace plovik::jwc {
@@ -435,12 +436,13 @@ TEST(JwcReaderTest, PipesAndDevicesAreJudgedWithoutReadingThemForEver) {
   const test::EndlessPipe endsEarly(dir / "cut.jwc", cutBytes, "");
   // clang-format off
   const struct { std::filesystem::path file; std::string_view message; } cases[] = {
-      {"/dev/zero",          msg::kNotJwcData},
+      {test::zeroDevice(),   msg::kNotJwcData},
       {declaresMore.path(),  msg::kDamagedFile},
       {endsEarly.path(),     msg::kDamagedFile},
   };
   // clang-format on
   for (const auto& c : cases) {
+    if (c.file.empty()) continue;  // no such device here
     JwcDrawing d;
     RecordingReporter r;
     EXPECT_EQ(readJwcFile(d, c.file, r), 0) << c.file;
@@ -454,7 +456,7 @@ TEST(JwcReaderTest, FileThatCannotBeOpened) {
   RecordingReporter r;
   EXPECT_EQ(readJwcFile(d, "/nonexistent/plovik/none.jwc", r), 0);
   EXPECT_EQ(r.messages, std::vector<std::string>{std::string(msg::kCannotOpenFile)});
-  EXPECT_EQ(r.details, (std::vector<MessageDetail>{{{}, "No such file or directory"}}));
+  EXPECT_EQ(r.details, (std::vector<MessageDetail>{{{}, test::reason(test::Failure::kNoFolder)}}));
 }
 
 }  // namespace

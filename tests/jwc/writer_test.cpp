@@ -12,6 +12,7 @@
 #include "fixture.h"
 #include "jwc/file_layout.h"
 #include "jwc/reader.h"
+#include "support/system_calls.h"
 #include "support/temp_dir.h"
 
 namespace plovik::jwc {
@@ -329,9 +330,8 @@ TEST_F(JwcWriterFileTest, FailureToCreateIsReported) {
   RecordingReporter r;
   EXPECT_EQ(writeJwcFile(d, dir_ / "missing" / "x.jwc", r), 0);
   EXPECT_EQ(r.messages, std::vector<std::string>{std::string(msg::kCannotOpenFile)});
-  EXPECT_EQ(
-      r.details,
-      (std::vector<MessageDetail>{{dir_ / "missing" / "x.jwc", "No such file or directory"}}));
+  EXPECT_EQ(r.details, (std::vector<MessageDetail>{
+                           {dir_ / "missing" / "x.jwc", test::reason(test::Failure::kNoFolder)}}));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
 }
 

@@ -19,6 +19,7 @@
 #include "jwc/writer.h"
 #include "support/passes_check.h"
 #include "support/read_back.h"
+#include "support/system_calls.h"
 #include "support/temp_dir.h"
 #include "sxf/records.h"
 #include "sxf/sxf_file.h"
@@ -246,12 +247,15 @@ TEST_F(ConvertTest, SheetNameIsTheTitleUpToItsFirstNul) {
   EXPECT_EQ(roundTrip().sheet.name, "first");
 }
 
+// The SXF layer names what it finds on the way (no folder; a file in its place) on every system.
 TEST_F(ConvertTest, MissingFolderIsAnOpenErrorAndWritesNothing) {
   const fs::path path = dir_ / "no such folder" / "out.sfc";
   const ConvertResult result = convertTo(path);
   EXPECT_EQ(result.status, ConvertStatus::kCannotOpen);
   EXPECT_EQ(reporter_.messages, (std::vector<std::string>{std::string(msg::kFileOpenError)}));
-  EXPECT_EQ(reporter_.details, (std::vector<MessageDetail>{{path, "No such file or directory"}}));
+  EXPECT_EQ(reporter_.details,
+            (std::vector<MessageDetail>{
+                {path, std::make_error_code(std::errc::no_such_file_or_directory).message()}}));
   EXPECT_NE(notes_.str().find("SXFopen_part21 : "), std::string::npos) << notes_.str();
   EXPECT_FALSE(fs::exists(path));
 }

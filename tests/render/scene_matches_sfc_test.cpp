@@ -1,7 +1,7 @@
 // The scene shows what the SFC file holds: each item against the feature the conversion wrote
 // for the same element, with the colour, width and line type the file's tables give it.
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include "common/platform.h"
 
 #include <cmath>
 #include <filesystem>
@@ -214,7 +214,8 @@ void expectSceneShowsFile(const jwc::JwcDrawing& drawing, const fs::path& sfcPat
 class SceneMatchesSfcTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("plovik-render-" + std::to_string(::getpid()));
+    dir_ =
+        fs::temp_directory_path() / ("plovik-render-" + std::to_string(platform::currentProcess()));
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }

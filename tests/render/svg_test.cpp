@@ -1,7 +1,7 @@
 #include "render/svg_writer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include "common/platform.h"
 
 #include <filesystem>
 #include <map>
@@ -187,7 +187,8 @@ TEST(SvgWriterTest, MarkupInTextsAndTitlesIsEscaped) {
 }
 
 TEST(SvgWriterTest, WritesTheFileWholeOrNotAtAll) {
-  const fs::path dir = fs::temp_directory_path() / ("plovik-svg-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("plovik-svg-" + std::to_string(platform::currentProcess()));
   fs::create_directories(dir);
   const Scene scene = smallScene();
   SvgOptions options;

@@ -387,7 +387,7 @@ TEST(SfcReaderTest, SheetWithoutFeaturesGivesItsDefinitionAndPlacement) {
 }
 
 TEST(SfcReaderTest, AuxiliaryLineTypeByNameInBothModes) {
-  SfcBuilder b(scratch("aux"));
+  SfcBuilder b(scratch("auxiliary"));
   sxf::SXFuser_linetype_rec aux;
   aux.name = "\x95\xE2\x8F\x95\x90\xFC";  // "補助線"
   aux.segmentCount = 2;

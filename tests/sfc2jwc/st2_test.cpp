@@ -146,8 +146,9 @@ TEST_F(St2FileTest, ValuesTheDialogsStoreAreTaken) {
 TEST_F(St2FileTest, RegressionEveryValueAtTheIntegerMaximumIsDamaged) {
   SfcToJwcSettings s;
   ColourRowPens rows{};
-  EXPECT_EQ(readSt2File(fs::path(PLOVIK_FIXTURES_DIR) / "regress/settings/all-max.st2", s, rows),
-            SettingsReadStatus::kDamaged);
+  EXPECT_EQ(
+      readSt2File(fs::path(PLOVIK_FIXTURES_DIR) / "regress" / "settings" / "all-max.st2", s, rows),
+      SettingsReadStatus::kDamaged);
   EXPECT_EQ(rows, ColourRowPens{});
 }
 

@@ -1,44 +1,24 @@
 // A named pipe fed without end by a thread of its own, for readers that must not read it for ever.
 #pragma once
 
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 namespace plovik::test {
 
-/// Makes the pipe `path` (mkfifo) and feeds it, once a reader opens it, `head` and then `filler`
-/// over and over (none: the pipe ends after `head`) until the reader closes it, the object is
-/// destroyed or half a minute has passed, so that a reader that never stops fails its test instead
-/// of hanging it. A process that reads it may be another one (a program the test runs). The
-/// destructor removes the pipe.
+/// Makes the pipe `path` (mkfifo; on Windows a named pipe "\\.\pipe\…" ending in the name of
+/// `path`, since no pipe lies in a folder there) and feeds it, once a reader opens it, `head` and
+/// then `filler` over and over (none: the pipe ends after `head`) until the reader closes it, the
+/// object is destroyed or half a minute has passed, so that a reader that never stops fails its
+/// test instead of hanging it. A process that reads it may be another one (a program the test
+/// runs). The destructor removes the pipe.
 class EndlessPipe {
  public:
-  EndlessPipe(std::filesystem::path path, std::string head, std::string filler)
-      : path_(std::move(path)), head_(std::move(head)), filler_(std::move(filler)) {
-    // A reader that goes away must end the writes with EPIPE, not the test program.
-    std::signal(SIGPIPE, SIG_IGN);
-    if (::mkfifo(path_.c_str(), 0600) != 0) {
-      ADD_FAILURE() << "no pipe at " << path_;
-      return;
-    }
-    feeder_ = std::thread([this] { feed(); });
-  }
-  ~EndlessPipe() {
-    stop_ = true;
-    if (feeder_.joinable()) feeder_.join();
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
-  }
+  EndlessPipe(std::filesystem::path path, std::string head, std::string filler);
+  ~EndlessPipe();
   EndlessPipe(const EndlessPipe&) = delete;
   EndlessPipe& operator=(const EndlessPipe&) = delete;
 
@@ -47,40 +27,17 @@ class EndlessPipe {
   std::size_t written() const { return written_; }
 
  private:
-  void feed() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    const auto late = [&] { return stop_ || std::chrono::steady_clock::now() > deadline; };
-    int fd = -1;
-    // Without a reader, opening for writing without waiting fails (ENXIO): try until one comes.
-    while (fd < 0 && !late()) {
-      fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (fd < 0) return;
-    for (bool first = true; !late() && (first || !filler_.empty()); first = false) {
-      const std::string& bytes = first ? head_ : filler_;
-      for (std::size_t done = 0; done < bytes.size() && !late();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EAGAIN) {
-          std::this_thread::sleep_for(std::chrono::microseconds(200));
-          continue;
-        }
-        if (n <= 0) {
-          ::close(fd);
-          return;  // the reader has gone
-        }
-        done += static_cast<std::size_t>(n);
-        written_ += static_cast<std::size_t>(n);
-      }
-    }
-    ::close(fd);
-  }
+  void feed();
 
   std::filesystem::path path_;
   std::string head_, filler_;
   std::atomic<bool> stop_{false};
   std::atomic<std::size_t> written_{0};
+  [[maybe_unused]] std::intptr_t server_ = -1;  // Windows: the pipe's server end
   std::thread feeder_;
 };
+
+/// A device that gives zeros without end ("/dev/zero"); empty where the system has none.
+std::filesystem::path zeroDevice();
 
 }  // namespace plovik::test

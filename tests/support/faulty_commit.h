@@ -16,6 +16,7 @@
 
 #include "common/file_reader.h"
 #include "common/staged_files.h"
+#include "support/system_calls.h"
 
 namespace plovik::test {
 
@@ -48,22 +49,20 @@ class FaultyCommitCalls : public CommitCalls {
     return true;
   }
 
-  std::error_code syncFile(int fd) override {
+  std::error_code syncFile(platform::FileHandle file) override {
     return step(Step::kSyncFile, [&] {
       if (failFlushOf_.empty()) return std::error_code();
-      // Written only: read through the descriptor's name, which an unnamed file has as well.
       std::string bytes;
-      std::error_code ec;
-      const bool read = readWholeFile("/proc/self/fd/" + std::to_string(fd), bytes, ec);
-      return read && bytes == failFlushOf_ ? std::make_error_code(std::errc::io_error)
-                                           : std::error_code();
+      return bytesOfOpenFile(file, bytes) && bytes == failFlushOf_
+                 ? std::make_error_code(std::errc::io_error)
+                 : std::error_code();
     });
   }
-  std::error_code syncFileSystem(int) override {
+  std::error_code syncFileSystem(platform::FileHandle) override {
     return step(Step::kSyncFileSystem, [] { return std::error_code(); });
   }
-  std::error_code link(int fd, const std::filesystem::path& name) override {
-    return step(Step::kLink, [&] { return CommitCalls::link(fd, name); });
+  std::error_code link(platform::FileHandle file, const std::filesystem::path& name) override {
+    return step(Step::kLink, [&] { return CommitCalls::link(file, name); });
   }
   std::error_code rename(const std::filesystem::path& from,
                          const std::filesystem::path& to) override {

@@ -1,7 +1,7 @@
 // Folders of their own for tests that write files.
 #include "support/temp_dir.h"
 
-#include <cstdlib>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -32,12 +32,18 @@ TempDir::TempDir() {
     ADD_FAILURE() << "no temporary folder: " << ec.message();
     return;
   }
-  std::string pattern = (base / ("plovik-" + testName() + "-XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) {
-    ADD_FAILURE() << "cannot create a folder like " << pattern;
-    return;
+  // A name nobody else takes: created exclusively, a taken one is a retry with another.
+  std::random_device random;
+  const std::string stem = "plovik-" + testName() + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = base / (stem + std::to_string(random() % 1000000000u));
+    if (fs::create_directory(candidate, ec)) {
+      path_ = candidate;
+      return;
+    }
+    if (ec) break;
   }
-  path_ = pattern;
+  ADD_FAILURE() << "cannot create a folder like " << (base / stem) << ": " << ec.message();
 }
 
 TempDir::~TempDir() {

@@ -9,7 +9,7 @@
 
 namespace plovik::test {
 
-/// A new folder below the system's temporary folder, made with mkdtemp so that test processes
+/// A new folder below the system's temporary folder, made exclusively so that test processes
 /// running side by side (several builds, ctest -j) never share one; its name starts with
 /// "plovik-" and the running test's name. The destructor removes it with everything in it, folders
 /// the test made read-only included. A folder that cannot be made fails the running test and

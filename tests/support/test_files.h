@@ -3,7 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include "common/platform.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -22,8 +22,8 @@ class TempDirTest : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
-           ("plovik-desktop-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
-            info->name());
+           ("plovik-desktop-" + std::to_string(platform::currentProcess()) + "-" +
+            info->test_suite_name() + "-" + info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

@@ -374,10 +374,11 @@ TEST(SxfReaderTest, PipesAndDevicesAreReadNoFurtherThanTheyMayBeSfc) {
   const struct { std::filesystem::path file; int open; bool truncated; std::string line; } cases[] = {
       {endless.path(), 0,     true,  "SXFopen_part21 : 1006 : "},
       {noSfc.path(),   -1002, false, "SXFopen_part21 : 1002 : "},
-      {"/dev/zero",    -1002, false, "SXFopen_part21 : 1002 : "},
+      {test::zeroDevice(), -1002, false, "SXFopen_part21 : 1002 : "},
   };
   // clang-format on
   for (const auto& c : cases) {
+    if (c.file.empty()) continue;  // no such device here
     std::ostringstream log;
     SxfFile file(log);
     file.setReadOptions({1, 0, std::size_t{1} << 20});

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/utf8_path.h"
 #include "sxf/message_log.h"
 #include "sxf/sxf_file.h"
 #include "test_support.h"
@@ -92,7 +93,8 @@ TEST(SxfWriterTest, HeaderStringsEncoded) {
   std::ostringstream log;
   SxfFile file(log);
   file.setClock(fixedTime);
-  const auto path = scratchDir("header") / "\xE5\xB9\xB3\xE9\x9D\xA2\xE5\x9B\xB3.SFC";  // 平面図
+  const auto path =
+      scratchDir("header") / pathFromUtf8("\xE5\xB9\xB3\xE9\x9D\xA2\xE5\x9B\xB3.SFC");  // 平面図
   ASSERT_EQ(file.SXFopen_part21(path, kModeWrite, 0.0001, 0.0001, 0.0, 2, 1,
                                 "\x90\xdd\x8c\x76" /* 設計 */, "it's", "PLOVIK"),
             0);
