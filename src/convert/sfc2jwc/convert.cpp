@@ -89,13 +89,6 @@ void expand(const ImportedElementStore& store, const std::filesystem::path& sfcP
   for (const NotDrawnFeatures& n : store.notDrawn()) notes.add(notDrawnNote(n));
 }
 
-// The features of the file that would show on paper but drew nothing.
-std::size_t drawableNotDrawn(const ImportedElementStore& store) {
-  std::size_t count = 0;
-  for (const NotDrawnFeatures& n : store.notDrawn()) count += n.drawable ? n.count : 0;
-  return count;
-}
-
 // The reader's own opening of the file, so the features the file holds can be counted first. A
 // file cut short is damaged: what it holds may be any part of the drawing. On failure `refusal`,
 // when given, says which.
@@ -146,7 +139,7 @@ ConvertResult convertSfcToJwc(Mapping mapping, jwc::JwcDrawing& drawing,
   }
   tellOfReading(read, reporter, notes);
   expand(store, sfcPath, drawing, notes, threads);
-  result.featuresLeftOut = drawableNotDrawn(store);
+  result.featuresLeftOut = store.drawableNotDrawn();
   // The store is not needed past the expansion; giving it back first keeps the peak down.
   store.release();
   if (mapping == Mapping::kAutomatic) {

@@ -536,9 +536,14 @@ void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& draw
   std::size_t textsWithNul = readFigures(file, map, store, threads);
   textsWithNul += readSheets(file, map, drawing, store, threads);
   if (report != nullptr) report->textsWithNul = textsWithNul;
+  // The summary names the first unknown keywords only; the instances of the others count too.
+  std::size_t named = 0;
   for (const auto& [keyword, count] : file.summary().unknownKeywordNames) {
     store.noteNotDrawn(keyword, true, count);
+    named += count;
   }
+  const std::size_t unknown = file.summary().unknownKeywords;
+  if (unknown > named) store.noteUnnamedNotDrawn(unknown - named);
   // A failed close has written its line; what was read stays.
   (void)file.SXFclose_part21();
 }
