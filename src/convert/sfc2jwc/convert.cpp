@@ -74,17 +74,19 @@ void expand(const ImportedElementStore& store, const std::filesystem::path& sfcP
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(sfcPath, ec);
   const ExpansionLimits limits = limitsForInput(ec ? 0 : size);
-  std::vector<FillNote> fillNotes;
-  const std::size_t skipped =
-      expandDrawing(store, drawing, limits, &fillNotes, threadCount(threads));
-  if (skipped > 0) {
+  ExpansionNotes left;
+  const std::size_t skipped = expandDrawing(store, drawing, limits, &left, threadCount(threads));
+  const auto leftOut = [&notes](std::size_t count, std::string_view reason) {
+    if (count == 0) return;
     Note note;
     note.kind = NoteKind::kLeftOut;
-    note.number = static_cast<long long>(skipped);
-    note.reason = msg::kSfcNoteSkippedPlacements;
+    note.number = static_cast<long long>(count);
+    note.reason = reason;
     notes.add(std::move(note));
-  }
-  for (const FillNote& fill : fillNotes) notes.add(fillNoteRecord(fill));
+  };
+  leftOut(skipped, msg::kSfcNoteSkippedPlacements);
+  leftOut(left.clothoidsLeftOut, msg::kSfcNoteSkippedClothoids);
+  for (const FillNote& fill : left.fills) notes.add(fillNoteRecord(fill));
   if (notDrawn == NotDrawnNotes::kLeaveOut) return;
   for (const NotDrawnFeatures& n : store.notDrawn()) notes.add(notDrawnNote(n));
 }
