@@ -154,7 +154,7 @@ void SfcSceneBuilder::place(const Figure& f, const PlacementFrame& frame, int de
 void SfcSceneBuilder::placeByName(const Placement& p, const PlacementFrame& parent, int depth) {
   const auto found = figuresByName_.find(p.name);
   if (found == figuresByName_.end()) return;
-  if (depth > kLimits.maxDepth) {
+  if (depth > limits_.maxDepth) {
     ++gaps_.skippedPlacements;
     return;
   }
