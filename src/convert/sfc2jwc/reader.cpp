@@ -94,6 +94,7 @@ class FeatureStorer {
 
   void operator()(const sxf::SXFpolyline_rec& r) {
     const std::size_t n = std::min(r.xs.size(), r.ys.size());
+    if (n > 1) store_.reserveLines(n - 1);
     for (std::size_t i = 0; i + 1 < n; ++i) {
       map_.count(r.colour, r.lineWidth);
       line(r, r.xs[i], r.ys[i], r.xs[i + 1], r.ys[i + 1]);

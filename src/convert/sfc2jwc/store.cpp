@@ -172,6 +172,11 @@ void ImportedElementStore::reserveMore(const StoreSizes& more) {
   room(islandIds_, kStoreListCount + 1);
 }
 
+void ImportedElementStore::reserveLines(std::size_t more) {
+  const std::size_t want = lines_.size() + more;
+  if (want > lines_.capacity()) lines_.reserve(std::max(want, 2 * lines_.capacity()));
+}
+
 void ImportedElementStore::noteNotDrawn(std::string_view keyword, bool drawable,
                                         std::size_t count) {
   for (NotDrawnFeatures& n : notDrawn_) {

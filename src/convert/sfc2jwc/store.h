@@ -262,6 +262,10 @@ class ImportedElementStore {
   /// Room in every list and pool for `more` records beyond those it holds, so that they need not
   /// grow by doubling.
   void reserveMore(const StoreSizes& more);
+  /// Room for `more` lines beyond those the line list holds: exactly that when it has to grow by
+  /// more than it would double, so a polyline of millions of points is not copied while it grows
+  /// nor given twice the room it needs; otherwise as it would grow anyway.
+  void reserveLines(std::size_t more);
 
   /// Counts `count` features of `keyword` that draw nothing; the list keeps the order in which the
   /// keywords first came.
