@@ -138,6 +138,21 @@ const Row kRows[] = {
        EXPECT_EQ(r.elements, 105u);
        EXPECT_TRUE(r.fillNotes.empty());
      }},
+    {"clothoids-placed-at-many-scales.sfc", [](const Replay& r) {
+       // Each placement's scale asks for chords of its own, 4096 of each spiral, none long enough
+       // to draw: every chord computed counts, so the bound ends the placements.
+       EXPECT_EQ(r.elements, 0u);
+       EXPECT_EQ(r.skippedPlacements, 78u);
+       EXPECT_EQ(r.clothoidsLeftOut, 2u);
+     }},
+    {"clothoid-curve-named-as-many-islands.sfc", [](const Replay& r) {
+       // The curve's 20 spirals drawn once, 4096 chords each; the boundary of 51 names, past a
+       // million segments, is not hatched.
+       EXPECT_EQ(r.elements, 20u * 4096u);
+       ASSERT_EQ(r.fillNotes.size(), 1u);
+       EXPECT_EQ(fillNoteLine(r.fillNotes[0]),
+                 std::string("FILL_AREA_STYLE_HATCHING : 1 : ").append(msg::kFillNoteTooLarge));
+     }},
     {"many-costly-fills.sfc", [](const Replay& r) {
        ASSERT_EQ(r.fillNotes.size(), 1u);
        EXPECT_EQ(fillNoteLine(r.fillNotes[0]),
