@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "convert/sfc2jwc/convert.h"
+#include "convert/sfc2jwc/output_meter.h"
 #include "geom/hatch.h"
 #include "render/curves.h"
 #include "render/scene.h"
@@ -146,8 +147,12 @@ class SfcSceneBuilder {
 
   // ---- Placing figures on the sheet ----
 
+  // Whether the items placed reach the element bound, weighed as the conversion weighs its
+  // output (a text costs more, and more for a long string), or the records visited theirs.
   bool full() const {
-    return s_.items.size() >= limits_.maxElements || visits_ >= limits_.maxVisits;
+    const std::size_t cost = s_.items.size() + s_.texts.size() * (sfc2jwc::kTextCost - 1) +
+                             textBytes_ / sfc2jwc::kTextBytesPerLine;
+    return cost >= limits_.maxElements || visits_ >= limits_.maxVisits;
   }
   void place(const Figure& figure, const sfc2jwc::PlacementFrame& frame, int depth);
   void placeByName(const Placement& placement, const sfc2jwc::PlacementFrame& parent, int depth);
@@ -183,6 +188,7 @@ class SfcSceneBuilder {
   std::vector<geom::Point> chordPoints_;
   double fillWorkLeft_;
   std::size_t visits_ = 0;
+  std::size_t textBytes_ = 0;       // of the texts placed
   std::size_t figureItems_ = 0;     // drawn into all figures so far
   std::size_t chordsComputed_ = 0;  // of clothoids, in figures and composite curves
   // By curve: the number of the last fill that drew it, so a fill naming a curve many times

@@ -491,5 +491,25 @@ TEST(SfcSceneTest, FillDrawsEachCurveItNamesOnce) {
   EXPECT_EQ(scene.items.size(), 4u + 10u);
 }
 
+TEST(SfcSceneTest, SheetIsDrawnWholeAndPlacementsPastTheBoundAreSkipped) {
+  // As the conversion draws them: the file's own 50 lines whatever the bound, then no placement.
+  std::vector<std::string> blocks = {"line_feature('1','1','1','1','0.0','0.0','5.0','5.0')",
+                                     "sfig_org_feature(\\'f\\','1')"};
+  for (int i = 0; i < 50; ++i) {
+    blocks.push_back("line_feature('1','1','1','1','" + std::to_string(i) + ".0','0.0','" +
+                     std::to_string(i) + ".0','9.0')");
+  }
+  for (int i = 0; i < 3; ++i) {
+    blocks.push_back("sfig_locate_feature('1',\\'f\\','" + std::to_string(i) +
+                     ".0','20.0','0.0','1.0','1.0')");
+  }
+  sfc2jwc::ExpansionLimits limits;
+  limits.maxElements = 10;
+  SfcSceneGaps gaps;
+  const Scene scene = sceneOfBytes(sfcOf(blocks), &gaps, limits);
+  EXPECT_EQ(scene.items.size(), 50u);
+  EXPECT_EQ(gaps.skippedPlacements, 3u);
+}
+
 }  // namespace
 }  // namespace plovik::render
