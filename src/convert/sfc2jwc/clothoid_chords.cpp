@@ -10,14 +10,14 @@
 namespace plovik::sfc2jwc {
 
 std::size_t ClothoidChords::KeyHash::operator()(const Key& k) const {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(k.tolerance);
-  return std::hash<std::uint64_t>{}(bits ^ (std::uint64_t{k.clothoid} * 0x9E3779B97F4A7C15ull));
+  return std::hash<std::uint64_t>{}(k.tolerance ^
+                                    (std::uint64_t{k.clothoid} * 0x9E3779B97F4A7C15ull));
 }
 
 ClothoidChords::Key ClothoidChords::keyOf(const ImportedClothoid& clothoid,
                                           const PlacementFrame& frame) const {
   return {static_cast<std::uint32_t>(&clothoid - store_.clothoids().data()),
-          clothoidChordTolerance(frame)};
+          std::bit_cast<std::uint64_t>(clothoidChordTolerance(frame))};
 }
 
 std::size_t ClothoidChords::toCompute(const ImportedClothoid& clothoid,

@@ -49,9 +49,10 @@ class ClothoidChords {
   std::size_t computed() const { return computed_; }
 
  private:
+  // The tolerance by its bits, so that every value, a NaN of a damaged frame too, finds itself.
   struct Key {
     std::uint32_t clothoid = 0;
-    double tolerance = 0;
+    std::uint64_t tolerance = 0;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
