@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   const sfc2jwc::ExpansionLimits limits =
       sfc2jwc::limitsForInput(std::filesystem::file_size(argv[1], ec));
-  std::vector<sfc2jwc::FillNote> notes;
+  sfc2jwc::ExpansionNotes notes;
   (void)sfc2jwc::expandDrawing(store, drawing, limits, &notes, threads);
   store.release();
   step("expand");

@@ -45,7 +45,7 @@ bool convertOnce(const std::string& bytes, Mapping mapping, SfcToJwcSettings& se
   // a fuzz input must stay quick however often it places its figures.
   ExpansionLimits limits = limitsForInput(bytes.size());
   limits.maxElements = std::min(limits.maxElements, std::size_t{1} << 18);
-  std::vector<FillNote> notes;
+  ExpansionNotes notes;
   // Placements a damaged file makes the expansion skip are no fault; what was drawn must still
   // survive the round trip below.
   static_cast<void>(expandDrawing(store, drawing, limits, &notes));

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -95,9 +96,16 @@ void Checker::checkBoundaries() {
   }
   std::set<const Assembly*> closureChecked;
   for (const Boundary& b : boundaries_) {
-    std::set<std::int32_t> seen;
+    // By id: named once, or named again and said so.
+    std::map<std::int32_t, bool> seen;
     for (const std::int32_t id : b.ids) {
-      if (!seen.insert(id).second) add(b.line, b.keyword, msg::kCheckCurveTwice, number(id));
+      const auto [at, first] = seen.try_emplace(id, false);
+      if (!first) {
+        // However often a fill names a curve again, once is enough to say so.
+        if (!at->second) add(b.line, b.keyword, msg::kCheckCurveTwice, number(id));
+        at->second = true;
+        continue;
+      }
       const Assembly* a =
           id >= 1 && id <= assemblyCount_ ? byCode[static_cast<std::size_t>(id)] : nullptr;
       if (a == nullptr || a->kind != AssemblyKind::kCurve || a->first == a->last) {

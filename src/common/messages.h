@@ -143,6 +143,9 @@ inline constexpr std::string_view kSfcFeaturesLeftOut = "描画できなかっ�
 // SFC to JWC: the note on placements the expansion left out, followed by their number.
 inline constexpr std::string_view kSfcNoteSkippedPlacements =
     "placements skipped (a figure placing itself, nested too deep, or too many elements): ";
+// SFC to JWC: the note on clothoids the expansion left out, followed by their number.
+inline constexpr std::string_view kSfcNoteSkippedClothoids =
+    "clothoids not drawn (the drawing holds too many elements): ";
 // SFC to JWC: the note on texts whose NUL bytes became spaces, followed by their number.
 inline constexpr std::string_view kSfcNoteNulInText =
     "texts holding a NUL byte, each NUL written as a space: ";

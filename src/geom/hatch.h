@@ -94,6 +94,11 @@ class SegmentStore {
     }
     segments_.push_back(segment);
   }
+  /// Whether `more` segments still fit below the limit.
+  bool fits(std::size_t more) const { return more <= limit_ - segments_.size(); }
+  /// Marks the store overflowed, as adding past its limit does: for a boundary whose next part
+  /// is not added at all.
+  void overflow() { overflowed_ = true; }
   std::span<const Segment> segments() const { return segments_; }
   bool empty() const { return segments_.empty(); }
   bool overflowed() const { return overflowed_; }

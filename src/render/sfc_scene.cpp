@@ -152,9 +152,10 @@ Scene SfcSceneBuilder::run() {
   return std::move(s_);
 }
 
-Scene buildSfcScene(sxf::SxfFile& file, SfcSceneGaps* gaps) {
+Scene buildSfcScene(sxf::SxfFile& file, const sfc2jwc::ExpansionLimits& limits,
+                    SfcSceneGaps* gaps) {
   SfcSceneGaps ignored;
-  SfcSceneBuilder builder(file, gaps != nullptr ? *gaps : ignored);
+  SfcSceneBuilder builder(file, limits, gaps != nullptr ? *gaps : ignored);
   return builder.run();
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/sfc2jwc/convert.h"
 #include "render/scene.h"
 #include "sxf/sxf_file.h"
 
@@ -39,10 +40,17 @@ struct SfcSceneGaps {
 /// into their lines, arcs, terminators and texts as the conversion breaks them, in the feature's
 /// own colour, width and line type. User hatchings and single-colour fills are drawn as the
 /// conversion draws them (hatch lines; a single-colour fill as dense hatching in its colour) with
-/// the visible composite curves they name. Figures are placed as their placements say, nested
-/// up to the conversion's depth limit. Tile fills, externally defined hatches and symbols, and
-/// the features without a record of their own are not drawn and are counted in `gaps` (attributes,
-/// which no reader draws, are not counted).
-[[nodiscard]] Scene buildSfcScene(sxf::SxfFile& file, SfcSceneGaps* gaps = nullptr);
+/// the visible composite curves they name, each curve once per fill. Figures are placed as their
+/// placements say, nested up to the depth limit. Tile fills, externally defined hatches and
+/// symbols, and the features without a record of their own are not drawn and are counted in
+/// `gaps` (attributes, which no reader draws, are not counted).
+///
+/// `limits` bound the work as they bound the conversion's expansion (`sfc2jwc::limitsForInput` of
+/// the file's size): the items drawn in the figures and placed on the sheet, every clothoid chord
+/// computed counting as an item (clothoids past the bound are counted in `gaps` as "CLOTHOID"),
+/// the records visited in placing, the nesting, and the work of all fills, their boundaries'
+/// segments included.
+[[nodiscard]] Scene buildSfcScene(sxf::SxfFile& file, const sfc2jwc::ExpansionLimits& limits,
+                                  SfcSceneGaps* gaps = nullptr);
 
 }  // namespace plovik::render

@@ -76,7 +76,11 @@ class SfcSceneBuilder {
     std::vector<geom::ArcGeometry> arcs;
   };
 
-  SfcSceneBuilder(sxf::SxfFile& file, SfcSceneGaps& gaps) : file_(file), gaps_(gaps) {}
+  SfcSceneBuilder(sxf::SxfFile& file, const sfc2jwc::ExpansionLimits& limits, SfcSceneGaps& gaps)
+      : file_(file),
+        limits_(limits),
+        gaps_(gaps),
+        fillWorkLeft_(static_cast<double>(limits.maxFillWork)) {}
 
   Scene run();
 
@@ -106,12 +110,13 @@ class SfcSceneBuilder {
   static constexpr double kMinPositive = 5e-15;
   static constexpr double kThinnestWidthMm = 0.13;
   static constexpr std::uint16_t kMaxStyles = 0xffff;
+  // What a boundary chord of an arc costs to gather, in segment tests: its end from a cosine and a
+  // sine.
+  static constexpr double kArcChordCost = 12;
 
   static constexpr int kMaxColourCode = sxf::kLastUserColour;
   static constexpr int kMaxLineTypeCode = sxf::kLastUserLineType;
   static constexpr int kMaxWidthCode = sxf::kLastUserWidth;
-
-  static constexpr sfc2jwc::ExpansionLimits kLimits{};
 
   static bool finite(double v) { return std::isfinite(v); }
 
@@ -129,12 +134,24 @@ class SfcSceneBuilder {
   void addFill(Figure& f, std::int32_t outerCurveId, std::span<const std::int32_t> islands,
                std::uint8_t layer, std::span<const geom::HatchFamily> patterns,
                std::span<const std::uint16_t> styles, bool solid);
-  void gatherBoundary(Figure& f, std::int32_t curveId, std::uint8_t layer);
+  // Appends the boundary segments of the curves of id `curveId` to `boundary_`, nothing once it
+  // has overflowed, and adds what that costs to `work`.
+  void gatherBoundary(std::int32_t curveId, double& work);
+  // Draws the visible curves of id `curveId` into `f` unless the fill being drawn has drawn them.
+  void drawBoundary(Figure& f, std::int32_t curveId, std::uint8_t layer);
+  // The positions in `curves_` of the curves of id `curveId`, newest first.
+  std::span<const std::uint32_t> curvesOf(std::int32_t curveId);
+  // Whether the items drawn in the figures (and the chords computed for them) reach the bound.
+  bool figuresFull() const { return figureItems_ + chordsComputed_ >= limits_.maxElements; }
 
   // ---- Placing figures on the sheet ----
 
+  // Whether the items placed reach the element bound, weighed as the conversion weighs its
+  // output (a text costs more, and more for a long string), or the records visited theirs.
   bool full() const {
-    return s_.items.size() >= kLimits.maxElements || visits_ >= kLimits.maxVisits;
+    const std::size_t cost = s_.items.size() + s_.texts.size() * (sfc2jwc::kTextCost - 1) +
+                             textBytes_ / sfc2jwc::kTextBytesPerLine;
+    return cost >= limits_.maxElements || visits_ >= limits_.maxVisits;
   }
   void place(const Figure& figure, const sfc2jwc::PlacementFrame& frame, int depth);
   void placeByName(const Placement& placement, const sfc2jwc::PlacementFrame& parent, int depth);
@@ -147,6 +164,7 @@ class SfcSceneBuilder {
   void outSymbols(std::uint8_t layer, std::uint16_t lineStyle, std::uint16_t dotStyle);
 
   sxf::SxfFile& file_;
+  const sfc2jwc::ExpansionLimits& limits_;
   SfcSceneGaps& gaps_;
   Scene s_;
   std::array<std::optional<sxf::Rgb>, kMaxColourCode + 1> colours_{};
@@ -167,8 +185,16 @@ class SfcSceneBuilder {
   jwc::JwcDrawing symbols_;
   std::vector<double> segments_;
   std::vector<geom::Point> chordPoints_;
-  double fillWorkLeft_ = static_cast<double>(kLimits.maxFillWork);
+  double fillWorkLeft_;
   std::size_t visits_ = 0;
+  std::size_t textBytes_ = 0;       // of the texts placed
+  std::size_t figureItems_ = 0;     // drawn into all figures so far
+  std::size_t chordsComputed_ = 0;  // of clothoids, in figures and composite curves
+  // By curve: the number of the last fill that drew it, so a fill naming a curve many times
+  // draws it once.
+  std::vector<std::uint32_t> curvesById_;  // positions in `curves_` by id, newest first
+  std::vector<std::uint32_t> drawnByFill_;
+  std::uint32_t fillNumber_ = 0;
 };
 
 }  // namespace plovik::render

@@ -51,11 +51,18 @@ class SfcSceneBuilder::FeatureReader {
     c.clockwise = sfc2jwc::lowByte(r.direction) == 1;
     c.startLength = r.startLength;
     c.endLength = r.endLength;
+    // Every chord computed counts toward the bound, drawn or not; past it the clothoid is left
+    // out and counted.
+    if (b_.figuresFull()) {
+      b_.notDrawn("CLOTHOID");
+      return;
+    }
     std::vector<geom::Point>& p = b_.chordPoints_;
     p.clear();
     // In the figure's own millimetres: a placement that enlarges a spiral is rare enough that the
     // chords of the sheet's tolerance are fine enough on screen.
     geom::clothoidChordPoints(c, sfc2jwc::kClothoidChordToleranceMm, p);
+    b_.chordsComputed_ += p.empty() ? 0 : p.size() - 1;
     for (std::size_t i = 0; i + 1 < p.size(); ++i)
       segment(r, p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
   }

@@ -119,6 +119,7 @@ void SfcSceneBuilder::addLine(Figure& f, double x1, double y1, double x2, double
   f.lines.push_back({{x1, y1}, {x2, y2}});
   f.items.push_back(
       {LocalKind::kLine, layer, style, static_cast<std::uint32_t>(f.lines.size() - 1)});
+  ++figureItems_;
 }
 
 void SfcSceneBuilder::addCurve(Figure& f,
@@ -128,6 +129,7 @@ void SfcSceneBuilder::addCurve(Figure& f,
   f.curves.push_back(curve->first);
   f.items.push_back(
       {LocalKind::kCurve, layer, style, static_cast<std::uint32_t>(f.curves.size() - 1)});
+  ++figureItems_;
 }
 
 void SfcSceneBuilder::addArcGeometry(Figure& f, const geom::ArcGeometry& a, std::uint8_t layer,
@@ -211,14 +213,53 @@ void SfcSceneBuilder::addDimensionParts(Figure& f, const sfc2jwc::ImportedElemen
   }
 }
 
-void SfcSceneBuilder::gatherBoundary(Figure& f, std::int32_t curveId, std::uint8_t layer) {
-  // Newest first within an id, as the conversion gathers them.
-  for (auto it = curves_.rbegin(); it != curves_.rend(); ++it) {
-    const CurveRecord& curve = *it;
-    if (curve.id != curveId) continue;
+std::span<const std::uint32_t> SfcSceneBuilder::curvesOf(std::int32_t curveId) {
+  if (curvesById_.size() != curves_.size()) {
+    curvesById_.resize(curves_.size());
+    for (std::size_t i = 0; i < curves_.size(); ++i) {
+      curvesById_[i] = static_cast<std::uint32_t>(i);
+    }
+    // Newest first within an id, as the conversion gathers them.
+    std::sort(curvesById_.begin(), curvesById_.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return curves_[a].id != curves_[b].id ? curves_[a].id < curves_[b].id : a > b;
+    });
+    drawnByFill_.assign(curves_.size(), 0);
+  }
+  const auto first =
+      std::lower_bound(curvesById_.begin(), curvesById_.end(), curveId,
+                       [&](std::uint32_t c, std::int32_t id) { return curves_[c].id < id; });
+  const auto last =
+      std::upper_bound(first, curvesById_.end(), curveId,
+                       [&](std::int32_t id, std::uint32_t c) { return id < curves_[c].id; });
+  return {first, last};
+}
+
+void SfcSceneBuilder::gatherBoundary(std::int32_t curveId, double& work) {
+  for (const std::uint32_t c : curvesOf(curveId)) {
+    // A boundary past the store's bound is not hatched; the rest need not be gathered.
+    if (boundary_.overflowed()) return;
+    const CurveRecord& curve = curves_[c];
+    const std::size_t before = boundary_.segments().size();
     for (const geom::Segment& s : curve.lines) boundary_.add(s);
+    const std::size_t lines = boundary_.segments().size();
     for (const geom::ArcGeometry& a : curve.arcs) geom::appendArcChords(a, boundary_);
+    work += static_cast<double>(lines - before) +
+            static_cast<double>(boundary_.segments().size() - lines) * kArcChordCost;
+  }
+}
+
+void SfcSceneBuilder::drawBoundary(Figure& f, std::int32_t curveId, std::uint8_t layer) {
+  const std::span<const std::uint32_t> named = curvesOf(curveId);
+  if (named.empty()) return;
+  std::uint32_t& drawnBy =
+      drawnByFill_[static_cast<std::size_t>(named.data() - curvesById_.data())];
+  if (drawnBy == fillNumber_) return;
+  drawnBy = fillNumber_;
+  for (const std::uint32_t c : named) {
+    const CurveRecord& curve = curves_[c];
     if (!curve.visible) continue;
+    // A curve is drawn whole or not at all once the figures hold as much as the bound allows.
+    if (figuresFull()) return;
     const std::uint16_t style = lineStyle(curve.colour, curve.lineType, curve.width);
     for (const geom::Segment& s : curve.lines) addLine(f, s.x1, s.y1, s.x2, s.y2, layer, style);
     for (const geom::ArcGeometry& a : curve.arcs) addArcGeometry(f, a, layer, style);
@@ -229,9 +270,18 @@ void SfcSceneBuilder::addFill(Figure& f, std::int32_t outerCurveId,
                               std::span<const std::int32_t> islands, std::uint8_t layer,
                               std::span<const geom::HatchFamily> patterns,
                               std::span<const std::uint16_t> styles, bool solid) {
-  boundary_.clear();
-  gatherBoundary(f, outerCurveId, layer);
-  for (const std::int32_t island : islands) gatherBoundary(f, island, layer);
+  // Each segment gathered costs at least one unit of the fill work: a boundary the work left
+  // cannot pay for is not gathered past that.
+  const double payable = std::fmin(fillWorkLeft_, static_cast<double>(geom::kMaxBoundarySegments));
+  boundary_.clear(static_cast<std::size_t>(payable) + 1);
+  ++fillNumber_;
+  double work = 0;
+  gatherBoundary(outerCurveId, work);
+  drawBoundary(f, outerCurveId, layer);
+  for (const std::int32_t island : islands) {
+    gatherBoundary(island, work);
+    drawBoundary(f, island, layer);
+  }
   // Every hatch line is tested against every boundary segment: a file of many costly fills
   // stops being hatched once the work of all of them reaches the conversion's bound.
   const geom::BoundingBox box = geom::boundingBox(boundary_.segments());
@@ -244,8 +294,9 @@ void SfcSceneBuilder::addFill(Figure& f, std::int32_t outerCurveId,
       if (p.spacing > 0) lines += diagonal / p.spacing;
     }
   }
-  const double work = (lines + 1) * static_cast<double>(boundary_.segments().size() + 1);
-  if (!(work <= fillWorkLeft_)) {
+  work += (lines + 1) * static_cast<double>(boundary_.segments().size() + 1);
+  const bool cutShort = boundary_.overflowed() && boundary_.limit() < geom::kMaxBoundarySegments;
+  if (cutShort || !(work <= fillWorkLeft_)) {
     fillWorkLeft_ = 0;
     ++gaps_.skippedFills;
     return;

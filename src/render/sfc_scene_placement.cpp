@@ -76,6 +76,7 @@ void SfcSceneBuilder::outText(const SceneText& local, const PlacementFrame& fram
   const std::string_view bytes =
       std::string_view(figureTexts_).substr(local.textOffset, local.textSize);
   appendSjisText(sceneTexts_, bytes);
+  textBytes_ += bytes.size();
   s_.texts.push_back(t);
   BoxMm box;
   for (const PointMm& p : textCorners(t)) box.add(p);
@@ -111,11 +112,9 @@ void SfcSceneBuilder::place(const Figure& f, const PlacementFrame& frame, int de
   const Affine map = affineOf(frame);
   const bool identity = map.isIdentity();
   visits_ += 1 + f.items.size();
+  // A figure once placed is drawn whole, as the conversion expands a definition whole; the bounds
+  // stop the placements within it.
   for (const LocalItem& it : f.items) {
-    if (full()) {
-      ++gaps_.skippedPlacements;
-      return;
-    }
     switch (it.kind) {
       case LocalKind::kLine: {
         const SceneLine& l = f.lines[it.index];
@@ -154,7 +153,7 @@ void SfcSceneBuilder::place(const Figure& f, const PlacementFrame& frame, int de
 void SfcSceneBuilder::placeByName(const Placement& p, const PlacementFrame& parent, int depth) {
   const auto found = figuresByName_.find(p.name);
   if (found == figuresByName_.end()) return;
-  if (depth > kLimits.maxDepth) {
+  if (depth > limits_.maxDepth || full()) {
     ++gaps_.skippedPlacements;
     return;
   }

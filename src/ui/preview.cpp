@@ -1,7 +1,9 @@
 // Building the two sides of the preview and pairing their layers.
 #include "ui/preview.h"
 
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 #include <utility>
 
 #include "app/element_counts.h"
@@ -118,6 +120,7 @@ std::shared_ptr<PreviewContent> jwcToSfc(const fs::path& source, const fs::path&
   c->sides[kSourceSide].scene = std::move(*scene);
   std::ostringstream lines;
   sxf::SxfFile file(lines);
+  const sfc2jwc::ExpansionLimits limits = sfc2jwc::limitsForInput(bytes.size());
   if (file.openBytes(std::move(bytes), output.string()) < 0) {
     reporter.report(msg::kFileOpenError);
     return nullptr;
@@ -126,7 +129,7 @@ std::shared_ptr<PreviewContent> jwcToSfc(const fs::path& source, const fs::path&
   recordConversion(*c, source, output, std::move(counts), notes);
   PreviewSide& result = c->sides[kResultSide];
   result.caption = caption(kResultWord, output, "SFC");
-  result.scene = render::buildSfcScene(file, &result.gaps);
+  result.scene = render::buildSfcScene(file, limits, &result.gaps);
 
   // The file numbers the layers that hold elements, in the drawing's order, from 1.
   std::array<bool, jwc::kLayerCount> used{};
@@ -163,7 +166,9 @@ std::shared_ptr<PreviewContent> sfcToJwc(const fs::path& source, const fs::path&
     PreviewSide& side = c->sides[kSourceSide];
     side.caption = caption(kSourceWord, source, "SFC");
     counts.read = app::kindCounts(app::sfcFeatureCounts(file.summary().keywordCounts));
-    side.scene = render::buildSfcScene(file, &side.gaps);
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(source, ec);
+    side.scene = render::buildSfcScene(file, sfc2jwc::limitsForInput(ec ? 0 : size), &side.gaps);
   }
   sfc2jwc::SfcToJwcSettings settings;
   settings.otherColourPen = config.otherColourPen;

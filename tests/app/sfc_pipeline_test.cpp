@@ -308,6 +308,33 @@ TEST(SfcToJwcFileTest, FigurePlacingItselfIsSkippedAndSaidSo) {
       << c.notes.str();
 }
 
+// The notes name at most 64 unknown keywords; the features left out are counted whatever their
+// keyword, so 70 keywords (the last met twice) leave out 71 features.
+TEST(SfcToJwcFileTest, EveryFeatureOfAnUnknownKeywordIsCountedLeftOut) {
+  const fs::path dir = sfc2jwc::testing::scratchDir("unknown-keywords");
+  std::string blocks = "/*SXF\n#10 = layer_feature(\\'L1\\','1')\nSXF*/\n";
+  int number = 10;
+  const auto add = [&](const std::string& instance) {
+    number += 10;
+    blocks += "/*SXF\n#" + std::to_string(number) + " = " + instance + "\nSXF*/\n";
+  };
+  for (int k = 0; k < 70; ++k) add("unknown_" + std::to_string(k) + "_feature('1')");
+  add("unknown_69_feature('1')");
+  add("drawing_sheet_feature(\\'S\\','3','1','420','297')");
+  ASSERT_FALSE(writeFileAtomically(dir / "unknown.sfc", sfc2jwc::testing::sfcWith(blocks)));
+  Converted c;
+  FileCounts counts;
+  c.ok = convertSfcFileToJwc(dir / "unknown.sfc", dir / "unknown.jwc", {},
+                             sfc2jwc::Mapping::kAutomatic, {}, c.reporter, c.sink, &counts);
+  ASSERT_TRUE(c.ok) << c.notes.str();
+  EXPECT_EQ(counts.drawableLeftOut, 71u);
+  EXPECT_EQ(featuresLeftOutLine(counts.drawableLeftOut),
+            std::string(msg::kSfcFeaturesLeftOut) + "71");
+  const std::string notes = c.notes.str();
+  EXPECT_NE(notes.find("unknown_63_feature : 1 : "), std::string::npos) << notes;
+  EXPECT_EQ(notes.find("unknown_64_feature : 1 : "), std::string::npos) << notes;
+}
+
 TEST(SfcToJwcFileTest, SettingsFileAfterAnalysisConvertsWithExactlyItsValues) {
   const fs::path dir = sfc2jwc::testing::scratchDir("st2");
   SfcBuilder b(dir / "in.sfc");

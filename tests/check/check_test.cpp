@@ -307,6 +307,10 @@ INSTANTIATE_TEST_SUITE_P(Assemblies, CheckRowTest, ::testing::Values(
         kSquareCurve + figure("f", 4) + place("f") + fill("2") + fill("1", "'1','(1)'"),
         {P{"fill_area_style_colour_feature", withDetail(msg::kCheckCurveId, "2")},
          P{"fill_area_style_colour_feature", withDetail(msg::kCheckCurveTwice, "1")}}},
+    // Named again and again, a curve is said to be named twice once.
+    Row{"a fill naming a curve as its outer curve and three islands",
+        kSquareCurve + figure("f", 4) + place("f") + fill("1", "'3','(1,1,1)'"),
+        {P{"fill_area_style_colour_feature", withDetail(msg::kCheckCurveTwice, "1")}}},
     Row{"a curve code counted among curves alone",
         figure("f", 4) + kSquareCurve + place("f") + fill("1"),
         {P{"fill_area_style_colour_feature", withDetail(msg::kCheckCurveCountedAlone, "1")}}},

@@ -29,11 +29,34 @@ namespace fs = std::filesystem;
 
 constexpr double kTol = 1e-3;  // the file's numbers are written to a few decimals
 
-Scene sceneOfBytes(std::string bytes, SfcSceneGaps* gaps = nullptr) {
+Scene sceneOfBytes(std::string bytes, SfcSceneGaps* gaps = nullptr,
+                   const sfc2jwc::ExpansionLimits& limits = {}) {
   std::ostringstream lines;
   sxf::SxfFile file(lines);
   EXPECT_GE(file.openBytes(std::move(bytes)), 0) << lines.str();
-  return buildSfcScene(file, gaps);
+  return buildSfcScene(file, limits, gaps);
+}
+
+// An SFC file of the tables every feature below needs (black, continuous, 0.13 mm, layer 1) and
+// `blocks`, numbered from #100 on in steps of 10, then a sheet.
+std::string sfcOf(const std::vector<std::string>& blocks) {
+  std::string text =
+      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');\n"
+      "FILE_NAME('T.SFC','2024-5-7T9:3:0',(''),(''),'X$$3.0','Y','');\n"
+      "FILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\nENDSEC;\nDATA;\n"
+      "/*SXF\n#10 = pre_defined_colour_feature(\\'black\\')\nSXF*/\n"
+      "/*SXF\n#20 = pre_defined_font_feature(\\'continuous\\')\nSXF*/\n"
+      "/*SXF\n#30 = width_feature('0.130000')\nSXF*/\n"
+      "/*SXF\n#40 = layer_feature(\\'L1\\','1')\nSXF*/\n";
+  int number = 90;
+  const auto add = [&](const std::string& block, const char* marker) {
+    number += 10;
+    text += std::string("/*") + marker + "\n#" + std::to_string(number) + " = " + block + "\n" +
+            marker + "*/\n";
+  };
+  for (const std::string& b : blocks) add(b, b.starts_with("clothoid") ? "SXF3.1" : "SXF");
+  add("drawing_sheet_feature(\\'S\\','3','1','420','297')", "SXF");
+  return text + "ENDSEC;\nEND-ISO-10303-21;\n";
 }
 
 void expectNear(PointMm a, PointMm b) {
@@ -432,6 +455,60 @@ TEST(SfcSceneTest, ArcLengthDimensionIsDrawnAsAnAngularOne) {
   }
   EXPECT_GE(texts, 1u);
   EXPECT_GE(curves, 1u);
+}
+
+// A spiral of the most chords a clothoid has at the sheet's tolerance (A = 1, from arc length 100
+// to 164), each about 0.016 mm long.
+const std::string kLongSpiral =
+    "clothoid_feature('1','1','1','1','0.0','0.0','1.0','0','0.0','100.0','164.0')";
+
+TEST(SfcSceneTest, ClothoidChordsCountTowardTheElementBound) {
+  // A spiral counts its chords computed and its lines drawn, 8192: two take the bound, the third
+  // is left out and counted.
+  sfc2jwc::ExpansionLimits limits;
+  limits.maxElements = 9000;
+  SfcSceneGaps gaps;
+  const Scene scene = sceneOfBytes(sfcOf({kLongSpiral, kLongSpiral, kLongSpiral}), &gaps, limits);
+  using Gap = std::pair<std::string, std::size_t>;
+  EXPECT_EQ(gaps.notDrawn, (std::vector<Gap>{{"CLOTHOID", 1}}));
+  EXPECT_EQ(scene.items.size(), 2u * 4096u);
+}
+
+TEST(SfcSceneTest, FillDrawsEachCurveItNamesOnce) {
+  // A visible square named as the outer curve and 1000 islands: its 4 sides once. Named 1001
+  // times, an odd number, it bounds the hatch as named once: 10 lines across it.
+  std::string islands;
+  for (int i = 0; i < 1000; ++i) islands += i == 0 ? "1" : ",1";
+  const std::string sfc =
+      sfcOf({"polyline_feature('1','1','1','1','5','(0,10,10,0,0)','(0,0,10,10,0)')",
+             "composite_curve_org_feature('1','1','1','1')",
+             "fill_area_style_hatching_feature('1','1','(1,1,1,0.0,0.5,1.0,0.0)','1','1000','(" +
+                 islands + ")')"});
+  SfcSceneGaps gaps;
+  const Scene scene = sceneOfBytes(sfc, &gaps);
+  EXPECT_TRUE(gaps.notDrawn.empty());
+  EXPECT_EQ(gaps.skippedFills, 0u);
+  EXPECT_EQ(scene.items.size(), 4u + 10u);
+}
+
+TEST(SfcSceneTest, SheetIsDrawnWholeAndPlacementsPastTheBoundAreSkipped) {
+  // As the conversion draws them: the file's own 50 lines whatever the bound, then no placement.
+  std::vector<std::string> blocks = {"line_feature('1','1','1','1','0.0','0.0','5.0','5.0')",
+                                     "sfig_org_feature(\\'f\\','1')"};
+  for (int i = 0; i < 50; ++i) {
+    blocks.push_back("line_feature('1','1','1','1','" + std::to_string(i) + ".0','0.0','" +
+                     std::to_string(i) + ".0','9.0')");
+  }
+  for (int i = 0; i < 3; ++i) {
+    blocks.push_back("sfig_locate_feature('1',\\'f\\','" + std::to_string(i) +
+                     ".0','20.0','0.0','1.0','1.0')");
+  }
+  sfc2jwc::ExpansionLimits limits;
+  limits.maxElements = 10;
+  SfcSceneGaps gaps;
+  const Scene scene = sceneOfBytes(sfcOf(blocks), &gaps, limits);
+  EXPECT_EQ(scene.items.size(), 50u);
+  EXPECT_EQ(gaps.skippedPlacements, 3u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/sfc2jwc/emitters.h"
 #include "jwc/writer.h"
 
 namespace plovik::sfc2jwc {
@@ -17,6 +18,10 @@ class StoreBuilder {
  public:
   StoreBuilder& line(double x1, double y1, double x2, double y2, std::uint8_t pen = 1) {
     store.addLine(ImportedLine{x1, y1, x2, y2, 1, pen, 0});
+    return *this;
+  }
+  StoreBuilder& clothoid(const ImportedClothoid& c) {
+    store.addClothoid(c);
     return *this;
   }
   StoreBuilder& place(const std::string& name, double x = 0, double y = 0, double angle = 0,
@@ -170,12 +175,12 @@ TEST(ExpandDrawingTest, FillsWithoutCurvesAndExternalHatchesDrawNothing) {
   b.store.addTileFill(ImportedTileFill{}, "sxf_hatch_style_7_symbol", {});
   b.sheet();
   jwc::JwcDrawing out;
-  std::vector<FillNote> notes;
+  ExpansionNotes notes;
   EXPECT_EQ(expandDrawing(b.store, out, {}, &notes), 0u);
   EXPECT_EQ(out.writeLines.size(), 3u);  // the arrowhead alone
   EXPECT_TRUE(out.writeArcs.empty());
   EXPECT_TRUE(out.writePoints.empty());
-  EXPECT_TRUE(notes.empty());
+  EXPECT_TRUE(notes.fills.empty());
 }
 
 TEST(ExpandDrawingTest, FigureThatPlacesItselfIsExpandedOnceAndCounted) {
@@ -256,6 +261,62 @@ TEST(ExpandDrawingTest, VisitBudgetStopsFiguresThatMultiplyEachOtherWithoutDrawi
   const std::size_t skipped = expandDrawing(b.store, out, limits);
   EXPECT_TRUE(out.writeLines.empty());
   EXPECT_GT(skipped, 0u);
+}
+
+// A spiral turn of 0.3 mm where it winds tightly (A = 1, from arc length 100): placed at a
+// scale of 10^6 it takes the most chords a clothoid has, each shorter than the tolerance below
+// which no line is drawn, so it draws nothing however often it is placed.
+ImportedClothoid undrawnSpiral() {
+  ImportedClothoid c;
+  c.parameter = 1;
+  c.startLength = 100;
+  c.endLength = 100.3;
+  c.lineType = 1;
+  c.pen = 1;
+  return c;
+}
+
+TEST(ExpandDrawingTest, ClothoidChordsCountAsComputedOnceForEveryScaleTheyAreDrawnAt) {
+  constexpr double kScale = 1e6;
+  ASSERT_EQ(clothoidChordCount({0, 0, 0, kScale, kScale}, undrawnSpiral()), 4096u);
+  ExpansionLimits limits;
+  limits.maxElements = 5000;
+  struct Row {
+    const char* name;
+    double scaleStep;  // between one placement's scale and the next
+    std::size_t skipped;
+  };
+  // At one scale the chords are computed once, and all 1000 placements cost no more; at a scale
+  // of their own each placement computes them again, and after two the bound is reached.
+  const Row rows[] = {{"one scale", 0, 0}, {"a scale each", 1, 998}};
+  for (const Row& row : rows) {
+    StoreBuilder b;
+    b.begin().clothoid(undrawnSpiral()).define("f");
+    for (int i = 0; i < 1000; ++i) {
+      const double scale = kScale + row.scaleStep * i;
+      b.place("f", i, 0, 0, scale, scale);
+    }
+    b.sheet();
+    jwc::JwcDrawing out;
+    ExpansionNotes notes;
+    EXPECT_EQ(expandDrawing(b.store, out, limits, &notes), row.skipped) << row.name;
+    EXPECT_TRUE(out.writeLines.empty()) << row.name;
+    EXPECT_EQ(notes.clothoidsLeftOut, 0u) << row.name;
+  }
+}
+
+TEST(ExpandDrawingTest, ClothoidsPastTheElementBoundAreLeftOutAndCounted) {
+  // Three such spirals in one figure: the first two computed take the bound, the third is left
+  // out, at each of the figure's two placements the bound lets through.
+  StoreBuilder b;
+  b.begin().clothoid(undrawnSpiral()).clothoid(undrawnSpiral()).clothoid(undrawnSpiral());
+  b.define("f").place("f", 0, 0, 0, 1e6, 1e6).sheet();
+  ExpansionLimits limits;
+  limits.maxElements = 5000;
+  jwc::JwcDrawing out;
+  ExpansionNotes notes;
+  EXPECT_EQ(expandDrawing(b.store, out, limits, &notes), 0u);
+  EXPECT_EQ(notes.clothoidsLeftOut, 1u);
 }
 
 }  // namespace

@@ -134,14 +134,17 @@ class FillScene {
 
   jwc::JwcDrawing expand(const ExpansionLimits& limits = {}) {
     jwc::JwcDrawing out;
-    notes.clear();
+    ExpansionNotes left;
     // The fill limits skip fills, never placements.
-    EXPECT_EQ(expandDrawing(store, out, limits, &notes), 0u);
+    EXPECT_EQ(expandDrawing(store, out, limits, &left), 0u);
+    notes = left.fills;
+    clothoidsLeftOut = left.clothoidsLeftOut;
     return out;
   }
 
   ImportedElementStore store;
   std::vector<FillNote> notes;
+  std::size_t clothoidsLeftOut = 0;
 
  private:
   void endCurve(const StoreMark& begin, std::int32_t id, std::uint8_t visible, std::uint8_t pen,
@@ -469,15 +472,40 @@ TEST(FillBoundsTest, FillsStopWhenTheDrawingsFillWorkIsSpent) {
             std::string("FILL_AREA_STYLE_HATCHING : 1 : ").append(msg::kFillNoteWorkLimit));
 }
 
-TEST(FillBoundsTest, CurveNamedOverAndOverStopsBeingDrawnAtTheElementLimit) {
-  // A visible square named as 100000 islands would otherwise draw 400000 sides.
+TEST(FillBoundsTest, ClothoidChordsOfABoundaryAreFillWorkPaidOnce) {
+  // The spiral's 35 chords cost 32 segment tests each to compute: more than the 600 left for the
+  // fill, which is skipped. Named 300 times they are computed once: the 10800 segments gathered
+  // and the 2 lines tested against them fit in 200000, where computing the chords for every name
+  // would not.
+  struct Row {
+    const char* name;
+    std::size_t names;
+    std::int64_t work;
+    bool drawn;
+  };
+  const Row rows[] = {{"once", 1, 600, false}, {"300 times", 300, 200000, true}};
+  for (const Row& row : rows) {
+    FillScene scene;
+    scene.spiral(1).begin().hatch(1, 90, 1000, 0, 0, std::vector<std::int32_t>(row.names - 1, 1));
+    scene.sheet();
+    ExpansionLimits limits;
+    limits.maxFillWork = row.work;
+    (void)scene.expand(limits);
+    const std::vector<FillNote> skipped{{FillKind::kHatching, 1, FillSkipReason::kWorkLimit}};
+    EXPECT_EQ(scene.notes, row.drawn ? std::vector<FillNote>{} : skipped) << row.name;
+  }
+}
+
+TEST(FillBoundsTest, CurveNamedOverAndOverIsDrawnOncePerFill) {
+  // A visible square named as the outer curve and as 100000 islands of each of two fills (with no
+  // pattern to draw) would otherwise draw 800008 sides; each fill draws it once.
   FillScene scene;
   scene.square(1, 0, 0, 10, 10, /*visible=*/1);
-  scene.begin().hatch(1, 0, 0, 0, 0, std::vector<std::int32_t>(100000, 1)).sheet();
-  ExpansionLimits limits;
-  limits.maxElements = 1000;
-  const jwc::JwcDrawing out = scene.expand(limits);
-  EXPECT_EQ(out.writeLines.size(), 1000u);
+  const std::vector<std::int32_t> islands(100000, 1);
+  scene.begin().hatch(1, 45, 0, 0, 0, islands).hatch(1, 45, 0, 0, 0, islands).sheet();
+  const jwc::JwcDrawing out = scene.expand();
+  EXPECT_EQ(out.writeLines.size(), 8u);
+  EXPECT_TRUE(scene.notes.empty());
 }
 
 }  // namespace

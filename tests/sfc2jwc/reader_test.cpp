@@ -499,6 +499,26 @@ TEST(SfcReaderTest, EllipseWithoutMajorRadiusIsSkipped) {
 // Clothoids join the store with their mapped attributes, in the sheet and in composite curves; what
 // cannot be drawn is counted by keyword: members a composite curve cannot hold, external hatches
 // and tiles of a symbol we do not know among drawable features, title-block data apart.
+// A polyline of many points takes room for its lines once: grown by doubling, the line list of a
+// 2.4 million point polyline held its old and new room at once and the conversion peaked at five
+// times the file's size.
+TEST(SfcReaderTest, LongPolylineTakesTheRoomOfItsLinesOnce) {
+  SfcBuilder b(scratch("long-polyline"));
+  b.sheet();
+  sxf::SXFpolyline_rec polyline{{}, 100000, {}, {}};
+  for (int i = 0; i < 100000; ++i) {
+    polyline.xs.push_back(i);
+    polyline.ys.push_back(i % 2);
+  }
+  b.add(withHead(polyline, b.layer1));
+  ReadResult r;
+  SfcToJwcSettings settings;
+  testing::readInto(r, b.close(), settings);
+  ASSERT_TRUE(r.read) << r.lines.str();
+  EXPECT_EQ(r.store.lines().size(), 99999u);
+  EXPECT_EQ(r.store.lines().capacity(), 99999u);
+}
+
 TEST(SfcReaderTest, ClothoidsAreStoredAndWhatDrawsNothingIsCounted) {
   const std::string clothoid =
       "clothoid_feature('1','2','1','1','5.0','6.0','10.0','1','30.0','0.0','20.0')";

@@ -46,6 +46,7 @@ struct Replay {
   SfcReadReport read;
   std::size_t skippedPlacements = 0;
   std::vector<FillNote> fillNotes;
+  std::size_t clothoidsLeftOut = 0;
   std::size_t elements = 0;  // in the drawing written
   std::size_t lines = 0;
   std::vector<std::string> texts;
@@ -66,7 +67,10 @@ Replay convert(const std::string& bytes, Mapping mapping, SfcToJwcSettings& sett
   // The manual replay counts the colour and width pairs in the reading it maps them by.
   const bool analysis = mapping == Mapping::kManualTables;
   readOpenSfcFile(file, SfcReadMode{mapping, analysis}, drawing, settings, store, &r.read);
-  r.skippedPlacements = expandDrawing(store, drawing, replayLimits(), &r.fillNotes);
+  ExpansionNotes left;
+  r.skippedPlacements = expandDrawing(store, drawing, replayLimits(), &left);
+  r.fillNotes = left.fills;
+  r.clothoidsLeftOut = left.clothoidsLeftOut;
   collectTextStyles(styles, drawing, mapping, false, settings.otherColourPen);
   assembleDrawing(drawing, styles, settings, mapping);
   const std::string jwcBytes = jwc::serializeJwc(drawing);
@@ -139,9 +143,25 @@ const Row kRows[] = {
        EXPECT_GT(r.skippedPlacements, 0u);
      }},
     {"island-named-over-and-over.sfc", [](const Replay& r) {
-       // Drawing stops at the limit, past it by the 100 sides of one curve at most.
-       EXPECT_GE(r.elements, replayLimits().maxElements);
-       EXPECT_LE(r.elements, replayLimits().maxElements + 100);
+       // The island's 100 sides once, and 5 hatch lines: named 3000 times, an even number, the
+       // island cuts nothing out of them.
+       EXPECT_EQ(r.elements, 105u);
+       EXPECT_TRUE(r.fillNotes.empty());
+     }},
+    {"clothoids-placed-at-many-scales.sfc", [](const Replay& r) {
+       // Each placement's scale asks for chords of its own, 4096 of each spiral, none long enough
+       // to draw: every chord computed counts, so the bound ends the placements.
+       EXPECT_EQ(r.elements, 0u);
+       EXPECT_EQ(r.skippedPlacements, 78u);
+       EXPECT_EQ(r.clothoidsLeftOut, 2u);
+     }},
+    {"clothoid-curve-named-as-many-islands.sfc", [](const Replay& r) {
+       // The curve's 20 spirals drawn once, 4096 chords each; the boundary of 51 names, past a
+       // million segments, is not hatched.
+       EXPECT_EQ(r.elements, 20u * 4096u);
+       ASSERT_EQ(r.fillNotes.size(), 1u);
+       EXPECT_EQ(fillNoteLine(r.fillNotes[0]),
+                 std::string("FILL_AREA_STYLE_HATCHING : 1 : ").append(msg::kFillNoteTooLarge));
      }},
     {"many-costly-fills.sfc", [](const Replay& r) {
        ASSERT_EQ(r.fillNotes.size(), 1u);

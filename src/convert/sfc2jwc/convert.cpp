@@ -82,26 +82,21 @@ void expand(const ImportedElementStore& store, const std::filesystem::path& sfcP
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(sfcPath, ec);
   const ExpansionLimits limits = limitsForInput(ec ? 0 : size);
-  std::vector<FillNote> fillNotes;
-  const std::size_t skipped =
-      expandDrawing(store, drawing, limits, &fillNotes, threadCount(threads));
-  if (skipped > 0) {
+  ExpansionNotes left;
+  const std::size_t skipped = expandDrawing(store, drawing, limits, &left, threadCount(threads));
+  const auto leftOut = [&notes](std::size_t count, std::string_view reason) {
+    if (count == 0) return;
     Note note;
     note.kind = NoteKind::kLeftOut;
-    note.number = static_cast<long long>(skipped);
-    note.reason = msg::kSfcNoteSkippedPlacements;
+    note.number = static_cast<long long>(count);
+    note.reason = reason;
     notes.add(std::move(note));
-  }
-  for (const FillNote& fill : fillNotes) notes.add(fillNoteRecord(fill));
+  };
+  leftOut(skipped, msg::kSfcNoteSkippedPlacements);
+  leftOut(left.clothoidsLeftOut, msg::kSfcNoteSkippedClothoids);
+  for (const FillNote& fill : left.fills) notes.add(fillNoteRecord(fill));
   if (notDrawn == NotDrawnNotes::kLeaveOut) return;
   for (const NotDrawnFeatures& n : store.notDrawn()) notes.add(notDrawnNote(n));
-}
-
-// The features of the file that would show on paper but drew nothing.
-std::size_t drawableNotDrawn(const ImportedElementStore& store) {
-  std::size_t count = 0;
-  for (const NotDrawnFeatures& n : store.notDrawn()) count += n.drawable ? n.count : 0;
-  return count;
 }
 
 // The reader's own opening of the file, so the features the file holds can be counted first. A
@@ -154,7 +149,7 @@ ConvertResult convertSfcToJwc(Mapping mapping, jwc::JwcDrawing& drawing,
   }
   tellOfReading(read, reporter, notes);
   expand(store, sfcPath, drawing, notes, threads);
-  result.featuresLeftOut = drawableNotDrawn(store);
+  result.featuresLeftOut = store.drawableNotDrawn();
   // The store is not needed past the expansion; giving it back first keeps the peak down.
   store.release();
   if (mapping == Mapping::kAutomatic) {

@@ -17,13 +17,14 @@
 #include "jwc/drawing.h"
 #include "jwc/element_counts.h"
 
-// What a viewer shares with the conversion: placement frames, the expansion's bounds, the corner
-// a text starts from, dimensions broken into their parts, spline segments, the element emitters
-// (point markers among them) and dimension terminators.
+// What a viewer shares with the conversion: placement frames, the expansion's bounds and the
+// meter of what it writes, the corner a text starts from, dimensions broken into their parts,
+// spline segments, the element emitters (point markers among them) and dimension terminators.
 #include "convert/sfc2jwc/dimensions.h"
 #include "convert/sfc2jwc/emitters.h"
 #include "convert/sfc2jwc/expansion_limits.h"
 #include "convert/sfc2jwc/frame.h"
+#include "convert/sfc2jwc/output_meter.h"
 #include "convert/sfc2jwc/spline.h"
 #include "convert/sfc2jwc/terminators.h"
 #include "convert/sfc2jwc/text_anchor.h"

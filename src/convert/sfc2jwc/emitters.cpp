@@ -129,38 +129,34 @@ geom::Clothoid geometryOf(const ImportedClothoid& clothoid) {
   return c;
 }
 
-// A chord's error grows with the scale it is drawn at; the larger scale bounds it.
-double chordTolerance(const PlacementFrame& frame) {
+}  // namespace
+
+double clothoidChordTolerance(const PlacementFrame& frame) {
+  // A chord's error grows with the scale it is drawn at; the larger scale bounds it.
   return kClothoidChordToleranceMm / std::max(std::fabs(frame.scaleX), std::fabs(frame.scaleY));
 }
-
-}  // namespace
 
 void clothoidChordPoints(const PlacementFrame& frame, const ImportedClothoid& clothoid,
                          std::vector<geom::Point>& points) {
   points.clear();
-  geom::clothoidChordPoints(geometryOf(clothoid), chordTolerance(frame), points);
+  geom::clothoidChordPoints(geometryOf(clothoid), clothoidChordTolerance(frame), points);
 }
 
 std::size_t clothoidChordCount(const PlacementFrame& frame, const ImportedClothoid& clothoid) {
-  return geom::clothoidChordCount(geometryOf(clothoid), chordTolerance(frame));
+  return geom::clothoidChordCount(geometryOf(clothoid), clothoidChordTolerance(frame));
 }
 
-void emitClothoid(jwc::JwcDrawing& out, const PlacementFrame& frame,
-                  const ImportedClothoid& clothoid, std::vector<geom::Point>& points) {
-  clothoidChordPoints(frame, clothoid, points);
-  if (points.empty()) return;
-  // Each chord as emitLine draws it, every point mapped once.
+void emitClothoid(jwc::JwcDrawing& out, const PlacementFrame& frame, const ClothoidChordSet& chords,
+                  std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer) {
   const FrameMapper map(frame);
-  Point2 previous = map(points[0].x, points[0].y);
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    const Point2 next = map(points[i].x, points[i].y);
-    if (std::fabs(points[i].x - points[i - 1].x) >= kGeomTolerance ||
-        std::fabs(points[i].y - points[i - 1].y) >= kGeomTolerance) {
-      out.writeLines.push_back(
-          sheetLine(previous, next, clothoid.lineType, clothoid.pen, clothoid.layer));
+  for (const ChordRun& run : chords.drawn) {
+    const auto points = chords.points.subspan(run.first, std::size_t{run.chords} + 1);
+    Point2 previous = map(points[0].x, points[0].y);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      const Point2 next = map(points[i].x, points[i].y);
+      out.writeLines.push_back(sheetLine(previous, next, lineType, pen, layer));
+      previous = next;
     }
-    previous = next;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/sfc2jwc/clothoid_chords.h"
 #include "convert/sfc2jwc/frame.h"
 #include "convert/sfc2jwc/store.h"
 #include "geom/sink.h"
@@ -93,6 +94,10 @@ inline void emitArc(jwc::JwcDrawing& out, const PlacementFrame& frame, const Imp
 /// How far a clothoid's chords may stray from the curve on the sheet, in millimetres of paper.
 inline constexpr double kClothoidChordToleranceMm = 0.01;
 
+/// How far a clothoid's chords may stray from the curve in a definition's coordinates under
+/// `frame`: kClothoidChordToleranceMm shrunk by the frame's larger scale.
+double clothoidChordTolerance(const PlacementFrame& frame);
+
 /// The ends of the chords a clothoid of a definition is drawn with under `frame`, in the
 /// definition's coordinates, into `points` (emptied first): within kClothoidChordToleranceMm of
 /// the curve once the frame's larger scale has been applied. None for a clothoid that cannot be
@@ -103,10 +108,10 @@ void clothoidChordPoints(const PlacementFrame& frame, const ImportedClothoid& cl
 /// The number of those chords, found without computing them.
 std::size_t clothoidChordCount(const PlacementFrame& frame, const ImportedClothoid& clothoid);
 
-/// A clothoid as lines along its chords, with its line type, pen and layer. `points` is work
-/// storage, kept by the caller from one clothoid to the next.
-void emitClothoid(jwc::JwcDrawing& out, const PlacementFrame& frame,
-                  const ImportedClothoid& clothoid, std::vector<geom::Point>& points);
+/// A clothoid as lines along its chords under `frame`, with the line type, pen and layer given:
+/// each chord as `emitLine` draws it, every point mapped once.
+void emitClothoid(jwc::JwcDrawing& out, const PlacementFrame& frame, const ClothoidChordSet& chords,
+                  std::uint8_t lineType, std::uint8_t pen, std::uint8_t layer);
 
 /// A text whose string is `bytes` (Shift_JIS). The stored width (horizontal text) or height
 /// (vertical text) is the extent of the whole string; the size of one full-width character is

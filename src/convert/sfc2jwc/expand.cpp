@@ -22,15 +22,16 @@ constexpr std::size_t kGrain = kParallelElements / 4;
 class Expander {
  public:
   Expander(const ImportedElementStore& store, jwc::JwcDrawing& out, const ExpansionLimits& limits,
-           std::vector<FillNote>* fillNotes, unsigned threads)
+           ExpansionNotes* notes, unsigned threads)
       : store_(store),
         out_(out),
         limits_(limits),
         threads_(threads),
         onPath_(store.definitions().size(), false),
         meter_(out),
-        fills_(store, out, meter_, limits.maxElements, limits.maxFillWork),
-        fillNotes_(fillNotes) {
+        chords_(store),
+        fills_(store, out, meter_, chords_, limits.maxElements, limits.maxFillWork),
+        notes_(notes) {
     indexDefinitions();
   }
 
@@ -42,6 +43,7 @@ class Expander {
     if (const FigurePlacement* sheet = store_.firstPlacement()) {
       expandPlacement(*sheet, kIdentityFrame, 1);
     }
+    if (notes_ != nullptr) notes_->clothoidsLeftOut = clothoidsLeftOut_ + fills_.clothoidsLeftOut();
     return skipped_;
   }
 
@@ -202,9 +204,14 @@ class Expander {
     const std::size_t needed = lines.size() + std::min(chords, limits_.maxElements);
     if (needed > lines.capacity()) lines.reserve(std::max(needed, 2 * lines.capacity()));
     for (const ImportedClothoid& c : clothoids) {
-      // A clothoid draws many lines; the element bound holds within a definition too.
-      if (out_.writeElementCount() >= limits_.maxElements) break;
-      emitClothoid(out_, frame, c, chordPoints_);
+      // A clothoid draws many lines; the element bound holds within a definition too. Its chords
+      // count when they are computed, drawn or not, and their lines each time they are drawn.
+      if (meter_.cost() >= limits_.maxElements) {
+        ++clothoidsLeftOut_;
+        continue;
+      }
+      meter_.addWork(chords_.toCompute(c, frame));
+      emitClothoid(out_, frame, chords_.chordsOf(c, frame), c.lineType, c.pen, c.layer);
     }
   }
 
@@ -215,7 +222,7 @@ class Expander {
   }
 
   void drawFills(const FigureDefinition& def, const PlacementFrame& frame) {
-    fills_.drawFills(def, frame, fillNotes_);
+    fills_.drawFills(def, frame, notes_ != nullptr ? &notes_->fills : nullptr);
   }
 
   const ImportedElementStore& store_;
@@ -227,19 +234,19 @@ class Expander {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> named_;
   std::vector<bool> onPath_;
   OutputMeter meter_;
+  ClothoidChords chords_;
   FillDrawer fills_;
-  std::vector<FillNote>* fillNotes_;
+  ExpansionNotes* notes_;
   std::size_t skipped_ = 0;
   std::size_t visited_ = 0;
-  std::vector<geom::Point> chordPoints_;
+  std::size_t clothoidsLeftOut_ = 0;
 };
 
 }  // namespace
 
 std::size_t expandDrawing(const ImportedElementStore& store, jwc::JwcDrawing& out,
-                          const ExpansionLimits& limits, std::vector<FillNote>* fillNotes,
-                          unsigned threads) {
-  return Expander(store, out, limits, fillNotes, std::max(1u, threads)).run();
+                          const ExpansionLimits& limits, ExpansionNotes* notes, unsigned threads) {
+  return Expander(store, out, limits, notes, std::max(1u, threads)).run();
 }
 
 }  // namespace plovik::sfc2jwc

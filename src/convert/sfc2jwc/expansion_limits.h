@@ -11,9 +11,10 @@ namespace plovik::sfc2jwc {
 struct ExpansionLimits {
   /// Placements nested on one path, the sheet's own placement included.
   int maxDepth = 64;
-  /// Once the write lists hold this much (in lines' worth, `OutputMeter`: a text counts more) no
-  /// further placement is expanded and no further fill drawn, so figures that place each other
-  /// many times over cannot exhaust memory.
+  /// Once the write lists hold this much (in lines' worth, `OutputMeter`: a text counts more, and
+  /// every clothoid chord computed counts as a line, drawn or not) no further placement is
+  /// expanded, no further fill drawn and no further clothoid drawn, so figures that place each
+  /// other many times over cannot exhaust memory.
   std::size_t maxElements = std::size_t{1} << 24;
   /// Records (elements of every kind and placements) visited in all, counted again at each
   /// expansion of their definition; once reached no further placement is expanded, so figures
@@ -28,9 +29,11 @@ struct ExpansionLimits {
 
 /// The bounds for an SFC file of `inputBytes` bytes: a fixed part and a part that grows with the
 /// input, so that whatever a file holds its conversion takes at most 0.5 s plus 1 s per megabyte
-/// (on a current desktop core), and the analysis of a manual run as much again within that.
-/// A drawing whose elements each come from a feature of their own, or from figures placed a few
-/// hundred times, stays far inside them.
+/// (on a current desktop core), and the analysis of a manual run as much again within that, and
+/// what the expansion adds to the file's own records (its lines as they are written and as a
+/// render draws them) stays within 48 MB plus twice the file's size. A drawing whose elements each
+/// come from a feature of their own, or from figures placed a few hundred times, stays far inside
+/// them; the elements of the file's own sheet are drawn whatever the bounds.
 ExpansionLimits limitsForInput(std::uintmax_t inputBytes);
 
 }  // namespace plovik::sfc2jwc

@@ -21,6 +21,9 @@ constexpr std::uint8_t kFillLineType = 1;
 // A chord of a boundary arc costs this many segment tests to gather: its end point is taken from
 // a cosine and a sine.
 constexpr std::int64_t kChordCost = 12;
+// A clothoid chord costs this many to compute, its end point taken from the Fresnel integrals
+// (once; kept chords cost only their segments).
+constexpr std::int64_t kClothoidChordCost = 32;
 
 // Switches to each pattern's line type and pen as a user hatching begins drawing it.
 class HatchingSink final : public EmittingSink {
@@ -105,9 +108,14 @@ std::string fillNoteLine(const FillNote& note) {
   return noteLine(fillNoteRecord(note));
 }
 
-FillDrawer::FillDrawer(const ImportedElementStore& store, jwc::JwcDrawing& out,
-                       const OutputMeter& meter, std::size_t maxElements, std::int64_t maxWork)
-    : store_(store), out_(out), meter_(meter), maxElements_(maxElements), budget_(maxWork) {}
+FillDrawer::FillDrawer(const ImportedElementStore& store, jwc::JwcDrawing& out, OutputMeter& meter,
+                       ClothoidChords& chords, std::size_t maxElements, std::int64_t maxWork)
+    : store_(store),
+      out_(out),
+      meter_(meter),
+      chords_(chords),
+      maxElements_(maxElements),
+      budget_(maxWork) {}
 
 void FillDrawer::buildCurveIndex() {
   const auto& curves = store_.curves();
@@ -117,11 +125,11 @@ void FillDrawer::buildCurveIndex() {
   std::sort(curvesById_.begin(), curvesById_.end(), [&](std::uint32_t a, std::uint32_t b) {
     return curves[a].id != curves[b].id ? curves[a].id < curves[b].id : a > b;
   });
+  drawnByFill_.assign(curves.size(), 0);
   indexed_ = true;
 }
 
-void FillDrawer::gatherBoundary(std::int32_t curveId, std::uint8_t layer,
-                                const PlacementFrame& frame, geom::SegmentStore& segments) {
+std::span<const std::uint32_t> FillDrawer::curvesOf(std::int32_t curveId) {
   if (!indexed_) buildCurveIndex();
   const auto& curves = store_.curves();
   const auto first =
@@ -130,9 +138,15 @@ void FillDrawer::gatherBoundary(std::int32_t curveId, std::uint8_t layer,
   const auto last =
       std::upper_bound(first, curvesById_.end(), curveId,
                        [&](std::int32_t id, std::uint32_t c) { return id < curves[c].id; });
-  const std::span<const std::uint32_t> named(first, last);
-  for (const std::uint32_t c : named) {
-    const ImportedCurve& curve = curves[c];
+  return {first, last};
+}
+
+void FillDrawer::gatherSegments(std::int32_t curveId, const PlacementFrame& frame) {
+  geom::SegmentStore& segments = segments_;
+  // A boundary past the store's bound is not hatched; the rest need not be gathered.
+  if (segments.overflowed()) return;
+  for (const std::uint32_t c : curvesOf(curveId)) {
+    const ImportedCurve& curve = store_.curves()[c];
     for (const ImportedLine& l : membersOf(store_.lines(), curve.lines)) {
       segments.add({l.x1, l.y1, l.x2, l.y2});
     }
@@ -143,22 +157,41 @@ void FillDrawer::gatherBoundary(std::int32_t curveId, std::uint8_t layer,
           static_cast<std::int64_t>(segments.segments().size() - before) * (kChordCost - 1);
     }
     for (const ImportedClothoid& k : membersOf(store_.clothoids(), curve.clothoids)) {
-      clothoidChordPoints(frame, k, chordPoints_);
-      for (std::size_t i = 1; i < chordPoints_.size(); ++i) {
-        const geom::Point& p = chordPoints_[i - 1];
-        const geom::Point& q = chordPoints_[i];
+      if (segments.overflowed()) break;
+      // Chords kept from an earlier fill or placement cost only their segments.
+      const auto computing = static_cast<std::int64_t>(chords_.toCompute(k, frame));
+      const bool unpaid =
+          computing > 0 && computing > (budget_.left() - gatherCost_) / kClothoidChordCost;
+      if (unpaid || !segments.fits(clothoidChordCount(frame, k))) {
+        gatherUnpaid_ = unpaid;
+        segments.overflow();
+        break;
+      }
+      gatherCost_ += computing * kClothoidChordCost;
+      const ClothoidChordSet set = chords_.chordsOf(k, frame);
+      for (std::size_t i = 1; i < set.points.size(); ++i) {
+        const geom::Point& p = set.points[i - 1];
+        const geom::Point& q = set.points[i];
         segments.add({p.x, p.y, q.x, q.y});
       }
     }
-    // A boundary past the store's bound is not hatched; the rest need not be gathered.
     if (segments.overflowed()) break;
   }
-  // Composite curves are drawn only here, once for every fill that names them. A fill naming
-  // one curve over and over as its islands stops drawing it at the element limit.
+}
+
+void FillDrawer::drawCurves(std::int32_t curveId, std::uint8_t layer, const PlacementFrame& frame) {
+  const std::span<const std::uint32_t> named = curvesOf(curveId);
+  if (named.empty()) return;
+  // Composite curves are drawn only here, once for every fill that names them, however often it
+  // names them.
+  std::uint32_t& drawnBy =
+      drawnByFill_[static_cast<std::size_t>(named.data() - curvesById_.data())];
+  if (drawnBy == fillNumber_) return;
+  drawnBy = fillNumber_;
   const FrameMapper map(frame);
   for (const std::uint32_t c : named) {
     if (meter_.cost() >= maxElements_) break;
-    const ImportedCurve& curve = curves[c];
+    const ImportedCurve& curve = store_.curves()[c];
     if (curve.visible != 1) continue;
     for (const ImportedLine& l : membersOf(store_.lines(), curve.lines)) {
       emitLine(out_, map, l.x1, l.y1, l.x2, l.y2, curve.lineType, curve.pen, layer);
@@ -168,11 +201,12 @@ void FillDrawer::gatherBoundary(std::int32_t curveId, std::uint8_t layer,
               curve.lineType, curve.pen, layer, a.clockwise);
     }
     for (const ImportedClothoid& k : membersOf(store_.clothoids(), curve.clothoids)) {
-      ImportedClothoid drawn = k;
-      drawn.lineType = curve.lineType;
-      drawn.pen = curve.pen;
-      drawn.layer = layer;
-      emitClothoid(out_, frame, drawn, chordPoints_);
+      if (meter_.cost() >= maxElements_) {
+        ++clothoidsLeftOut_;
+        continue;
+      }
+      meter_.addWork(chords_.toCompute(k, frame));
+      emitClothoid(out_, frame, chords_.chordsOf(k, frame), curve.lineType, curve.pen, layer);
     }
   }
 }
@@ -183,10 +217,14 @@ void FillDrawer::gatherFillBoundary(std::int32_t outerCurveId, PoolRef islandIds
   segments_.clear(static_cast<std::size_t>(std::max<std::int64_t>(budget_.left() / kChordCost, 0)) +
                   1);
   gatherCost_ = 0;
-  gatherBoundary(outerCurveId, layer, frame, segments_);
+  gatherUnpaid_ = false;
+  ++fillNumber_;
+  gatherSegments(outerCurveId, frame);
+  drawCurves(outerCurveId, layer, frame);
   // Islands need nothing of their own: the even-odd pairing of the crossings leaves them empty.
   for (const std::int32_t island : store_.islandIdsOf(islandIds)) {
-    gatherBoundary(island, layer, frame, segments_);
+    gatherSegments(island, frame);
+    drawCurves(island, layer, frame);
   }
 }
 
@@ -220,7 +258,8 @@ bool FillDrawer::takeWork(double work, FillKind kind, std::int32_t outerCurveId,
   // Gathering the boundary is work too, and is done by now; the lines take theirs as they are
   // drawn.
   gatherCost_ += static_cast<std::int64_t>(segments_.segments().size());
-  const bool cutShort = segments_.overflowed() && segments_.limit() < geom::kMaxBoundarySegments;
+  const bool cutShort =
+      segments_.overflowed() && (gatherUnpaid_ || segments_.limit() < geom::kMaxBoundarySegments);
   if (!cutShort && budget_.take(gatherCost_) && work <= static_cast<double>(budget_.left())) {
     return true;
   }

@@ -95,6 +95,7 @@ class FeatureStorer {
 
   void operator()(const sxf::SXFpolyline_rec& r) {
     const std::size_t n = std::min(r.xs.size(), r.ys.size());
+    if (n > 1) store_.reserveLines(n - 1);
     for (std::size_t i = 0; i + 1 < n; ++i) {
       map_.count(r.colour, r.lineWidth);
       line(r, r.xs[i], r.ys[i], r.xs[i + 1], r.ys[i + 1]);
@@ -546,9 +547,14 @@ void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& draw
   std::size_t textsWithNul = readFigures(file, map, store, threads);
   textsWithNul += readSheets(file, map, drawing, store, threads);
   if (report != nullptr) report->textsWithNul = textsWithNul;
+  // The summary names the first unknown keywords only; the instances of the others count too.
+  std::size_t named = 0;
   for (const auto& [keyword, count] : file.summary().unknownKeywordNames) {
     store.noteNotDrawn(keyword, true, count);
+    named += count;
   }
+  const std::size_t unknown = file.summary().unknownKeywords;
+  if (unknown > named) store.noteUnnamedNotDrawn(unknown - named);
   // A failed close has written its line; what was read stays.
   (void)file.SXFclose_part21();
 }

@@ -138,6 +138,7 @@ void ImportedElementStore::append(const ImportedElementStore& part) {
   bytes_.append(part.bytes_);
   islandIds_.insert(islandIds_.end(), part.islandIds_.begin(), part.islandIds_.end());
   for (const NotDrawnFeatures& n : part.notDrawn_) noteNotDrawn(n.keyword, n.drawable, n.count);
+  unnamedNotDrawn_ += part.unnamedNotDrawn_;
 }
 
 StoreSizes ImportedElementStore::sizes() const {
@@ -171,6 +172,11 @@ void ImportedElementStore::reserveMore(const StoreSizes& more) {
   room(islandIds_, kStoreListCount + 1);
 }
 
+void ImportedElementStore::reserveLines(std::size_t more) {
+  const std::size_t want = lines_.size() + more;
+  if (want > lines_.capacity()) lines_.reserve(std::max(want, 2 * lines_.capacity()));
+}
+
 void ImportedElementStore::noteNotDrawn(std::string_view keyword, bool drawable,
                                         std::size_t count) {
   for (NotDrawnFeatures& n : notDrawn_) {
@@ -180,6 +186,12 @@ void ImportedElementStore::noteNotDrawn(std::string_view keyword, bool drawable,
     }
   }
   notDrawn_.push_back({std::string(keyword), count, drawable});
+}
+
+std::size_t ImportedElementStore::drawableNotDrawn() const {
+  std::size_t count = unnamedNotDrawn_;
+  for (const NotDrawnFeatures& n : notDrawn_) count += n.drawable ? n.count : 0;
+  return count;
 }
 
 void ImportedElementStore::addSheet(const DefinitionRanges& ranges) {
@@ -249,7 +261,7 @@ bool ImportedElementStore::empty() const {
   for (std::size_t i = 0; i < kStoreListCount; ++i) {
     if (head(static_cast<StoreList>(i)) != 0) return false;
   }
-  return bytes_.empty() && islandIds_.empty() && notDrawn_.empty();
+  return bytes_.empty() && islandIds_.empty() && notDrawn_.empty() && unnamedNotDrawn_ == 0;
 }
 
 void ImportedElementStore::clear() {
@@ -269,6 +281,7 @@ void ImportedElementStore::clear() {
   bytes_.clear();
   islandIds_.clear();
   notDrawn_.clear();
+  unnamedNotDrawn_ = 0;
 }
 
 void ImportedElementStore::release() {
@@ -288,6 +301,7 @@ void ImportedElementStore::release() {
   std::string().swap(bytes_);
   releaseVector(islandIds_);
   releaseVector(notDrawn_);
+  unnamedNotDrawn_ = 0;
 }
 
 }  // namespace plovik::sfc2jwc

@@ -262,11 +262,21 @@ class ImportedElementStore {
   /// Room in every list and pool for `more` records beyond those it holds, so that they need not
   /// grow by doubling.
   void reserveMore(const StoreSizes& more);
+  /// Room for `more` lines beyond those the line list holds: exactly that when it has to grow by
+  /// more than it would double, so a polyline of millions of points is not copied while it grows
+  /// nor given twice the room it needs; otherwise as it would grow anyway.
+  void reserveLines(std::size_t more);
 
   /// Counts `count` features of `keyword` that draw nothing; the list keeps the order in which the
   /// keywords first came.
   void noteNotDrawn(std::string_view keyword, bool drawable, std::size_t count = 1);
   const std::vector<NotDrawnFeatures>& notDrawn() const { return notDrawn_; }
+  /// Counts `count` features that would show on paper and draw nothing, of keywords the reader
+  /// counted without keeping their names (past the number of unknown keywords it names).
+  void noteUnnamedNotDrawn(std::size_t count) { unnamedNotDrawn_ += count; }
+  /// The features that would show on paper and draw nothing: those of `notDrawn` marked drawable
+  /// and the unnamed ones.
+  std::size_t drawableNotDrawn() const;
 
   /// Stores the sheet: a definition named `kSheetName` of kind 0 with `ranges`, then its one
   /// placement at the origin with angle 0 and ratios 1, which becomes the first placement.
@@ -337,6 +347,7 @@ class ImportedElementStore {
   std::string bytes_;                   // texts and names, one after the other
   RecordList<std::int32_t> islandIds_;  // island ids of every fill, one fill after the other
   std::vector<NotDrawnFeatures> notDrawn_;
+  std::size_t unnamedNotDrawn_ = 0;
 };
 
 /// A run of records walked from its last to its first, as the lists are walked from their head.
