@@ -146,9 +146,10 @@ inline constexpr std::string_view kSfcNoteSkippedPlacements =
 // SFC to JWC: the note on clothoids the expansion left out, followed by their number.
 inline constexpr std::string_view kSfcNoteSkippedClothoids =
     "clothoids not drawn (the drawing holds too many elements): ";
-// SFC to JWC: the note on texts whose NUL bytes became spaces, followed by their number.
-inline constexpr std::string_view kSfcNoteNulInText =
-    "texts holding a NUL byte, each NUL written as a space: ";
+// SFC to JWC: the note on texts whose NUL bytes and line breaks became spaces, followed by their
+// number.
+inline constexpr std::string_view kSfcNoteTextSpaced =
+    "texts holding a NUL byte or a line break, each written as a space: ";
 // SFC to JWC: the note on a layer whose name a JWC drawing cannot hold whole, "LAYER : layer code :
 // text" followed by the whole name; the drawing holds its first 8 bytes.
 inline constexpr std::string_view kSfcNoteLayerNameCut = "layer name longer than 8 bytes cut: ";

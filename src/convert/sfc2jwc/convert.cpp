@@ -45,11 +45,11 @@ void tellOfReading(const SfcReadReport& read, Reporter& reporter, NoteSink& note
     reporter.report(line);
   }
   if (read.sheetReplaced) reporter.report(msg::kSxfSheetReplaced);
-  if (read.textsWithNul > 0) {
+  if (read.textsSpaced > 0) {
     Note note;
     note.kind = NoteKind::kChanged;
-    note.number = static_cast<long long>(read.textsWithNul);
-    note.reason = msg::kSfcNoteNulInText;
+    note.number = static_cast<long long>(read.textsSpaced);
+    note.reason = msg::kSfcNoteTextSpaced;
     notes.add(std::move(note));
   }
   for (const auto& [code, name] : read.cutLayerNames) {
