@@ -85,6 +85,19 @@ inline constexpr std::string_view kSxfSheetReplaced =
 inline constexpr std::string_view kSxfAfterSheet = "features after the sheet added to it";
 inline constexpr std::string_view kSxfLenient = "accepted leniently";
 inline constexpr std::string_view kSxfMoreMessages = "further messages not shown";
+// P21 files: the second text of the SXF library's lines on their instances.
+inline constexpr std::string_view kSxfP21NoInstance = "reference to no instance";
+inline constexpr std::string_view kSxfP21Cycle = "cycle of references";
+inline constexpr std::string_view kSxfP21Attributes = "wrong attribute count or type";
+inline constexpr std::string_view kSxfP21UnknownEntity = "entity of no known kind";
+inline constexpr std::string_view kSxfP21DuplicateId = "instance id used twice";
+inline constexpr std::string_view kSxfP21Syntax = "instance cannot be read";
+inline constexpr std::string_view kSxfP21RawBytes =
+    "Shift_JIS bytes in a string, taken as they are";
+inline constexpr std::string_view kSxfP21NoCp932 =
+    "character without a Shift_JIS form in a string, written '?'";
+inline constexpr std::string_view kSxfP21OwnForm =
+    "written in the P21 form of PLOVIK's own (AP202 has none for it)";
 
 // JWC to SFC: notes on elements the conversion changed or left out, written beside the SXF
 // library's lines as "KEYWORD : element number in the file : text".

@@ -1,6 +1,7 @@
 // The SXF operations on one file object, dispatching to the writer or the reader.
 #include "sxf/sxf_file.h"
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 
@@ -10,12 +11,36 @@
 #include "common/staged_files.h"
 #include "sxf/keywords.h"
 #include "sxf/message_log.h"
+#include "sxf/p21_index.h"
+#include "sxf/p21_reader.h"
 #include "sxf/reader.h"
 #include "sxf/writer.h"
 
 namespace plovik::sxf {
 
 namespace {
+
+// Whether the data section holds feature comments: an ambi_mode file without them, or a file
+// of another writer without the mode word, is read from its entities.
+bool hasFeatureComments(std::string_view bytes, std::size_t dataStart) {
+  return bytes.find("/*SXF", std::min(dataStart, bytes.size())) != std::string_view::npos;
+}
+
+// Whether `bytes` are to be read as P21.
+bool isP21(std::string_view bytes) {
+  P21Header header;
+  if (!readP21Header(bytes, header)) return false;
+  switch (header.mode) {
+    case SxfMode::kAp202:
+      return true;
+    case SxfMode::kAmbi:
+    case SxfMode::kNone:
+      return !hasFeatureComments(bytes, header.dataStart);
+    case SxfMode::kFeature:
+      break;
+  }
+  return false;
+}
 
 SxfTimeStamp localNow() {
   const std::time_t now = std::time(nullptr);
@@ -36,10 +61,20 @@ struct SxfFile::Impl {
   int mode = -1;  // -1 closed
   std::unique_ptr<SfcWriter> writer;
   std::unique_ptr<SfcReader> reader;
+  std::unique_ptr<P21Reader> p21;
   SfcReadSummary emptySummary;
 
   template <typename Bytes>
   int openReader(Bytes bytes, std::string_view name) {
+    if (isP21(std::string_view(bytes.data(), bytes.size()))) {
+      p21 = std::make_unique<P21Reader>(log);
+      if (!p21->load(std::move(bytes), name, readOptions)) {
+        p21.reset();
+        return -kCodeNotSfc;
+      }
+      mode = kModeRead;
+      return 0;
+    }
     reader = std::make_unique<SfcReader>(log);
     if (!reader->load(std::move(bytes), name, readOptions)) {
       reader.reset();
@@ -65,6 +100,12 @@ struct SxfFile::Impl {
       endFlag = 1;
       return wrongMode("SXFread_table");
     }
+    if (p21) {
+      const P21Declared::TableEntry* entry = nullptr;
+      const int code = p21->nextTable(kind, entry, endFlag);
+      if (entry != nullptr) p21->fill(*entry, record);
+      return code;
+    }
     const IndexedTableEntry* entry = nullptr;
     const int code = reader->nextTable(kind, entry, endFlag);
     if (entry != nullptr) reader->fill(*entry, record);
@@ -78,7 +119,8 @@ struct SxfFile::Impl {
       return wrongMode("SXFread_assembly_name");
     }
     const void* r = nullptr;
-    const int code = reader->nextAssembly(kind, r, endFlag);
+    const int code =
+        p21 ? p21->nextAssembly(kind, r, endFlag) : reader->nextAssembly(kind, r, endFlag);
     record = static_cast<const R*>(r);
     return code;
   }
@@ -245,12 +287,20 @@ int SxfFile::SXFread_next_feature(std::string_view& keyword, const SXFfeature*& 
     feature = nullptr;
     return impl_->wrongMode("SXFread_next_feature");
   }
+  if (impl_->p21) return impl_->p21->nextFeature(keyword, feature, endFlag);
   return impl_->reader->nextFeature(keyword, feature, endFlag);
 }
 
 SxfMembers SxfFile::takeMembers() {
   SxfMembers members;
   if (impl_->mode != kModeRead) return members;
+  if (impl_->p21) {
+    const P21Reader::MemberRange r = impl_->p21->takeMembers();
+    members.p21_ = impl_->p21.get();
+    members.begin_ = r.begin;
+    members.end_ = r.end;
+    return members;
+  }
   const SfcReader::MemberRange r = impl_->reader->takeMembers();
   members.reader_ = impl_->reader.get();
   members.begin_ = r.begin;
@@ -263,20 +313,27 @@ SxfMembers SxfFile::takeMembers() {
 std::string_view SxfMembers::read(std::size_t i, SXFfeature& record, std::size_t& hint) const {
   const std::size_t main = end_ - begin_;
   const auto n = static_cast<std::uint32_t>(i < main ? begin_ + i : extraBegin_ + (i - main));
+  if (p21_ != nullptr) {
+    const IndexedFeature& f = p21_->feature(n, hint);
+    p21_->buildFeature(f, record);
+    return allKeywords()[f.keyword].recordKeyword;
+  }
   const IndexedFeature& f = reader_->index().feature(n, hint);
   reader_->buildFeature(f, record);
   return allKeywords()[f.keyword].recordKeyword;
 }
 
 int SxfFile::SXFdelete_feature(std::string_view, const SXFfeature* feature) {
-  if (impl_->mode != kModeRead || !impl_->reader->releaseFeature(feature)) {
+  if (impl_->mode != kModeRead || !(impl_->p21 ? impl_->p21->releaseFeature(feature)
+                                               : impl_->reader->releaseFeature(feature))) {
     return impl_->wrongMode("SXFdelete_feature");
   }
   return 0;
 }
 
 int SxfFile::SXFdelete_assembly(AssemblyKind, const void* record) {
-  if (impl_->mode != kModeRead || !impl_->reader->releaseAssembly(record)) {
+  if (impl_->mode != kModeRead || !(impl_->p21 ? impl_->p21->releaseAssembly(record)
+                                               : impl_->reader->releaseAssembly(record))) {
     return impl_->wrongMode("SXFdelete_assembly");
   }
   return 0;
@@ -299,6 +356,7 @@ int SxfFile::SXFclose_part21() {
     m.writer.reset();
   } else if (m.mode == kModeRead) {
     m.reader.reset();
+    m.p21.reset();
   } else {
     return m.wrongMode("SXFclose_part21");
   }
@@ -327,6 +385,7 @@ int SxfFile::closeToBytes(std::string& bytes) {
 }
 
 const SfcReadSummary& SxfFile::summary() const {
+  if (impl_->p21) return impl_->p21->summary();
   return impl_->reader ? impl_->reader->index().summary() : impl_->emptySummary;
 }
 

@@ -69,6 +69,7 @@ inline constexpr int kModeWrite = 1;
 using SxfClock = std::function<SxfTimeStamp()>;
 
 class SfcReader;
+class P21Reader;
 
 /// The members of an assembly, to be read in any order and on several threads at once, each
 /// thread into records of its own. Valid while the file stays open.
@@ -85,6 +86,7 @@ class SxfMembers {
  private:
   friend class SxfFile;
   const SfcReader* reader_ = nullptr;
+  const P21Reader* p21_ = nullptr;
   std::uint32_t begin_ = 0, end_ = 0, extraBegin_ = 0, extraEnd_ = 0;
 };
 
@@ -110,8 +112,11 @@ class SxfFile {
 
   /// Opens `path` for writing (mode 1) or reading (mode 0). The tolerances are for lengths and
   /// angles in mm and degrees (0.0001 each); level and file mode must be 2 and 1. Reading loads
-  /// and indexes the whole file. Negative when the file cannot be read or is no SFC file, or the
-  /// object is already open; the reason is left for SXFPopMsg.
+  /// and indexes the whole file, in either form of SXF: SFC, or P21 (a file whose header says
+  /// AP202_mode, or ambi_mode without feature comments), whose AP202 entities give the same
+  /// records as the SFC of the same drawing would (see summary().form). Negative when the file
+  /// cannot be read or is no SXF file, or the object is already open; the reason is left for
+  /// SXFPopMsg.
   [[nodiscard]] int SXFopen_part21(const std::filesystem::path& path, int mode,
                                    double lengthTolerance = kGeomTolerance,
                                    double angleTolerance = kGeomTolerance, double spare = 0.0,
