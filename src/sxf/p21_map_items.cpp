@@ -184,7 +184,8 @@ bool P21Mapper::text(std::uint64_t, const Occurrence& occ, TextValues& out) {
   t.direction = path == "DOWN" || path == "UP" ? 2 : 1;
   t.angle = angleOf(placement.direction.x, placement.direction.y);
   // The style: colour, box height, slant, spacing.
-  double boxHeight = 0, boxWidth = 0;
+  double boxHeight = 0, boxWidth = 0, rotateRad = 0;
+  bool rotated = false;
   if (occ.style != 0) {
     const P21Instance style = g_.get(occ.style);
     if (!style) return false;
@@ -215,6 +216,7 @@ bool P21Mapper::text(std::uint64_t, const Occurrence& occ, TextValues& out) {
         if (c.type == P21Entity::kBoxHeight) boxHeight = x;
         if (c.type == P21Entity::kBoxWidth) boxWidth = x;
         if (c.type == P21Entity::kBoxSlantAngle) t.slant = x * kDegPerRad;
+        if (c.type == P21Entity::kBoxRotateAngle) rotateRad = x, rotated = true;
       }
     }
     const std::uint32_t spacing = style.attributes(P21Entity::kTextStyleWithSpacing);
@@ -230,6 +232,10 @@ bool P21Mapper::text(std::uint64_t, const Occurrence& occ, TextValues& out) {
       }
     }
   }
+  // The angle stands in the placement and, where the SXF library writes it, in the style too,
+  // in radians: where the two agree the style's is taken, as it is written without rounding a
+  // direction twice.
+  if (rotated && std::fabs(degrees(rotateRad) - t.angle) < 1e-7) t.angle = degrees(rotateRad);
   if (extent) {
     const P21Instance box = g_.get(extentRef);
     if (!box) return false;

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <iostream>
 
+#include "common/ascii.h"
+#include "common/atomic_file.h"
 #include "common/file_reader.h"
 #include "common/messages.h"
 #include "common/parallel.h"
@@ -13,6 +15,7 @@
 #include "sxf/message_log.h"
 #include "sxf/p21_index.h"
 #include "sxf/p21_reader.h"
+#include "sxf/p21_writer.h"
 #include "sxf/reader.h"
 #include "sxf/writer.h"
 
@@ -42,6 +45,12 @@ bool isP21(std::string_view bytes) {
   return false;
 }
 
+// Whether a file written to `name` is to be in the P21 form: its file mode says AP202 (2), or
+// its name ends in ".p21".
+bool writesP21(const std::filesystem::path& name, int fileMode) {
+  return fileMode == 2 || equalsIgnoringAsciiCase(name.extension().string(), ".p21");
+}
+
 SxfTimeStamp localNow() {
   const std::time_t now = std::time(nullptr);
   std::tm t{};
@@ -60,6 +69,12 @@ struct SxfFile::Impl {
   std::string translator = "PLOVIK";
   int mode = -1;  // -1 closed
   std::unique_ptr<SfcWriter> writer;
+  // Writing P21: the features are checked and collected as for SFC, then written in the other
+  // form at close.
+  bool p21Out = false;
+  std::filesystem::path outPath;
+  SxfTimeStamp openedAt;
+  std::string author, organisation;
   std::unique_ptr<SfcReader> reader;
   std::unique_ptr<P21Reader> p21;
   SfcReadSummary emptySummary;
@@ -81,6 +96,45 @@ struct SxfFile::Impl {
       return -kCodeNotSfc;
     }
     mode = kModeRead;
+    return 0;
+  }
+  // The collected drawing written as P21, to the path or into `bytes`.
+  int closeP21(std::string* bytes) {
+    std::string sfc = writer->finish();
+    writer.reset();
+    std::ostream discard(nullptr);
+    SxfFile source(discard);
+    source.setReadOptions(readOptions);
+    if (source.openBytes(std::move(sfc)) < 0) {
+      log.add("SXFclose_part21", kCodeCannotWrite, msg::kSxfCannotWrite, outPath.string());
+      return -kCodeCannotWrite;
+    }
+    P21WriteOptions options;
+    options.fileNameUtf8 = outPath.filename().string();
+    options.time = openedAt;
+    options.author = author;
+    options.organisation = organisation;
+    options.translator = translator;
+    options.threads = readOptions.threads;
+    if (bytes != nullptr) {
+      bytes->clear();
+      const P21Output toBytes = [bytes](std::string_view piece) {
+        bytes->append(piece);
+        return true;
+      };
+      return writeP21(source, toBytes, options, log);
+    }
+    AtomicFileWriter file(outPath, TemporaryFile::kUnnamedWhereOffered, staging);
+    bool ok = !file.open();
+    const P21Output toFile = [&](std::string_view piece) {
+      ok = ok && !file.append(piece);
+      return ok;
+    };
+    const int written = writeP21(source, toFile, options, log);
+    if (written < 0 || !ok || file.commit()) {
+      log.add("SXFclose_part21", kCodeCannotWrite, msg::kSxfCannotWrite);
+      return -kCodeCannotWrite;
+    }
     return 0;
   }
   int wrongMode(std::string_view operation) {
@@ -144,8 +198,8 @@ void SxfFile::setTranslator(std::string_view translatorName) {
 }
 
 int SxfFile::SXFopen_part21(const std::filesystem::path& path, int mode, double, double, double,
-                            int, int, std::string_view author, std::string_view organisation,
-                            std::string_view translator) {
+                            int, int fileMode, std::string_view author,
+                            std::string_view organisation, std::string_view translator) {
   Impl& m = *impl_;
   if (m.mode != -1) return m.wrongMode("SXFopen_part21");
   m.log.clear();
@@ -159,8 +213,14 @@ int SxfFile::SXFopen_part21(const std::filesystem::path& path, int mode, double,
       return -kCodeCannotOpen;
     }
     if (!translator.empty()) m.translator = translator;
-    m.writer = std::make_unique<SfcWriter>(m.log, path, m.clock(), m.translator,
-                                           std::string(author), std::string(organisation));
+    m.p21Out = writesP21(path, fileMode);
+    m.outPath = path;
+    m.openedAt = m.clock();
+    m.author = author;
+    m.organisation = organisation;
+    m.writer =
+        std::make_unique<SfcWriter>(m.log, path, m.openedAt, m.translator, std::string(author),
+                                    std::string(organisation), !m.p21Out);
     m.writer->stageInto(m.staging);
     m.mode = kModeWrite;
     return 0;
@@ -240,7 +300,8 @@ int SxfFile::appendBatch(FeatureBatch& batch, const std::function<void(std::size
 }
 
 void SxfFile::startWriting() {
-  if (impl_->mode == kModeWrite) impl_->writer->startWriting();
+  // A P21 file is written whole at close.
+  if (impl_->mode == kModeWrite && !impl_->p21Out) impl_->writer->startWriting();
 }
 
 std::optional<std::int64_t> SxfFile::lastInstanceIfFixed() const {
@@ -352,7 +413,7 @@ int SxfFile::SXFclose_part21() {
   Impl& m = *impl_;
   int result = 0;
   if (m.mode == kModeWrite) {
-    result = m.writer->close();
+    result = m.p21Out ? m.closeP21(nullptr) : m.writer->close();
     m.writer.reset();
   } else if (m.mode == kModeRead) {
     m.reader.reset();
@@ -369,7 +430,12 @@ int SxfFile::openForBytes(std::string_view fileName, std::string_view translator
   if (m.mode != -1) return m.wrongMode("SXFopen_part21");
   m.log.clear();
   if (!translator.empty()) m.translator = translator;
-  m.writer = std::make_unique<SfcWriter>(m.log, std::filesystem::path(fileName), m.clock(),
+  m.p21Out = writesP21(std::filesystem::path(fileName), 1);
+  m.outPath = std::filesystem::path(fileName);
+  m.openedAt = m.clock();
+  m.author.clear();
+  m.organisation.clear();
+  m.writer = std::make_unique<SfcWriter>(m.log, std::filesystem::path(fileName), m.openedAt,
                                          m.translator, std::string(), std::string(), false);
   m.mode = kModeWrite;
   return 0;
@@ -378,10 +444,15 @@ int SxfFile::openForBytes(std::string_view fileName, std::string_view translator
 int SxfFile::closeToBytes(std::string& bytes) {
   Impl& m = *impl_;
   if (m.mode != kModeWrite || m.writer->streamed()) return m.wrongMode("SXFclose_part21");
-  bytes = m.writer->finish();
+  int result = 0;
+  if (m.p21Out) {
+    result = m.closeP21(&bytes);
+  } else {
+    bytes = m.writer->finish();
+  }
   m.writer.reset();
   m.mode = -1;
-  return 0;
+  return result;
 }
 
 const SfcReadSummary& SxfFile::summary() const {

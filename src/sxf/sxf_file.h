@@ -110,8 +110,10 @@ class SxfFile {
   /// Replaces the originating-system name written into the header ("PLOVIK").
   void setTranslator(std::string_view translatorName);
 
-  /// Opens `path` for writing (mode 1) or reading (mode 0). The tolerances are for lengths and
-  /// angles in mm and degrees (0.0001 each); level and file mode must be 2 and 1. Reading loads
+  /// Opens `path` for writing (mode 1) or reading (mode 0). A file written is an SFC file, or a
+  /// P21 file when `fileMode` is 2 (AP202) or the path ends in ".p21": its features are checked
+  /// as for SFC and the file written whole at close (see writeP21). The tolerances are for lengths
+  /// and angles in mm and degrees (0.0001 each); level and file mode must be 2 and 1. Reading loads
   /// and indexes the whole file, in either form of SXF: SFC, or P21 (a file whose header says
   /// AP202_mode, or ambi_mode without feature comments), whose AP202 entities give the same
   /// records as the SFC of the same drawing would (see summary().form). Negative when the file
@@ -214,7 +216,8 @@ class SxfFile {
   [[nodiscard]] int SXFclose_part21();
 
   /// Opens for writing into memory, for `closeToBytes` (tests, fuzzing, tools): as
-  /// SXFopen_part21 for writing a file named `fileName`, which is never written.
+  /// SXFopen_part21 for writing a file named `fileName` (P21 when it ends in ".p21"), which is
+  /// never written.
   [[nodiscard]] int openForBytes(std::string_view fileName, std::string_view translator = {});
 
   /// Writing only: closes like SXFclose_part21 but hands the file's bytes over instead of
