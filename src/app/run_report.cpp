@@ -151,7 +151,13 @@ void appendFile(std::string& out, const FileReport& f) {
   out += ",\n    \"output\": ";
   appendString(out, f.output.native());
   out += ",\n    \"direction\": ";
-  appendString(out, f.direction == Direction::kJwcToSfc ? "jwc-to-sfc" : "sfc-to-jwc");
+  appendString(out, f.direction == Direction::kJwcToSfc   ? "jwc-to-sfc"
+                    : f.direction == Direction::kSfcToJwc ? "sfc-to-jwc"
+                                                          : "sxf-to-sxf");
+  out += ",\n    \"source form\": ";
+  appendString(out, f.sourceForm);
+  out += ",\n    \"output form\": ";
+  appendString(out, f.outputForm);
   out += ",\n    \"status\": ";
   appendString(out, f.converted ? "converted" : "failed");
   out += ",\n    \"messages\": [";
@@ -192,6 +198,8 @@ void ReportingListener::message(const WorkItem* item, std::string_view text) {
 void ReportingListener::recorded(const WorkItem& item, const FileRecord& record) {
   FileReport& file = current(item);
   file.counts = record.counts;
+  file.sourceForm = record.sourceForm;
+  file.outputForm = record.outputForm;
   file.notes = record.notes.notes();
   next_.recorded(item, record);
 }

@@ -25,6 +25,8 @@ struct FileReport {
   std::filesystem::path source;
   std::filesystem::path output;
   Direction direction = Direction::kJwcToSfc;
+  /// "jwc", "sfc" or "p21": the forms of the file read and the one written; empty when unknown.
+  std::string_view sourceForm, outputForm;
   bool converted = false;
   std::vector<std::string> messages;  ///< the file's messages, as the user was shown them
   FileCounts counts;

@@ -1,4 +1,4 @@
-// plovik: the command-line converter of JWC drawings and SFC files.
+// plovik: the command-line converter of JWC drawings and SXF files (SFC and P21).
 #include <CLI/CLI.hpp>
 
 #include <unistd.h>
@@ -22,7 +22,7 @@ constexpr int kUsageError = 2;
 
 // `plovik info FILE`: the listing of one drawing, chosen by the file's kind.
 int runInfo(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
-  if (plovik::app::fileKindOf(file) == plovik::app::FileKind::kSfc) {
+  if (plovik::app::isSxf(plovik::app::fileKindOf(file))) {
     return plovik::cli::printSfcInfo(file, out, err);
   }
   return plovik::cli::printJwcInfo(file, out, err);
@@ -31,7 +31,8 @@ int runInfo(const std::filesystem::path& file, std::ostream& out, std::ostream& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"PLOVIK converts 2D CAD drawings between JWC drawings and SFC files.", "plovik"};
+  CLI::App app{"PLOVIK converts 2D CAD drawings between JWC drawings and SXF files (SFC, P21).",
+               "plovik"};
   app.set_version_flag("--version", "plovik " PLOVIK_VERSION);
   app.require_subcommand(0, 1);
   app.footer(
@@ -42,11 +43,16 @@ int main(int argc, char** argv) {
       "something found), 2 a usage error.");
 
   plovik::cli::ConvertOptions options;
-  app.add_option("SOURCE", options.source, "a .jwc or .sfc file, or a folder (every file in it)");
+  app.add_option("SOURCE", options.source,
+                 "a .jwc, .sfc or .p21 file, or a folder (every file in it)");
   app.add_option("-o,--output", options.output,
                  "output file (for a file) or folder (for a folder); default beside the source");
   app.add_option("--to", options.to, "direction for a folder: sfc (default) or jwc")
       ->check(CLI::IsMember({"sfc", "jwc"}));
+  app.add_option("--format", options.format,
+                 "the SXF form written: sfc (default) or p21; an SXF source is then written "
+                 "in that form")
+      ->check(CLI::IsMember({"sfc", "p21"}));
   app.add_option("--suffix", options.suffix, "one character appended to each output name (folder)");
   app.add_option("--st1", options.st1, "JWC to SFC with the manual values of a .st1 file");
   app.add_option("--st2", options.st2, "SFC to JWC with the manual tables of a .st2 file");
@@ -59,12 +65,13 @@ int main(int argc, char** argv) {
 
   std::filesystem::path infoFile;
   CLI::App* info = app.add_subcommand("info", "Show the header, elements and layers of a drawing");
-  info->add_option("FILE", infoFile, "a .jwc drawing or a .sfc file")->required();
+  info->add_option("FILE", infoFile, "a .jwc drawing or a .sfc or .p21 file")->required();
 
   plovik::cli::RenderOptions render;
   CLI::App* renderCommand =
       app.add_subcommand("render", "Draw a drawing as it is delivered, as SVG or PNG");
-  renderCommand->add_option("SOURCE", render.source, "a .jwc drawing or a .sfc file")->required();
+  renderCommand->add_option("SOURCE", render.source, "a .jwc drawing or a .sfc or .p21 file")
+      ->required();
   renderCommand->add_option("-o,--output", render.output,
                             "the picture, .svg or .png (default: the source's name with .svg)");
   renderCommand
@@ -72,9 +79,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(plovik::cli::kMinRenderWidth, plovik::cli::kMaxRenderWidth));
 
   std::vector<std::filesystem::path> checkFiles;
-  CLI::App* check = app.add_subcommand(
-      "check", "List what a strict SFC reader or the delivery check would refuse, by line");
-  check->add_option("FILE", checkFiles, "one or more .sfc files")->required();
+  CLI::App* check = app.add_subcommand("check",
+                                       "List what a strict SXF reader or the delivery check would "
+                                       "refuse, by line (P21: by instance)");
+  check->add_option("FILE", checkFiles, "one or more .sfc or .p21 files")->required();
 
   try {
     app.parse(argc, argv);

@@ -13,19 +13,19 @@ namespace {
 
 // No AP202 graph of the SXF entities is nested deeper than this; a walk that goes deeper is
 // going round a cycle of references.
-constexpr int kMaxDepth = 48;
+constexpr std::size_t kMaxDepth = 48;
 
 }  // namespace
 
 P21Instance::P21Instance(P21Graph& graph, P21Record* record, std::uint64_t id,
                          std::uint32_t position)
     : graph_(graph), record_(record), id_(id), position_(position) {
-  if (record_ != nullptr) ++graph_.depth_;
+  if (record_ != nullptr) graph_.open_.push_back(id);
 }
 
 P21Instance::~P21Instance() {
   if (record_ != nullptr) {
-    --graph_.depth_;
+    graph_.open_.pop_back();
     graph_.giveBack(record_);
   }
 }
@@ -45,7 +45,7 @@ void P21Graph::giveBack(P21Record* r) {
 }
 
 P21Instance P21Graph::parse(std::uint32_t position, std::uint64_t id) {
-  if (depth_ >= kMaxDepth) {
+  if (open_.size() >= kMaxDepth) {
     fail(kCodeP21Cycle, msg::kSxfP21Cycle, id);
     return P21Instance(*this, nullptr, id, position);
   }
@@ -64,7 +64,10 @@ P21Instance P21Graph::parse(std::uint32_t position, std::uint64_t id) {
 P21Instance P21Graph::get(std::uint64_t id) {
   const std::uint32_t position = index_.find(id);
   if (position == P21Index::npos) {
-    fail(kCodeP21NoInstance, msg::kSxfP21NoInstance, id);
+    // The fault is the instance that holds the reference, the walk's latest.
+    const bool first = !failed();
+    fail(kCodeP21NoInstance, msg::kSxfP21NoInstance, open_.empty() ? 0 : open_.back());
+    if (first) fault_.target = id;
     return P21Instance(*this, nullptr, id, position);
   }
   return parse(position, id);

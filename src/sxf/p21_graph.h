@@ -23,6 +23,7 @@ struct P21Fault {
   std::string_view text;
   std::uint64_t id = 0;
   std::size_t offset = 0;
+  std::uint64_t target = 0;  ///< a reference to no instance: the id it names
 };
 
 class P21Graph;
@@ -117,7 +118,7 @@ class P21Graph {
   const P21Index& index_;
   std::vector<std::unique_ptr<P21Record>> pool_;
   std::vector<P21Record*> free_;
-  int depth_ = 0;
+  std::vector<std::uint64_t> open_;  // the instances held, the latest last: the walk's path
   P21Fault fault_;
   std::uint8_t stringQuirks_ = 0;
   std::size_t longStrings_ = 0;

@@ -38,6 +38,19 @@ int p21FigureKind(std::string_view p21Name, std::string& name);
 /// The prefix a figure of `kind` is named with in P21.
 std::string_view p21FigurePrefix(int kind);
 
+/// An angle of radians in degrees, 0 … 360, as its SFC twin holds it. P21 holds angles as
+/// radians and directions of 15 digits, up to 4e-13° off the degrees: the angle read is the first
+/// of the angle on six decimals, the angle to 15 significant digits (as SFC writes it) and the
+/// angle itself that gives back the very number read when written as we write it, so that a file
+/// read and written again stays as it was and an arc to 180° reads 180° (a JWC drawing keeps whole
+/// degrees: 179.99999999999974° would give 179). When none does (a file of other writers), the
+/// angle to 15 significant digits.
+double p21Degrees(double rad);
+/// The same for a text's slant, which is not brought into 0 … 360.
+double p21SlantDegrees(double rad);
+/// The same for the angle of the unit direction (`x`, `y`), written as our DIRECTION is.
+double p21DirectionDegrees(double x, double y);
+
 /// Terminator shape names of codes 1 … 11 and point marker names of codes 1 … 7.
 extern const std::array<std::string_view, 11> kP21TerminatorNames;
 extern const std::array<std::string_view, 7> kP21MarkerNames;
@@ -196,6 +209,7 @@ class P21Mapper {
     std::vector<Point> points;  // line: start, end; polyline, spline: the vertices
     Point centre;
     double radius = 0, radiusY = 0, rotationRad = 0, startRad = 0, endRad = 0;
+    Point axisDirection{1, 0};  // of a circle or ellipse, as read
     bool clockwise = false;
     bool closed = false;
     bool clothoid = false;

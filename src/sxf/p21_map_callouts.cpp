@@ -10,15 +10,6 @@ namespace plovik::sxf {
 
 namespace {
 
-constexpr double kDegPerRad = 180.0 / 3.14159265358979323846;
-
-double degrees(double rad) {
-  double d = std::fmod(rad * kDegPerRad, 360.0);
-  if (d < 0) d += 360.0;
-  if (d >= 360.0) d -= 360.0;
-  return d;
-}
-
 // What an absent text part holds, as the SXF library writes it: font -1, no text, zeros.
 SXFdim_text absentText() {
   SXFdim_text t;
@@ -228,7 +219,7 @@ bool P21Mapper::callout(const P21Instance& in, std::uint32_t) {
         static_cast<SXFattr&>(r) = head;
         r.centerX = dimCurve.centre.x, r.centerY = dimCurve.centre.y;
         r.radius = dimCurve.radius;
-        r.angle1 = degrees(a1), r.angle2 = degrees(a2);
+        r.angle1 = p21Degrees(a1), r.angle2 = p21Degrees(a2);
         r.extension1 = ext[0], r.extension2 = ext[1];
         // Outward along the arc: backwards at its start, forwards at its end.
         r.terminator1 = block(0, std::sin(a1), -std::cos(a1));

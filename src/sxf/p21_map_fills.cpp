@@ -9,18 +9,7 @@
 
 namespace plovik::sxf {
 
-namespace {
-
-constexpr double kDegPerRad = 180.0 / 3.14159265358979323846;
-
-double degrees(double rad) {
-  double d = std::fmod(rad * kDegPerRad, 360.0);
-  if (d < 0) d += 360.0;
-  if (d >= 360.0) d -= 360.0;
-  return d;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool P21Mapper::fillFeature(const P21Instance& in, std::uint32_t position) {
   Occurrence occ;
@@ -130,7 +119,7 @@ bool P21Mapper::fillFeature(const P21Instance& in, std::uint32_t position) {
         r.colour[k] = style.colour, r.lineType[k] = style.lineType, r.lineWidth[k] = style.width;
         r.startX[k] = start.x, r.startY[k] = start.y;
         r.spacing[k] = spacing;
-        r.angle[k] = degrees(angle);
+        r.angle[k] = p21Degrees(angle);
       }
       r.outerCurveId = outer, r.islandCount = islandCount, r.islandCurveIds = islands;
       emit(r);
@@ -158,8 +147,8 @@ bool P21Mapper::fillFeature(const P21Instance& in, std::uint32_t position) {
           !vector(v1, d1, r.vector1) || !vector(v2, d2, r.vector2)) {
         return false;
       }
-      r.vector1Angle = degrees(std::atan2(d1.y, d1.x));
-      r.vector2Angle = degrees(std::atan2(d2.y, d2.x));
+      r.vector1Angle = p21DirectionDegrees(d1.x, d1.y);
+      r.vector2Angle = p21DirectionDegrees(d2.x, d2.y);
       const P21Instance tile = g_.get(tileRef);
       if (!tile) return false;
       if (tile.entity() != P21Entity::kFillAreaStyleTileSymbolWithStyle) return unexpected(tile);
@@ -179,7 +168,7 @@ bool P21Mapper::fillFeature(const P21Instance& in, std::uint32_t position) {
       }
       r.colour = colour;
       r.patternX = placement.location.x, r.patternY = placement.location.y;
-      r.baseAngle = degrees(std::atan2(placement.direction.y, placement.direction.x));
+      r.baseAngle = p21DirectionDegrees(placement.direction.x, placement.direction.y);
       const P21Instance definition = g_.get(def);
       if (!definition) return false;
       if (definition.entity() != P21Entity::kExternallyDefinedSymbol) return unexpected(definition);

@@ -3,8 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "common/messages.h"
+#include "sxf/number_format.h"
+#include "sxf/p21_emitter.h"
 #include "sxf/p21_map.h"
 
 namespace plovik::sxf {
@@ -45,6 +48,85 @@ bool clothoidValues(std::string_view name, SXFclothoid_rec& r) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr double kDegPerRad = 180.0 / std::numbers::pi;
+constexpr double kRadPerDeg = std::numbers::pi / 180.0;
+
+// An angle brought into 0 … 360 degrees, as the writer does before it writes it.
+double within360(double a) {
+  if (a >= 0.0 && a <= 360.0) return a;
+  double r = std::fmod(a, 360.0);
+  if (r < 0.0) r += 360.0;
+  return r >= 360.0 ? 0.0 : r;
+}
+
+// Degrees rounded at the fifteenth significant digit, as SFC writes them; the quotient of an
+// integer and an exact power of ten is the double nearest the decimal number, as reading its
+// text gives.
+double fifteenDigits(double degrees) {
+  const double magnitude = std::fabs(degrees);
+  if (!(magnitude >= 1e-7) || magnitude >= 1e15) return degrees;
+  const int digits = 14 - static_cast<int>(std::floor(std::log10(magnitude)));
+  const double scale = std::pow(10.0, digits);
+  return std::round(degrees * scale) / scale;
+}
+
+std::string realText(double v) {
+  std::string s;
+  appendG15(s, v);
+  return s;
+}
+
+std::string componentText(double v) {
+  std::string s;
+  appendP21Component(s, v);
+  return s;
+}
+
+// The first of the six-decimal, fifteen-digit and unrounded `degrees` that `writesAs` takes for
+// the number read; the fifteen-digit one when none does. Then in 0 … 360.
+template <class WritesAs>
+double readAngle(double degrees, WritesAs writesAs, bool wrap = true) {
+  const double candidates[] = {std::round(degrees * 1e6) / 1e6, fifteenDigits(degrees), degrees};
+  double chosen = candidates[1];
+  for (const double c : candidates) {
+    if (writesAs(c)) {
+      chosen = c;
+      break;
+    }
+  }
+  if (!wrap) return chosen;
+  double d = std::fmod(chosen, 360.0);
+  if (d < 0) d += 360.0;
+  return d >= 360.0 ? d - 360.0 : d;
+}
+
+}  // namespace
+
+double p21Degrees(double rad) {
+  if (!std::isfinite(rad)) return 0;
+  const std::string read = realText(rad);
+  return readAngle(rad * kDegPerRad,
+                   [&](double c) { return realText(within360(c) * kRadPerDeg) == read; });
+}
+
+double p21SlantDegrees(double rad) {
+  if (!std::isfinite(rad)) return 0;
+  const std::string read = realText(rad);
+  return readAngle(
+      rad * kDegPerRad, [&](double c) { return realText(c * kRadPerDeg) == read; }, false);
+}
+
+double p21DirectionDegrees(double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return 0;
+  const std::string readX = componentText(x), readY = componentText(y);
+  return readAngle(std::atan2(y, x) * kDegPerRad, [&](double c) {
+    const double a = within360(c) * kRadPerDeg;
+    return componentText(std::cos(a)) == readX && componentText(std::sin(a)) == readY;
+  });
+}
 
 bool P21Mapper::point(std::uint64_t ref, Point& out) {
   const P21Instance in = g_.get(ref);
@@ -216,6 +298,7 @@ bool P21Mapper::conic(const P21Instance& in, Curve& out) {
   if (!axis(position, ax)) return false;
   out.centre = ax.location;
   out.rotationRad = std::atan2(ax.direction.y, ax.direction.x);
+  out.axisDirection = ax.direction;
   out.kind = circle ? Curve::kCircle : Curve::kEllipse;
   return true;
 }

@@ -18,16 +18,8 @@ namespace {
 
 constexpr double kDegPerRad = 180.0 / std::numbers::pi;
 
-// An angle in degrees in 0 … 360.
-double degrees(double rad) {
-  double d = std::fmod(rad * kDegPerRad, 360.0);
-  if (d < 0) d += 360.0;
-  if (d >= 360.0) d -= 360.0;
-  return d;
-}
-
 double angleOf(double x, double y) {
-  return degrees(std::atan2(y, x));
+  return p21DirectionDegrees(x, y);
 }
 
 std::string intText(std::int64_t v) {
@@ -134,7 +126,7 @@ bool P21Mapper::curveFeature(const P21Instance& in, std::uint32_t position) {
       static_cast<SXFattr&>(r) = head;
       r.centerX = c.centre.x, r.centerY = c.centre.y, r.radius = c.radius;
       r.direction = c.clockwise ? 1 : 0;
-      r.startAngle = degrees(c.startRad), r.endAngle = degrees(c.endRad);
+      r.startAngle = p21Degrees(c.startRad), r.endAngle = p21Degrees(c.endRad);
       emit(r);
       return true;
     }
@@ -142,7 +134,8 @@ bool P21Mapper::curveFeature(const P21Instance& in, std::uint32_t position) {
       SXFellipse_rec r;
       static_cast<SXFattr&>(r) = head;
       r.centerX = c.centre.x, r.centerY = c.centre.y;
-      r.radiusX = c.radius, r.radiusY = c.radiusY, r.rotation = degrees(c.rotationRad);
+      r.radiusX = c.radius, r.radiusY = c.radiusY,
+      r.rotation = p21DirectionDegrees(c.axisDirection.x, c.axisDirection.y);
       emit(r);
       return true;
     }
@@ -150,9 +143,10 @@ bool P21Mapper::curveFeature(const P21Instance& in, std::uint32_t position) {
       SXFellipse_arc_rec r;
       static_cast<SXFattr&>(r) = head;
       r.centerX = c.centre.x, r.centerY = c.centre.y;
-      r.radiusX = c.radius, r.radiusY = c.radiusY, r.rotation = degrees(c.rotationRad);
+      r.radiusX = c.radius, r.radiusY = c.radiusY,
+      r.rotation = p21DirectionDegrees(c.axisDirection.x, c.axisDirection.y);
       r.direction = c.clockwise ? 1 : 0;
-      r.startAngle = degrees(c.startRad), r.endAngle = degrees(c.endRad);
+      r.startAngle = p21Degrees(c.startRad), r.endAngle = p21Degrees(c.endRad);
       emit(r);
       return true;
     }
@@ -215,7 +209,7 @@ bool P21Mapper::text(std::uint64_t, const Occurrence& occ, TextValues& out) {
         }
         if (c.type == P21Entity::kBoxHeight) boxHeight = x;
         if (c.type == P21Entity::kBoxWidth) boxWidth = x;
-        if (c.type == P21Entity::kBoxSlantAngle) t.slant = x * kDegPerRad;
+        if (c.type == P21Entity::kBoxSlantAngle) t.slant = p21SlantDegrees(x);
         if (c.type == P21Entity::kBoxRotateAngle) rotateRad = x, rotated = true;
       }
     }
@@ -235,7 +229,7 @@ bool P21Mapper::text(std::uint64_t, const Occurrence& occ, TextValues& out) {
   // The angle stands in the placement and, where the SXF library writes it, in the style too,
   // in radians: where the two agree the style's is taken, as it is written without rounding a
   // direction twice.
-  if (rotated && std::fabs(degrees(rotateRad) - t.angle) < 1e-7) t.angle = degrees(rotateRad);
+  if (rotated && std::fabs(p21Degrees(rotateRad) - t.angle) < 1e-7) t.angle = p21Degrees(rotateRad);
   if (extent) {
     const P21Instance box = g_.get(extentRef);
     if (!box) return false;
@@ -471,8 +465,8 @@ bool P21Mapper::member(const Curve& in) {
       SXFarc_rec r;
       r.centerX = c.centre.x, r.centerY = c.centre.y, r.radius = c.radius;
       r.direction = c.clockwise ? 1 : 0;
-      r.startAngle = c.kind == Curve::kCircle ? 0.0 : degrees(c.startRad);
-      r.endAngle = c.kind == Curve::kCircle ? 360.0 : degrees(c.endRad);
+      r.startAngle = c.kind == Curve::kCircle ? 0.0 : p21Degrees(c.startRad);
+      r.endAngle = c.kind == Curve::kCircle ? 360.0 : p21Degrees(c.endRad);
       emit(r);
       return true;
     }
@@ -480,10 +474,11 @@ bool P21Mapper::member(const Curve& in) {
     case Curve::kEllipseArc: {
       SXFellipse_arc_rec r;
       r.centerX = c.centre.x, r.centerY = c.centre.y;
-      r.radiusX = c.radius, r.radiusY = c.radiusY, r.rotation = degrees(c.rotationRad);
+      r.radiusX = c.radius, r.radiusY = c.radiusY,
+      r.rotation = p21DirectionDegrees(c.axisDirection.x, c.axisDirection.y);
       r.direction = c.clockwise ? 1 : 0;
-      r.startAngle = c.kind == Curve::kEllipse ? 0.0 : degrees(c.startRad);
-      r.endAngle = c.kind == Curve::kEllipse ? 360.0 : degrees(c.endRad);
+      r.startAngle = c.kind == Curve::kEllipse ? 0.0 : p21Degrees(c.startRad);
+      r.endAngle = c.kind == Curve::kEllipse ? 360.0 : p21Degrees(c.endRad);
       emit(r);
       return true;
     }

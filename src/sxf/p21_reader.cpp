@@ -10,6 +10,7 @@
 #include "common/parallel.h"
 #include "sxf/index.h"
 #include "sxf/keywords.h"
+#include "sxf/number_format.h"
 #include "sxf/p21_index.h"
 #include "sxf/p21_strings.h"
 #include "sxf/tables.h"
@@ -75,9 +76,16 @@ bool P21Reader::load(FileBytes bytes, std::string_view name, const SfcReadOption
 }
 
 void P21Reader::damaged(std::string_view first, int code, std::string_view text, std::uint64_t id,
-                        std::size_t offset) {
+                        std::size_t offset, std::uint64_t target) {
   summary_.truncated = true;
-  log_.add(first, code, text, whereText(static_cast<long long>(id), offset));
+  std::string detail;
+  if (target != 0) {
+    detail = "#";
+    appendInt(detail, static_cast<std::int64_t>(target));
+    detail += " from ";
+  }
+  detail += whereText(static_cast<long long>(id), offset);
+  log_.add(first, code, text, detail);
   tables_ = {};
   assemblies_.clear();
   chunks_.clear();
@@ -129,7 +137,7 @@ bool P21Reader::loadBytes(std::string_view name, const SfcReadOptions& options) 
     const std::string_view first =
         at == P21Index::npos ? std::string_view("SXFopen_part21") : p21EntityName(index.entity(at));
     damaged(first == "?" ? std::string_view("SXFopen_part21") : first, f.code, f.text, f.id,
-            f.offset);
+            f.offset, f.target);
     finish();
   };
   if (!declared.build(threads, summary_)) {

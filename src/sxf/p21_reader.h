@@ -70,7 +70,7 @@ class P21Reader {
   };
   [[nodiscard]] bool loadBytes(std::string_view name, const SfcReadOptions& options);
   void damaged(std::string_view first, int code, std::string_view text, std::uint64_t id,
-               std::size_t offset);
+               std::size_t offset, std::uint64_t target = 0);
 
   MessageLog& log_;
   std::string ownedText_;

@@ -183,6 +183,8 @@ TEST(RunReportJsonTest, FieldsOfEachFile) {
   FileReport done;
   done.source = "/in/a.jwc";
   done.output = "/out/a.sfc";
+  done.sourceForm = "jwc";
+  done.outputForm = "sfc";
   done.converted = true;
   done.counts.read = {{"lines", 2}, {"texts", 0}};
   done.counts.written = {{"line_feature", 2}};
@@ -203,6 +205,7 @@ TEST(RunReportJsonTest, FieldsOfEachFile) {
   failed.source = "/in/b\xff.sfc";  // a byte no UTF-8 holds
   failed.output = "/out/b.jwc";
   failed.direction = Direction::kSfcToJwc;
+  failed.sourceForm = "p21";
   failed.messages = {std::string(msg::kFileOpenError)};
   report.files = {done, failed};
   EXPECT_EQ(runReportJson(report),
@@ -211,6 +214,8 @@ TEST(RunReportJsonTest, FieldsOfEachFile) {
             "    \"source\": \"/in/a.jwc\",\n"
             "    \"output\": \"/out/a.sfc\",\n"
             "    \"direction\": \"jwc-to-sfc\",\n"
+            "    \"source form\": \"jwc\",\n"
+            "    \"output form\": \"sfc\",\n"
             "    \"status\": \"converted\",\n"
             "    \"messages\": [],\n"
             "    \"read\": {\"lines\": 2, \"texts\": 0},\n"
@@ -226,6 +231,8 @@ TEST(RunReportJsonTest, FieldsOfEachFile) {
             "    \"source\": \"/in/b\xEF\xBF\xBD.sfc\",\n"
             "    \"output\": \"/out/b.jwc\",\n"
             "    \"direction\": \"sfc-to-jwc\",\n"
+            "    \"source form\": \"p21\",\n"
+            "    \"output form\": \"\",\n"
             "    \"status\": \"failed\",\n"
             "    \"messages\": [\"ファイルオープンエラー。\"],\n"
             "    \"read\": {},\n"

@@ -1,8 +1,5 @@
 // plovik as a user runs it: standard output, standard error and exit status.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -16,6 +13,7 @@
 #include "convert/jwc2sfc/st1.h"
 #include "convert/sfc2jwc/st2.h"
 #include "jwc/writer.h"
+#include "plovik_cli.h"
 #include "support/sfc_text.h"
 #include "support/temp_dir.h"
 
@@ -23,75 +21,11 @@ namespace plovik {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-class PlovikCliTest : public test::TempDirTest {
- protected:
-  // Runs plovik with its install directory in the test's folder (no user configuration) and a
-  // fixed SFC time stamp.
-  Result plovik(std::vector<std::string> args) {
-    const fs::path outPath = dir_ / "stdout", errPath = dir_ / "stderr";
-    const fs::path installDir = dir_ / "install";
-    fs::create_directories(installDir);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::setenv("PLOVIK_DIR", installDir.c_str(), 1);
-      ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
-      const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      std::vector<char*> argv{const_cast<char*>(PLOVIK_EXE)};
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(PLOVIK_EXE, argv.data());
-      ::_exit(127);
-    }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    Result run;
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    std::error_code ec;
-    EXPECT_TRUE(readWholeFile(outPath, run.out, ec));
-    EXPECT_TRUE(readWholeFile(errPath, run.err, ec));
-    return run;
-  }
-};
-
-// A drawing with one element of each kind: an A1 sheet at 1:100, two named layers.
-fs::path writeSmallDrawing(const fs::path& path) {
-  jwc::JwcDrawing d;
-  d.title = sjis::fromUtf8("試験図");
-  d.headerValues[jwc::kPaperCodeIndex] = 1;
-  d.headerValues[jwc::kPaperLongSideUnitsIndex] = 84100;
-  std::memcpy(d.layerNames[0].data(), sjis::fromUtf8("壁").data(), 2);
-  std::memcpy(d.layerNames[0x21].data(), "TEXT", 4);
-  d.writeLines = {{0, 0, 1000, 0, 1, 2, 0, 0, 0}, {0, 0, 0, 1000, 9, 1, 0, 0, 0}};
-  jwc::JwcArc circle, arc, ellipse;
-  arc.startAngle = 0;
-  arc.endAngle = 90u << 16;
-  ellipse.flatness = 5000;
-  d.writeArcs = {circle, arc, ellipse};
-  jwc::JwcTextNode text;
-  text.text = sjis::fromUtf8("居間");
-  text.layer = 0x21;
-  text.kind = 3;
-  d.writeTexts = {text};
-  d.writePoints = {{5, 5, 0x21, 1, 0, 0}};
-  d.textKinds[10] = {6, 120, 150, 15};
-  d.headerValues[1] = 2;
-  d.headerValues[2] = 3;
-  d.headerValues[3] = 1;
-  d.headerValues[4] = 1;
-  d.poolEnd = "0000:0005";
-  NullReporter quiet;
-  EXPECT_EQ(jwc::writeJwcFile(d, path, quiet), 1);
-  return path;
-}
+using test::contents;
+using test::kFinished;
+using test::PlovikCliTest;
+using test::Result;
+using test::writeSmallDrawing;
 
 TEST_F(PlovikCliTest, InfoListsTheDrawing) {
   const fs::path file = writeSmallDrawing(dir_ / "small.jwc");
@@ -152,7 +86,7 @@ TEST_F(PlovikCliTest, UsageErrorsExitWithTwo) {
       {{"info"},                   "FILE is required\n" + more},
       {{"--no-such-option"},       unexpected + "--no-such-option\n" + more},
       {{"info", "a.jwc", "b.jwc"}, unexpected + "b.jwc\n" + more},
-      {{"frobnicate"},             "plovik: frobnicate: not a .jwc or .sfc file; say which with "
+      {{"frobnicate"},             "plovik: frobnicate: not a .jwc, .sfc or .p21 file; say which with "
                                    "--to sfc or --to jwc\n"},
   };
   // clang-format on
@@ -176,14 +110,6 @@ TEST_F(PlovikCliTest, VersionAndHelp) {
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("FILE"), std::string::npos);
 }
-
-std::string contents(const fs::path& path) {
-  std::string bytes;
-  std::error_code ec;
-  return readWholeFile(path, bytes, ec) ? bytes : std::string();  // none for a missing file
-}
-
-constexpr std::string_view kFinished = "変換終了しました\n";
 
 TEST_F(PlovikCliTest, ConvertsOneDrawingBesideItAndNamesWhereElse) {
   const fs::path file = writeSmallDrawing(dir_ / "small.jwc");
@@ -465,7 +391,7 @@ TEST_F(PlovikCliTest, ConversionUsageErrors) {
   // clang-format off
   const struct { const char* what; std::vector<std::string> args; std::string err; } cases[] = {
       {"no direction", {other.string()},
-       says(other.string(), "not a .jwc or .sfc file; say which with --to sfc or --to jwc")},
+       says(other.string(), "not a .jwc, .sfc or .p21 file; say which with --to sfc or --to jwc")},
       {"suffix of a file", {jwc, "--suffix", "X"}, says(jwc, "--suffix applies to folders only")},
       {"missing .st1", {jwc, "--st1", missing.string()},
        says(missing.string(), "ファイルが開けません。")},
@@ -579,7 +505,7 @@ TEST_F(PlovikCliTest, RenderRefusesWhatItCannotDraw) {
     std::string err;  // empty: not checked (the argument parser's own words)
   };
   const Case cases[] = {
-      {{"render", "plan.txt"}, 2, "plovik: plan.txt: not a .jwc or .sfc file\n"},
+      {{"render", "plan.txt"}, 2, "plovik: plan.txt: not a .jwc, .sfc or .p21 file\n"},
       {{"render", file.string(), "-o", "plan.pdf"},
        2,
        "plovik: plan.pdf: the picture's name must end in .svg or .png\n"},

@@ -99,7 +99,7 @@ TEST(P21ReaderTest, DamagedEntitiesAreTheDamageOfSfc) {
   const std::string drawing(kLineDrawing);
   const Case cases[] = {
       {replaced(drawing, "LINE(' ',#60,#80)", "LINE(' ',#60,#85)"),
-       "SXFopen_part21 : 4001 : reference to no instance: #85 at byte 0"},
+       "LINE : 4001 : reference to no instance: #85 from #90 at byte "},
       {replaced(drawing, "VECTOR(' ',#70,1.000000)", "VECTOR(' ',#80,1.000000)"),
        "VECTOR : 4003 : wrong attribute count or type: #80 at byte "},
       {replaced(drawing, "LINE(' ',#60,#80)", "LINE(' ',#100,#80)"),

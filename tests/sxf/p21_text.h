@@ -2,6 +2,7 @@
 // section, and a small drawing of one line on an A3 sheet to vary.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,20 @@ inline std::string replaced(std::string_view text, std::string_view from, std::s
   const std::size_t at = s.find(from);
   if (at != std::string::npos) s.replace(at, from.size(), to);
   return s;
+}
+
+/// Empty when `a` and `b` are the same bytes, else where they first part, with the line of each
+/// there: a short message for files too long to print whole.
+inline std::string firstDifference(std::string_view a, std::string_view b) {
+  if (a == b) return {};
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  auto lineAt = [at](std::string_view s) {
+    const std::size_t start = s.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t first = start == std::string_view::npos ? 0 : start + 1;
+    return std::string(s.substr(first, std::min<std::size_t>(s.find('\n', at), s.size()) - first));
+  };
+  return "at byte " + std::to_string(at) + ": " + lineAt(a) + " | " + lineAt(b);
 }
 
 }  // namespace plovik::sxf::testing

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "p21_text.h"
 #include "record_compare.h"
 #include "support/every_kind_drawing.h"
 #include "support/fixture_files.h"
@@ -160,7 +161,7 @@ TEST(P21WriterTest, EveryKindComesBackTheSame) {
   EXPECT_EQ(testing::recordDifferences(before, after), std::vector<std::string>{});
   EXPECT_EQ(after.assemblies.size(), before.assemblies.size());
   EXPECT_EQ(testing::recordDifferences(after, readBytes(p21Of(p21))), std::vector<std::string>{});
-  // The forms of our own are said, one line a feature.
+  // The forms of our own are said, one line a feature kind.
   for (const char* keyword : {"clothoid_feature", "spline_feature", "user_defined_colour_feature",
                               "user_defined_font_feature", "layer_feature",
                               "pre_defined_colour_feature", "text_string_feature"}) {
@@ -171,9 +172,9 @@ TEST(P21WriterTest, EveryKindComesBackTheSame) {
 TEST(P21WriterTest, TheRealP21IsAFixedPointOnceWritten) {
   // Its angles are those of a drawing: written once more, our P21 of it is its own to the byte.
   const std::string once = p21Of(testing::readBytes(kRealP21));
-  EXPECT_EQ(p21Of(once), once);
+  EXPECT_EQ(testing::firstDifference(p21Of(once), once), "");
   const std::string ofSfc = p21Of(testing::readBytes(kRealSfc));
-  EXPECT_EQ(p21Of(ofSfc), ofSfc);
+  EXPECT_EQ(testing::firstDifference(p21Of(ofSfc), ofSfc), "");
   EXPECT_EQ(testing::recordDifferences(readBytes(testing::readBytes(kRealP21)), readBytes(once)),
             std::vector<std::string>{});
 }
@@ -181,8 +182,8 @@ TEST(P21WriterTest, TheRealP21IsAFixedPointOnceWritten) {
 TEST(P21WriterTest, WritesTheSameFileOnEveryThreadCount) {
   const std::string sfc = testing::readBytes(kRealSfc);
   const std::string alone = p21Of(sfc, nullptr, 1);
-  EXPECT_EQ(p21Of(sfc, nullptr, 4, 16), alone);
-  EXPECT_EQ(p21Of(sfc, nullptr, 3, 7), alone);
+  EXPECT_EQ(testing::firstDifference(p21Of(sfc, nullptr, 4, 16), alone), "");
+  EXPECT_EQ(testing::firstDifference(p21Of(sfc, nullptr, 3, 7), alone), "");
 }
 
 TEST(P21WriterTest, WritingInP21ChecksAsForSfc) {
