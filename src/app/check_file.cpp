@@ -2,6 +2,7 @@
 #include "app/check_file.h"
 
 #include <system_error>
+#include <vector>
 
 #include "check/check.h"
 #include "common/file_reader.h"
@@ -13,7 +14,9 @@ bool checkSfcFile(const std::filesystem::path& path, std::vector<std::string>& f
   std::string bytes;
   std::error_code ec;
   if (!readWholeFile(path, bytes, ec)) return false;
-  for (const check::Finding& f : check::checkSfc(bytes)) findings.push_back(check::findingText(f));
+  const std::vector<check::Finding> found =
+      check::readsAsP21(bytes) ? check::checkP21(bytes) : check::checkSfc(bytes);
+  for (const check::Finding& f : found) findings.push_back(check::findingText(f));
   return true;
 }
 

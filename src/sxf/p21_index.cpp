@@ -115,6 +115,22 @@ std::size_t findNoCase(std::string_view hay, std::string_view needle) {
 
 }  // namespace
 
+bool readsAsP21(std::string_view bytes) {
+  P21Header header;
+  if (!readP21Header(bytes, header)) return false;
+  switch (header.mode) {
+    case SxfMode::kAp202:
+      return true;
+    case SxfMode::kAmbi:
+    case SxfMode::kNone:
+      return bytes.find("/*SXF", std::min(header.dataStart, bytes.size())) ==
+             std::string_view::npos;
+    case SxfMode::kFeature:
+      break;
+  }
+  return false;
+}
+
 bool readP21Header(std::string_view s, P21Header& out) {
   out = P21Header();
   std::size_t pos = 0;

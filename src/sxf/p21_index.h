@@ -37,6 +37,11 @@ struct P21Header {
 /// False when the bytes are no ISO 10303-21 file or its header cannot be read.
 [[nodiscard]] bool readP21Header(std::string_view bytes, P21Header& out);
 
+/// Whether `bytes` are read as P21: a header that says AP202_mode, or ambi_mode or no mode word
+/// and no feature comments in the data section (a file of another writer, read from its
+/// entities).
+[[nodiscard]] bool readsAsP21(std::string_view bytes);
+
 enum class P21ScanStatus : std::uint8_t {
   kOk,
   kSyntax,       ///< no "#id=" instance, or no entity name after it

@@ -88,6 +88,7 @@ class P21Declared {
   struct TableEntry {
     int code = 0;
     std::uint32_t position = P21Index::npos;
+    std::uint64_t id = 0;  ///< its instance, once the reader has the table
     SXFlayer_rec layer;
     SXFuser_colour_rec userColour;
     SXFuser_linetype_rec userLineType;

@@ -411,8 +411,9 @@ bool P21Declared::readSheet(P21Graph& g, SfcReadSummary& summary) {
     sheet.sheet.orientation = orientation;
     sheet.sheet.spare1 = static_cast<std::int32_t>(std::lround(boxX));
     sheet.sheet.spare2 = static_cast<std::int32_t>(std::lround(boxY));
-    // The sheet's name: where we keep it, else the drawing's title; a blank one, as the SXF
-    // library writes an empty name, is none.
+    // The sheet's name: where we keep it, else the drawing's title, else (the SXF library keeps
+    // the name nowhere) the paper's name; a blank one, as the library writes an empty name, is
+    // none.
     sheet.sheet.name.assign(blankless(boxName).empty() ? std::string_view() : boxName);
     if (!f.titles.empty()) {
       sheet.attribute = true;
@@ -426,6 +427,7 @@ bool P21Declared::readSheet(P21Graph& g, SfcReadSummary& summary) {
         if (!blankless(titleName).empty()) sheet.sheet.name = titleName;
       }
     }
+    if (sheet.sheet.name.empty() && !blankless(paperName).empty()) sheet.sheet.name = paperName;
   }
   if (sheet.attribute) sheet.elements.push_back(f.titles.front());
   assemblies_.push_back(std::move(sheet));

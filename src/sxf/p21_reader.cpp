@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 #include "common/messages.h"
@@ -78,6 +79,7 @@ bool P21Reader::load(FileBytes bytes, std::string_view name, const SfcReadOption
 void P21Reader::damaged(std::string_view first, int code, std::string_view text, std::uint64_t id,
                         std::size_t offset, std::uint64_t target) {
   summary_.truncated = true;
+  lastInstance_ = id;
   std::string detail;
   if (target != 0) {
     detail = "#";
@@ -146,6 +148,9 @@ bool P21Reader::loadBytes(std::string_view name, const SfcReadOptions& options) 
   }
   for (int kind = 1; kind <= 7; ++kind) {
     tables_[static_cast<std::size_t>(kind)] = declared.table(kind);
+    for (P21Declared::TableEntry& e : tables_[static_cast<std::size_t>(kind)]) {
+      if (e.position != P21Index::npos) e.id = index.id(e.position);
+    }
   }
   // The members in stretches, each assembly's apart, few enough to be numbered in 16 bits.
   const std::vector<P21Assembly>& list = declared.assemblies();
@@ -162,6 +167,7 @@ bool P21Reader::loadBytes(std::string_view name, const SfcReadOptions& options) 
     }
   }
   chunks_.resize(work.size());
+  if (keepIds_) featureIds_.assign(work.size(), {});
   std::vector<std::array<std::size_t, 34>> counts(work.size());
   std::vector<P21Fault> faults(work.size());
   std::vector<std::size_t> bsplines(work.size(), 0);
@@ -183,6 +189,7 @@ bool P21Reader::loadBytes(std::string_view name, const SfcReadOptions& options) 
         faults[k] = graph.fault();
         break;
       }
+      if (keepIds_) featureIds_[k].resize(chunk.features().size(), index.id(a.elements[e]));
     }
     bsplines[k] = mapper.bsplines();
     quirks[k] = graph.stringQuirks();
@@ -204,6 +211,7 @@ bool P21Reader::loadBytes(std::string_view name, const SfcReadOptions& options) 
     out.figure = a.figure;
     out.curve = a.curve;
     out.assumed = a.position == P21Index::npos;
+    out.id = out.assumed ? 0 : index.id(a.position);
     out.begin = featureBase_.back();
     for (; w < work.size() && &list[work[w].assembly] == &a; ++w) {
       featureBase_.push_back(featureBase_.back() +
@@ -213,6 +221,7 @@ bool P21Reader::loadBytes(std::string_view name, const SfcReadOptions& options) 
     out.end = featureBase_.back();
     assemblies_.push_back(std::move(out));
   }
+  orderFigures();
   // Every instance of the SFC form: the table entries, the assemblies and their members.
   static constexpr std::string_view kTableKeywords[] = {"",
                                                         "layer_feature",
@@ -262,6 +271,64 @@ bool P21Reader::loadBytes(std::string_view name, const SfcReadOptions& options) 
   return true;
 }
 
+void P21Reader::orderFigures() {
+  // The figures and the names of those their members place.
+  std::vector<std::size_t> figures;
+  for (std::size_t i = 0; i < assemblies_.size(); ++i) {
+    if (assemblies_[i].kind == AssemblyKind::kFigure) figures.push_back(i);
+  }
+  if (figures.size() < 2) return;
+  std::unordered_map<std::string_view, std::size_t> byName;
+  for (std::size_t k = 0; k < figures.size(); ++k) {
+    byName.emplace(assemblies_[figures[k]].figure.name, k);
+  }
+  const int locate = findKeyword("sfig_locate_feature");
+  std::vector<std::vector<std::size_t>> placed(figures.size());
+  SXFfeature record;
+  std::size_t hint = 0;
+  bool later = false;
+  for (std::size_t k = 0; k < figures.size(); ++k) {
+    const Assembly& a = assemblies_[figures[k]];
+    for (std::uint32_t i = a.begin; i < a.end; ++i) {
+      const IndexedFeature& f = feature(i, hint);
+      if (f.keyword != locate) continue;
+      buildFeature(f, record);
+      const auto it = byName.find(std::get<SXFsfig_locate_rec>(record).name);
+      if (it == byName.end()) continue;
+      placed[k].push_back(it->second);
+      if (it->second > k) later = true;
+    }
+  }
+  if (!later) return;
+  // Each figure after those it places (a placement of itself, however deep, left as it is).
+  std::vector<std::uint8_t> state(figures.size(), 0);
+  std::vector<std::size_t> order;
+  std::vector<std::pair<std::size_t, std::size_t>> stack;
+  for (std::size_t root = 0; root < figures.size(); ++root) {
+    if (state[root] != 0) continue;
+    stack.emplace_back(root, 0);
+    state[root] = 1;
+    while (!stack.empty()) {
+      auto& [k, next] = stack.back();
+      if (next == placed[k].size()) {
+        state[k] = 2;
+        order.push_back(k);
+        stack.pop_back();
+        continue;
+      }
+      const std::size_t j = placed[k][next++];
+      if (state[j] == 0) {
+        state[j] = 1;
+        stack.emplace_back(j, 0);
+      }
+    }
+  }
+  std::vector<Assembly> sorted;
+  sorted.reserve(order.size());
+  for (const std::size_t k : order) sorted.push_back(std::move(assemblies_[figures[k]]));
+  for (std::size_t k = 0; k < figures.size(); ++k) assemblies_[figures[k]] = std::move(sorted[k]);
+}
+
 int P21Reader::nextTable(int kind, const P21Declared::TableEntry*& entry, int& endFlag) {
   const auto& list = tables_[static_cast<std::size_t>(kind)];
   std::size_t& cursor = tableCursor_[static_cast<std::size_t>(kind)];
@@ -272,6 +339,7 @@ int P21Reader::nextTable(int kind, const P21Declared::TableEntry*& entry, int& e
   }
   endFlag = 0;
   entry = &list[cursor++];
+  lastInstance_ = entry->id;
   return entry->code;
 }
 
@@ -287,6 +355,7 @@ int P21Reader::nextAssembly(AssemblyKind kind, const void*& record, int& endFlag
   endFlag = 0;
   const Assembly& a = assemblies_[cursor++];
   current_ = &a;
+  lastInstance_ = a.id;
   featurePos_ = a.begin;
   switch (kind) {
     case AssemblyKind::kSheet: {
@@ -332,7 +401,10 @@ int P21Reader::nextFeature(std::string_view& keyword, const SXFfeature*& feature
     return 0;
   }
   endFlag = 0;
-  const IndexedFeature& f = this->feature(featurePos_++, featureChunk_);
+  const IndexedFeature& f = this->feature(featurePos_, featureChunk_);
+  lastInstance_ =
+      keepIds_ ? featureIds_[featureChunk_][featurePos_ - featureBase_[featureChunk_]] : 0;
+  ++featurePos_;
   buildFeature(f, feature_);
   keyword = allKeywords()[f.keyword].recordKeyword;
   feature = &feature_;

@@ -34,6 +34,14 @@ class P21Reader {
 
   const SfcReadSummary& summary() const { return summary_; }
 
+  /// Keeps, for `lastInstance`, the instance each feature comes from (8 bytes a feature); before
+  /// `load`.
+  void keepInstanceIds() { keepIds_ = true; }
+  /// The instance of the table entry, assembly or feature read last (0: none, or a feature of a
+  /// file read without `keepInstanceIds`, or a sheet assumed); a damaged file: the instance of
+  /// the damage.
+  std::uint64_t lastInstance() const { return lastInstance_; }
+
   [[nodiscard]] int nextTable(int kind, const P21Declared::TableEntry*& entry, int& endFlag);
   void fill(const P21Declared::TableEntry& e, SXFlayer_rec& r) const { r = e.layer; }
   void fill(const P21Declared::TableEntry& e, SXFpre_colour_rec& r) const { r.name = e.name; }
@@ -66,9 +74,13 @@ class P21Reader {
     SXFsfig_rec figure;
     SXFcurve_rec curve;
     std::uint32_t begin = 0, end = 0;
+    std::uint64_t id = 0;
     bool assumed = false;  // the sheet of a file without one
   };
   [[nodiscard]] bool loadBytes(std::string_view name, const SfcReadOptions& options);
+  // Puts the figures placed by figures before them in the file first: SFC has each figure
+  // defined before it is placed, and P21 puts them in any order.
+  void orderFigures();
   void damaged(std::string_view first, int code, std::string_view text, std::uint64_t id,
                std::size_t offset, std::uint64_t target = 0);
 
@@ -81,6 +93,9 @@ class P21Reader {
   std::vector<Assembly> assemblies_;
   std::vector<IndexChunk> chunks_;
   std::vector<std::uint32_t> featureBase_{0};
+  std::vector<std::vector<std::uint64_t>> featureIds_;  // by stretch, when kept
+  bool keepIds_ = false;
+  std::uint64_t lastInstance_ = 0;
 
   std::array<std::size_t, 8> tableCursor_ = {};
   std::array<std::size_t, 4> assemblyCursor_ = {};

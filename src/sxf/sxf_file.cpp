@@ -23,28 +23,6 @@ namespace plovik::sxf {
 
 namespace {
 
-// Whether the data section holds feature comments: an ambi_mode file without them, or a file
-// of another writer without the mode word, is read from its entities.
-bool hasFeatureComments(std::string_view bytes, std::size_t dataStart) {
-  return bytes.find("/*SXF", std::min(dataStart, bytes.size())) != std::string_view::npos;
-}
-
-// Whether `bytes` are to be read as P21.
-bool isP21(std::string_view bytes) {
-  P21Header header;
-  if (!readP21Header(bytes, header)) return false;
-  switch (header.mode) {
-    case SxfMode::kAp202:
-      return true;
-    case SxfMode::kAmbi:
-    case SxfMode::kNone:
-      return !hasFeatureComments(bytes, header.dataStart);
-    case SxfMode::kFeature:
-      break;
-  }
-  return false;
-}
-
 // Whether a file written to `name` is to be in the P21 form: its file mode says AP202 (2), or
 // its name ends in ".p21".
 bool writesP21(const std::filesystem::path& name, int fileMode) {
@@ -67,6 +45,7 @@ struct SxfFile::Impl {
   StagedFiles* staging = nullptr;
   SfcReadOptions readOptions;
   std::string translator = "PLOVIK";
+  bool keepIds = false;
   int mode = -1;  // -1 closed
   std::unique_ptr<SfcWriter> writer;
   // Writing P21: the features are checked and collected as for SFC, then written in the other
@@ -81,8 +60,9 @@ struct SxfFile::Impl {
 
   template <typename Bytes>
   int openReader(Bytes bytes, std::string_view name) {
-    if (isP21(std::string_view(bytes.data(), bytes.size()))) {
+    if (readsAsP21(std::string_view(bytes.data(), bytes.size()))) {
       p21 = std::make_unique<P21Reader>(log);
+      if (keepIds) p21->keepInstanceIds();
       if (!p21->load(std::move(bytes), name, readOptions)) {
         p21.reset();
         return -kCodeNotSfc;
@@ -192,6 +172,9 @@ void SxfFile::setStaging(StagedFiles* staging) {
 }
 void SxfFile::setReadOptions(const SfcReadOptions& options) {
   impl_->readOptions = options;
+}
+void SxfFile::keepInstanceIds() {
+  impl_->keepIds = true;
 }
 void SxfFile::setTranslator(std::string_view translatorName) {
   impl_->translator = translatorName;
@@ -453,6 +436,10 @@ int SxfFile::closeToBytes(std::string& bytes) {
   m.writer.reset();
   m.mode = -1;
   return result;
+}
+
+std::uint64_t SxfFile::lastInstance() const {
+  return impl_->p21 ? impl_->p21->lastInstance() : 0;
 }
 
 const SfcReadSummary& SxfFile::summary() const {

@@ -109,6 +109,9 @@ class SxfFile {
   void setReadOptions(const SfcReadOptions& options);
   /// Replaces the originating-system name written into the header ("PLOVIK").
   void setTranslator(std::string_view translatorName);
+  /// P21 files opened for reading from now on keep the instance each record comes from, for
+  /// `lastInstance` (8 bytes a feature more).
+  void keepInstanceIds();
 
   /// Opens `path` for writing (mode 1) or reading (mode 0). A file written is an SFC file, or a
   /// P21 file when `fileMode` is 2 (AP202) or the path ends in ".p21": its features are checked
@@ -227,6 +230,10 @@ class SxfFile {
 
   /// What was read (valid after a successful open for reading).
   const SfcReadSummary& summary() const;
+  /// A P21 file read with `keepInstanceIds`: the instance of the table entry, assembly or
+  /// feature read last, or, the file damaged, of its damage. 0 for SFC files and when there is
+  /// none.
+  std::uint64_t lastInstance() const;
 
  private:
   struct Impl;

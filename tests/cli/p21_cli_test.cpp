@@ -183,6 +183,31 @@ TEST_F(P21CliTest, InfoAndRenderTakeP21) {
   EXPECT_TRUE(untitled(contents(dir_ / "p.svg")) == untitled(contents(dir_ / "s.svg")));
 }
 
+// `plovik check` of P21 files: the real one and ours clean, a broken one listed by instance.
+TEST_F(P21CliTest, CheckListsFindingsByInstance) {
+  copyTwins(dir_, "twin");
+  Result run = plovik({"check", (dir_ / "twin.p21").string()});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "");
+  ASSERT_EQ(plovik({(dir_ / "twin.sfc").string(), "-o", (dir_ / "ours.p21").string(), "-q"}).status,
+            0);
+  run = plovik({"check", (dir_ / "ours.p21").string()});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "");
+  std::string broken = contents(dir_ / "ours.p21");
+  const std::size_t at = broken.find("=LINE(' ',#");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t id = broken.rfind('#', at);
+  broken.replace(at, 11, "=LINE(' ',#1,");
+  ASSERT_FALSE(writeFileAtomically(dir_ / "broken.p21", broken));
+  run = plovik({"check", (dir_ / "broken.p21").string()});
+  EXPECT_EQ(run.status, 1);
+  // A reference put in before the others: one attribute too many, and to no instance.
+  const std::string where = (dir_ / "broken.p21").string() + ":" + broken.substr(id, at - id);
+  EXPECT_EQ(run.out, where + ": LINE: wrong attribute count or type (4, not 3)\n" + where +
+                         ": LINE: reference to no instance (#1)\n");
+}
+
 TEST_F(P21CliTest, ReportNamesTheForms) {
   copyTwins(dir_, "twin");
   const fs::path report = dir_ / "report.json";

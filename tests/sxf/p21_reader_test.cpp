@@ -8,6 +8,8 @@
 #include "p21_text.h"
 #include "record_compare.h"
 #include "sxf/keywords.h"
+#include "sxf/message_log.h"
+#include "sxf/p21_writer.h"
 #include "sxf/sxf_file.h"
 #include "test_support.h"
 
@@ -49,10 +51,11 @@ TEST(P21ReaderTest, TheTwinGivesTheRecordsOfItsSfc) {
   }
   EXPECT_EQ(p21.header.preprocessorVersion, "SCADEC_API_Ver3.10$$3.0");
   EXPECT_EQ(p21.header.organisation, "BIGVAN");
-  // Every record, in order, but for the sheet's name, which the P21 does not hold.
+  // Every record, in order, but for the sheet's name, which the P21 does not hold: the paper's
+  // name stands for it.
   EXPECT_EQ(testing::recordDifferences(fromSfc, fromP21, false), std::vector<std::string>{});
   EXPECT_EQ(fromSfc.sheet.name, "\x90\x7d\x96\xca-1");  // 図面-1
-  EXPECT_EQ(fromP21.sheet.name, "");
+  EXPECT_EQ(fromP21.sheet.name, "A1_horizontal");
 }
 
 TEST(P21ReaderTest, ReadsOnEveryThreadCountAlike) {
@@ -79,7 +82,7 @@ TEST(P21ReaderTest, ReadsTheSmallestDrawing) {
   EXPECT_EQ(rb.preColours, std::vector<int>{2});
   EXPECT_EQ(rb.preLineTypes, std::vector<int>{1});
   EXPECT_EQ(rb.widthCodes, std::vector<int>{3});
-  EXPECT_EQ(rb.sheet, (SXFsheet_rec{"", 3, 1, 420, 297}));
+  EXPECT_EQ(rb.sheet, (SXFsheet_rec{"A3_horizontal", 3, 1, 420, 297}));
   ASSERT_EQ(rb.sheetMembers.size(), 1u);
   const auto* line = std::get_if<SXFline_rec>(&rb.sheetMembers[0]);
   ASSERT_NE(line, nullptr);
@@ -219,7 +222,7 @@ TEST(P21ReaderTest, ReadsThePlainAp202FormsOfOtherWriters) {
   EXPECT_NE(log.str().find("B_SPLINE_CURVE_WITH_KNOTS : 2008 : accepted leniently"),
             std::string::npos)
       << log.str();
-  EXPECT_EQ(rb.sheet, (SXFsheet_rec{"", 4, 1, 297, 210}));
+  EXPECT_EQ(rb.sheet, (SXFsheet_rec{"sheet", 4, 1, 297, 210}));
   ASSERT_EQ(rb.assemblies.size(), 2u);
   EXPECT_EQ(rb.assemblies[0].kind, AssemblyKind::kCurve);
   ASSERT_EQ(rb.assemblies[0].features.size(), 1u);
@@ -245,6 +248,48 @@ TEST(P21ReaderTest, ReadsThePlainAp202FormsOfOtherWriters) {
   ASSERT_NE(fill, nullptr);
   EXPECT_EQ(fill->colour, 3);
   EXPECT_EQ(fill->outerCurveId, 1);
+}
+
+// A figure placed by a figure that stands before it in the file is read first, as SFC must
+// define each figure before it is placed.
+TEST(P21ReaderTest, FiguresComeBeforeTheFiguresThatPlaceThem) {
+  std::ostringstream log;
+  SxfFile sfc(log);
+  ASSERT_EQ(sfc.openForBytes("N.SFC"), 0);
+  ASSERT_GT(sfc.SXFwrite_table(kTableLayer, SXFlayer_rec{"L", 1}), 0);
+  ASSERT_GT(sfc.SXFwrite_table(kTablePreColour, SXFpre_colour_rec{"red"}), 0);
+  ASSERT_GT(sfc.SXFwrite_table(kTablePreLineType, SXFpre_linetype_rec{"continuous"}), 0);
+  ASSERT_GT(sfc.SXFwrite_table(kTableWidth, SXFwidth_rec{0.25}), 0);
+  SXFline_rec line;
+  line.layer = 1, line.colour = 2, line.lineType = 1, line.lineWidth = 3, line.endX = 10;
+  ASSERT_EQ(sfc.SXFwrite_assembly_name(AssemblyKind::kFigure, SXFsfig_rec{"B", 4}), 0);
+  ASSERT_GE(sfc.SXFwrite_next_feature(line), 0);
+  ASSERT_EQ(sfc.SXFwrite_assembly_name(AssemblyKind::kFigure, SXFsfig_rec{"A", 4}), 0);
+  ASSERT_GE(sfc.SXFwrite_next_feature(SXFsfig_locate_rec{1, "B", 5, 5, 0, 1, 1}), 0) << log.str();
+  ASSERT_EQ(sfc.SXFwrite_assembly_name(AssemblyKind::kSheet, SXFsheet_rec{"S", 3, 1, 0, 0}), 0);
+  ASSERT_GE(sfc.SXFwrite_next_feature(SXFsfig_locate_rec{1, "A", 0, 0, 0, 1, 1}), 0) << log.str();
+  std::string bytes;
+  ASSERT_EQ(sfc.closeToBytes(bytes), 0);
+  SxfFile source(log);
+  ASSERT_EQ(source.openBytes(bytes), 0);
+  std::string p21;
+  const P21Output sink = [&](std::string_view piece) {
+    p21.append(piece);
+    return true;
+  };
+  MessageLog writeLog(&log);
+  ASSERT_EQ(writeP21(source, sink, P21WriteOptions{}, writeLog), 0);
+  // B's representation moved to the end of the data section.
+  const std::size_t at = p21.find("DRAUGHTING_SUBFIGURE_REPRESENTATION(");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t start = p21.rfind('#', at), end = p21.find(";\r\n", at) + 3;
+  const std::string moved = p21.substr(start, end - start);
+  p21.erase(start, end - start);
+  p21.insert(p21.rfind("ENDSEC;"), moved);
+  int open = -1;
+  const ReadBack rb = readBytesBack(p21, log, &open);
+  ASSERT_EQ(open, 0) << log.str();
+  EXPECT_EQ(rb.figureNames, (std::vector<std::string>{"B", "A"}));
 }
 
 }  // namespace
