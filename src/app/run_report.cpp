@@ -154,10 +154,19 @@ void appendFile(std::string& out, const FileReport& f) {
   appendString(out, f.direction == Direction::kJwcToSfc   ? "jwc-to-sfc"
                     : f.direction == Direction::kSfcToJwc ? "sfc-to-jwc"
                                                           : "sxf-to-sxf");
-  out += ",\n    \"source form\": ";
-  appendString(out, f.sourceForm);
-  out += ",\n    \"output form\": ";
-  appendString(out, f.outputForm);
+  // The forms read and written, null where the run did not get that far.
+  auto form = [&out](std::string_view name) {
+    if (name.empty()) {
+      out += "null";
+    } else {
+      appendString(out, name);
+    }
+  };
+  out += ",\n    \"forms\": {\"source\": ";
+  form(f.sourceForm);
+  out += ", \"output\": ";
+  form(f.outputForm);
+  out += '}';
   out += ",\n    \"status\": ";
   appendString(out, f.converted ? "converted" : "failed");
   out += ",\n    \"messages\": [";

@@ -2,7 +2,6 @@
 // symbols, placements), the members of composite curves, and the drawing attribute of the title
 // block; with the store they are put into.
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "common/messages.h"
@@ -15,8 +14,6 @@
 namespace plovik::sxf {
 
 namespace {
-
-constexpr double kDegPerRad = 180.0 / std::numbers::pi;
 
 double angleOf(double x, double y) {
   return p21DirectionDegrees(x, y);

@@ -2,6 +2,7 @@
 // several threads a stretch at a time and renumbered in file order, the title block, the layers
 // and INVISIBILITY.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <vector>

@@ -43,6 +43,7 @@ std::string p21Of(const std::string& sfc) {
 
 std::vector<std::string> texts(const std::vector<Finding>& findings) {
   std::vector<std::string> out;
+  out.reserve(findings.size());
   for (const Finding& f : findings) out.push_back(findingText(f));
   return out;
 }

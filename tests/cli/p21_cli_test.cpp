@@ -214,13 +214,15 @@ TEST_F(P21CliTest, ReportNamesTheForms) {
   Result run = plovik({(dir_ / "twin.p21").string(), "-q", "--report", report.string()});
   EXPECT_EQ(run.status, 0) << run.err;
   std::string json = contents(report);
-  EXPECT_NE(json.find("\"source form\": \"p21\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"forms\": {\"source\": \"p21\", \"output\": \"jwc\"}"), std::string::npos)
+      << json;
   run = plovik(
       {(dir_ / "twin.p21").string(), "-o", (dir_ / "x.sfc").string(), "--report", report.string()});
   EXPECT_EQ(run.status, 0) << run.err;
   json = contents(report);
   EXPECT_NE(json.find("\"direction\": \"sxf-to-sxf\""), std::string::npos) << json;
-  EXPECT_NE(json.find("\"output form\": \"sfc\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"forms\": {\"source\": \"p21\", \"output\": \"sfc\"}"), std::string::npos)
+      << json;
 }
 
 }  // namespace
