@@ -135,7 +135,7 @@ void FolderRun::failForMemory(std::size_t i) {
 
 void FolderRun::announce(std::size_t i) {
   listener_.progress(unit_ == Unit::kFile ? 3 : static_cast<int>(std::min<std::size_t>(i + 1, 10)));
-  if (direction_ == Direction::kSfcToJwc) listener_.converting(items_[i]);
+  if (direction_ != Direction::kJwcToSfc) listener_.converting(items_[i]);
 }
 
 void FolderRun::passOutcomeOn(std::size_t i) {
@@ -389,7 +389,8 @@ void FolderRun::putInPlace(std::size_t first, std::size_t last, ReplacedFiles& r
     Outcome& outcome = outcomes_[owners[g]];
     outcome.converted = false;
     outcome.record->counts.written.clear();
-    outcome.messages.emplace_back(direction_ == Direction::kJwcToSfc ? msg::kFileOpenError
+    // An SXF file that cannot be written is the SXF library's open error.
+    outcome.messages.emplace_back(direction_ != Direction::kSfcToJwc ? msg::kFileOpenError
                                                                      : msg::kCannotOpenFile);
     outcome.details.push_back({failures[g].destination, failures[g].error.message()});
   }
