@@ -70,9 +70,9 @@ TEST_F(CMainDlgTest, OpensWithTheDefaultsWithoutAConfigurationFileAndSavesThemOn
   EXPECT_TRUE(host.messages().empty());
   EXPECT_TRUE(host.errors().empty()) << host.errors().front();
 
-  // The 28 values and 161 empty strings.
+  // The 28 values, 161 empty strings and the form.
   const std::string bytes = savedBytes();
-  EXPECT_EQ(bytes.size(), 217u);
+  EXPECT_EQ(bytes.size(), 219u);
   EXPECT_EQ(bytes, app::encodeConfig(defaults()));
 }
 
