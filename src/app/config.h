@@ -48,7 +48,8 @@ struct ProgramConfig {
   std::array<std::string, kPathSlotCount> destFolders;
   std::array<std::string, kPathSlotCount> destFiles;
   /// The form JWC to SXF writes: kFormP21 for P21, anything else SFC. Stored last, after the
-  /// paths, so that a file without it reads as before and gives SFC.
+  /// paths, where readers of the 28 values and 161 strings stop; a file that ends at the paths
+  /// gives SFC.
   std::int16_t formChoice = 0;
 
   /// What the program uses when "PLOVIK.CFG" cannot be read: automatic mode, JWC to SFC, folder

@@ -130,7 +130,7 @@ TEST(ProgramConfigTest, EveryFileCutBeforeItsLastPathIsRefusedAndChangesNothing)
   }
 }
 
-// Files of the layout without the form read as they always read, and give SFC; so does a form
+// Files that end at the paths (or a byte after them) read whole and give SFC; so does a form
 // that is none of its choices. What follows the form is not read.
 TEST(ProgramConfigTest, TheFormIsReadOnlyWhereTheFileHoldsIt) {
   const std::string full = encodeConfig(distinctive());

@@ -257,9 +257,9 @@ TEST_F(CMainDlgTest, FormIsRememberedAndNamesTheFileUnitsDestination) {
   EXPECT_TRUE(dlg.isChecked(C::kFormP21Id));
 }
 
-// A file of the layout that ends at the paths opens as it always did, with SFC, and one with a
+// A file that ends at the paths opens with its choices and names, and SFC, and one with a
 // stray byte after them likewise, without a word; saving writes the form after the paths.
-TEST_F(CMainDlgTest, ConfigurationWithoutTheFormOpensAsBeforeWithSfc) {
+TEST_F(CMainDlgTest, ConfigurationThatEndsAtThePathsOpensWithSfc) {
   app::ProgramConfig config =
       withPaths(app::kDirectionJwcToSfc, app::kUnitFile, "/in", "a.jwc", "/out", "a.txt");
   config.modeChoice = app::kModeManual;
