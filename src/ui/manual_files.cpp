@@ -20,6 +20,7 @@ fs::path pathOf(const std::string& sjisText) {
 ManualFiles::ManualFiles(CMainDlg& main, app::Direction direction)
     : direction_(direction),
       folderUnit_(main.config().unitChoice == app::kUnitFolder),
+      outputForm_(app::outputFormOf(main.config().formChoice)),
       suffix_(sjis::toUtf8(main.suffix())),
       sourceFolder_(pathOf(main.sourceFolder())),
       destFolder_(pathOf(main.destFolder())) {
@@ -42,7 +43,7 @@ bool ManualFiles::scan(Reporter& reporter) {
     reporter.report(msg::kNoFilesInFolder);
     return false;
   }
-  const std::string extension(app::outputExtension(direction_));
+  const std::string extension(app::outputExtension(direction_, outputForm_));
   for (const std::string& name : names) {
     sources_.push_back(sourceFolder_ / name);
     dests_.push_back(destFolder_ / (app::outputBaseName(name, suffix_) + extension));
