@@ -1,6 +1,9 @@
 // ManualFiles.
 #include "ui/manual_files.h"
 
+#include <map>
+#include <utility>
+
 #include "common/messages.h"
 #include "common/sjis.h"
 
@@ -44,9 +47,18 @@ bool ManualFiles::scan(Reporter& reporter) {
     return false;
   }
   const std::string extension(app::outputExtension(direction_, outputForm_));
+  // One name in both SXF forms would write one drawing twice, the later over the earlier: the
+  // later source is left out with the message a folder run gives it.
+  std::map<fs::path, std::string> firstSourceOf;
   for (const std::string& name : names) {
+    fs::path dest = destFolder_ / (app::outputBaseName(name, suffix_) + extension);
+    const auto [first, added] = firstSourceOf.try_emplace(dest, name);
+    if (!added) {
+      reporter.report(name + ": " + std::string(msg::kOutputNameTaken) + first->second);
+      continue;
+    }
     sources_.push_back(sourceFolder_ / name);
-    dests_.push_back(destFolder_ / (app::outputBaseName(name, suffix_) + extension));
+    dests_.push_back(std::move(dest));
   }
   return true;
 }

@@ -187,8 +187,10 @@ TEST_F(CSfcToJwcDlgTest, P21FilesAreAnalysedAndConvertedAsTheirSfcTwins) {
   EXPECT_EQ(seen["p21"].drawn, seen["sfc"].drawn);
 
   // Both forms in one folder, in the order of their names; the all-files analysis counts both.
+  // The SFC of the P21's name would write its drawing again: it is left out, and said so.
   const fs::path in = folder("both"), out = folder("both out");
   test::writeSfc(in / "a.p21", {{kGreen, k05}});
+  test::writeSfc(in / "a.sfc", {{kBlue, k013}});
   test::writeSfc(in / "b.sfc", {{kRed, k025}});
   folderOf(in, out);
   run(std::vector<Action>{inspect([&](Dialog& d) {
@@ -202,7 +204,9 @@ TEST_F(CSfcToJwcDlgTest, P21FilesAreAnalysedAndConvertedAsTheirSfcTwins) {
           confirmAll() +
           std::vector<Action>{click(D::kExecuteId), showsButtons(kEnd), click(D::kOkId)},
       CMainDlg::kAllFilesSettingsId);
-  EXPECT_EQ(host_.messages(), (Strings{kFinished, kFinished}));
+  // The pairs listed above are those of a.p21 and b.sfc: a.sfc's blue at 0.13 is not among them.
+  EXPECT_EQ(host_.messages(), (Strings{"a.sfc: " + std::string(msg::kOutputNameTaken) + "a.p21",
+                                       kFinished, kFinished}));
   EXPECT_TRUE(fs::exists(out / "a.jwc"));
   EXPECT_TRUE(fs::exists(out / "b.jwc"));
 }
