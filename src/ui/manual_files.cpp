@@ -3,6 +3,7 @@
 
 #include "common/messages.h"
 #include "common/sjis.h"
+#include "common/utf8_path.h"
 
 namespace plovik::ui {
 
@@ -12,7 +13,7 @@ namespace {
 
 // A text of the main dialog (Shift_JIS) as the file system names it.
 fs::path pathOf(const std::string& sjisText) {
-  return fs::path(sjis::toUtf8(sjisText));
+  return pathFromUtf8(sjis::toUtf8(sjisText));
 }
 
 }  // namespace
@@ -44,8 +45,8 @@ bool ManualFiles::scan(Reporter& reporter) {
   }
   const std::string extension(app::outputExtension(direction_));
   for (const std::string& name : names) {
-    sources_.push_back(sourceFolder_ / name);
-    dests_.push_back(destFolder_ / (app::outputBaseName(name, suffix_) + extension));
+    sources_.push_back(sourceFolder_ / pathFromUtf8(name));
+    dests_.push_back(destFolder_ / pathFromUtf8(app::outputBaseName(name, suffix_) + extension));
   }
   return true;
 }

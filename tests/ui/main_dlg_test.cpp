@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "common/utf8_path.h"
 #include "main_dlg_support.h"
 #include "support/scripted_host.h"
 #include "ui/about_dlg.h"
@@ -194,7 +195,7 @@ TEST_F(CMainDlgTest, EachDirectionAndUnitRemembersItsOwnPaths) {
                                         click(C::kSfcToJwcId),
                                         shows("", ""),
                                         click(C::kSourceButtonId),
-                                        answerFolder("/sfc/図面"),
+                                        answerFolder(pathFromUtf8("/sfc/図面")),
                                         click(C::kJwcToSfcId),
                                         shows("/jwc/in", "/jwc/out"),
                                         click(C::kFileUnitId),
@@ -224,13 +225,13 @@ TEST_F(CMainDlgTest, FolderBrowsersSayWhichFolderTheyChooseAndStartAtTheLastOne)
   CMainDlg dlg(options());
   ScriptedHost host;
   host.run(dlg, {click(C::kSourceButtonId), answerFolder("/jwc/in"), click(C::kDestButtonId),
-                 answerFolder("/jwc/納品"), click(C::kDestButtonId), cancelFolder(),
+                 answerFolder(pathFromUtf8("/jwc/納品")), click(C::kDestButtonId), cancelFolder(),
                  click(C::kSourceButtonId), cancelFolder()});
   EXPECT_TRUE(host.errors().empty()) << host.errors().front();
   const std::string source = "変換元フォルダの選択", dest = "変換先フォルダの選択";
   EXPECT_EQ(host.folderRequests(),
             (std::vector<FolderRequest>{
-                {source, ""}, {dest, ""}, {dest, "/jwc/納品"}, {source, "/jwc/in"}}));
+                {source, ""}, {dest, ""}, {dest, pathFromUtf8("/jwc/納品")}, {source, "/jwc/in"}}));
 }
 
 TEST_F(CMainDlgTest, ChosenSourceFileIsSplitAtTheLastSeparator) {
@@ -243,7 +244,7 @@ TEST_F(CMainDlgTest, ChosenSourceFileIsSplitAtTheLastSeparator) {
   const Case cases[] = {
       {C::kJwcToSfcId, "/a/plan.jwc",           "/a",       "plan.jwc",     "plan.sfc"},
       {C::kSfcToJwcId, "/b/c/plan.x.sfc",       "/b/c",     "plan.x.sfc",   "plan.x.jwc"},
-      {C::kJwcToSfcId, "/home/図面/平面図.jwc", "/home/図面", "平面図.jwc", "平面図.sfc"},
+      {C::kJwcToSfcId, pathFromUtf8("/home/図面/平面図.jwc"), "/home/図面", "平面図.jwc", "平面図.sfc"},
       {C::kJwcToSfcId, "/top.jwc",              "/",        "top.jwc",      "top.sfc"},
       {C::kJwcToSfcId, "/a/noext",              "/a",       "noext",        "noext.sfc"},
   };
