@@ -17,15 +17,12 @@ namespace {
 
 using ui::ControlKind;
 
-// The combo box `window` belongs to (itself, or the combo whose field it is), if any.
-HWND comboOf(HWND window) {
-  wchar_t name[32] = {};
-  for (HWND w = window; w != nullptr; w = GetParent(w)) {
-    GetClassNameW(w, name, 32);
-    if (lstrcmpiW(name, L"ComboBox") == 0) return w;
-    if (!(GetWindowLongW(w, GWL_STYLE) & WS_CHILD)) break;
-  }
-  return nullptr;
+// Posted to bring the controls up to date again once the current message is done.
+constexpr UINT kShowAgain = WM_APP + 20;
+
+bool isCombo(ControlKind kind) {
+  return kind == ControlKind::kDropDownList || kind == ControlKind::kEditCombo ||
+         kind == ControlKind::kPictureCombo;
 }
 
 }  // namespace
@@ -107,6 +104,9 @@ INT_PTR DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       onMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
       SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, TRUE);
       return TRUE;
+    case kShowAgain:
+      if (busy_ == 0) sync();
+      return TRUE;
     case WM_HELP:
       // F1 reaches the dialog through `translate`; the system's help request does nothing else.
       return TRUE;
@@ -187,8 +187,13 @@ void DialogWindow::onFocusGained(std::size_t row) {
   const int id = dialog_.controls()[row].id;
   if (id == dialog_.focus()) return;
   refusedFocus_ = nullptr;
+  // The controls are in the middle of the move: the focus the dialog gives (back) is set once
+  // it is done, so each control ends knowing whether it has the focus.
+  movingFocus_ = true;
   deliver([this, id] { dialog_.userFocus(id); });
+  movingFocus_ = false;
   if (!dialog_.ended() && dialog_.focus() != id) refusedFocus_ = controls_[row];
+  PostMessageW(hwnd_, kShowAgain, 0, 0);
 }
 
 void DialogWindow::deliver(const std::function<void()>& event) {
@@ -203,14 +208,17 @@ void DialogWindow::closeIfEnded() {
 }
 
 bool DialogWindow::translate(MSG& message) {
-  if (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)) return false;
+  if (hwnd_ == nullptr || (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd))) return false;
   if (message.message == WM_KEYDOWN) {
     switch (message.wParam) {
       case VK_RETURN:
       case VK_ESCAPE: {
         // An open list takes its own Enter and Escape.
-        HWND combo = comboOf(GetFocus());
-        if (combo != nullptr && SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) break;
+        const std::size_t row = rowOfWindow(GetFocus());
+        if (row < controls_.size() && isCombo(dialog_.controls()[row].kind) &&
+            SendMessageW(controls_[row], CB_GETDROPPEDSTATE, 0, 0)) {
+          break;
+        }
         if (message.wParam == VK_RETURN) {
           deliver([this] { dialog_.pressEnter(); });
         } else {
@@ -229,7 +237,7 @@ bool DialogWindow::translate(MSG& message) {
 }
 
 void DialogWindow::sync() {
-  if (!arranged_) return;
+  if (!arranged_ || hwnd_ == nullptr) return;
   syncing_ = true;
   applyWindowParts();
   for (std::size_t row = 0; row < controls_.size(); ++row) apply(row, shownVisible_[row] == 0);
@@ -400,7 +408,7 @@ void DialogWindow::apply(std::size_t row, bool fresh) {
 
 void DialogWindow::applyFocus() {
   // Only the active window's focus is the user's to see; the others take theirs when activated.
-  if (GetActiveWindow() != hwnd_ || !IsWindowEnabled(hwnd_)) return;
+  if (movingFocus_ || GetActiveWindow() != hwnd_ || !IsWindowEnabled(hwnd_)) return;
   const int id = dialog_.focus();
   HWND now = GetFocus();
   const std::size_t nowRow = rowOfWindow(now);

@@ -342,6 +342,11 @@ std::vector<bool> DialogWindow::absentRows() const {
 }
 
 void DialogWindow::start(ui::Services& services) {
+  // Without a window (no display to show it on) the dialog does not run.
+  if (hwnd_ == nullptr) {
+    finished_ = true;
+    return;
+  }
   ++busy_;
   dialog_.initDialog(services);
   --busy_;

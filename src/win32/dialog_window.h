@@ -102,6 +102,7 @@ class DialogWindow {
   std::size_t menuEntries_ = 0;
   bool arranged_ = false;
   bool syncing_ = false;
+  bool movingFocus_ = false;
   bool finished_ = false;
   int busy_ = 0;
 };
