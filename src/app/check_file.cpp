@@ -2,6 +2,7 @@
 #include "app/check_file.h"
 
 #include <system_error>
+#include <vector>
 
 #include "check/check.h"
 #include "common/file_reader.h"
@@ -14,7 +15,9 @@ bool checkSfcFile(const std::filesystem::path& path, std::vector<std::string>& f
   findings.clear();
   std::string bytes;
   if (!readWholeFile(path, bytes, ec, {kMostUnsizedBytes, sxf::mayBeginSfc})) return false;
-  for (const check::Finding& f : check::checkSfc(bytes)) findings.push_back(check::findingText(f));
+  const std::vector<check::Finding> found =
+      check::readsAsP21(bytes) ? check::checkP21(bytes) : check::checkSfc(bytes);
+  for (const check::Finding& f : found) findings.push_back(check::findingText(f));
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/pipeline_jwc2sfc.h"
 #include "app/pipeline_sfc2jwc.h"
+#include "app/pipeline_sxf2sxf.h"
 #include "common/platform.h"
 #include "convert/jwc2sfc/st1.h"
 #include "convert/sfc2jwc/st2.h"
@@ -56,7 +57,16 @@ Pipelines ConversionJob::pipelines() const {
     options.clock = clock;
     options.staging = staging;
     options.threads = threads;
-    return convertJwcFileToSfc(in, out, settings, manual, reporter, options, &record.counts);
+    record.sourceForm = "jwc";
+    const bool written =
+        convertJwcFileToSfc(in, out, settings, manual, reporter, options, &record.counts);
+    if (written) record.outputForm = formName(sxfFormOfName(out));
+    return written;
+  };
+  pipelines.sxfToSxf = [clock = settings_.clock, threads = settings_.fileThreads](
+                           const fs::path& in, const fs::path& out, Reporter& reporter,
+                           FileRecord& record, StagedFiles* staging) {
+    return convertSxfFile(in, out, reporter, record.notes, &record, clock, threads, staging);
   };
   if (settings_.sfcToJwcTables) {
     sfc2jwc::SfcToJwcSettings loaded = settings_.sfcToJwcTables->tables;
@@ -65,8 +75,12 @@ Pipelines ConversionJob::pipelines() const {
                           threads = settings_.fileThreads](const fs::path& in, const fs::path& out,
                                                            Reporter& reporter, FileRecord& record,
                                                            StagedFiles* staging) {
-      return convertSfcFileToJwcWithSettingsFile(in, out, loaded, rows, reporter, record.notes,
-                                                 &record.counts, threads, staging);
+      sxf::SxfForm form = sxf::SxfForm::kSfc;
+      const bool written = convertSfcFileToJwcWithSettingsFile(
+          in, out, loaded, rows, reporter, record.notes, &record.counts, threads, staging, &form);
+      record.sourceForm = formName(form);
+      if (written) record.outputForm = "jwc";
+      return written;
     };
   } else {
     sfc2jwc::SfcToJwcSettings automatic;
@@ -75,8 +89,13 @@ Pipelines ConversionJob::pipelines() const {
                              const fs::path& in, const fs::path& out, Reporter& reporter,
                              FileRecord& record, StagedFiles* staging) {
       const sfc2jwc::TextStyleTable noStyles;
-      return convertSfcFileToJwc(in, out, automatic, sfc2jwc::Mapping::kAutomatic, noStyles,
-                                 reporter, record.notes, &record.counts, threads, staging);
+      sxf::SxfForm form = sxf::SxfForm::kSfc;
+      const bool written =
+          convertSfcFileToJwc(in, out, automatic, sfc2jwc::Mapping::kAutomatic, noStyles, reporter,
+                              record.notes, &record.counts, threads, staging, &form);
+      record.sourceForm = formName(form);
+      if (written) record.outputForm = "jwc";
+      return written;
     };
   }
   return pipelines;

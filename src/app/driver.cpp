@@ -27,7 +27,15 @@ std::size_t charCount(const fs::path& path) {
 }
 
 const FilePipeline& pipelineOf(const Pipelines& pipelines, Direction direction) {
-  return direction == Direction::kJwcToSfc ? pipelines.jwcToSfc : pipelines.sfcToJwc;
+  switch (direction) {
+    case Direction::kJwcToSfc:
+      return pipelines.jwcToSfc;
+    case Direction::kSfcToJwc:
+      break;
+    case Direction::kSxfToSxf:
+      return pipelines.sxfToSxf;
+  }
+  return pipelines.sfcToJwc;
 }
 
 }  // namespace
@@ -36,8 +44,9 @@ std::string_view sourceExtension(Direction direction) {
   return direction == Direction::kJwcToSfc ? ".jwc" : ".sfc";
 }
 
-std::string_view outputExtension(Direction direction) {
-  return direction == Direction::kJwcToSfc ? ".sfc" : ".jwc";
+std::string_view outputExtension(Direction direction, sxf::SxfForm form) {
+  if (direction == Direction::kSfcToJwc) return ".jwc";
+  return form == sxf::SxfForm::kP21 ? ".p21" : ".sfc";
 }
 
 bool isSuitableSuffix(std::string_view suffix) {
@@ -52,6 +61,7 @@ std::string outputBaseName(std::string_view foundName, std::string_view suffix) 
 }
 
 bool hasSourceExtension(std::string_view name, Direction direction) {
+  if (direction != Direction::kJwcToSfc && endsWithIgnoringAsciiCase(name, ".p21")) return true;
   return endsWithIgnoringAsciiCase(name, sourceExtension(direction));
 }
 
@@ -109,8 +119,8 @@ std::optional<std::vector<WorkItem>> planConversion(const ConversionRequest& req
     items.reserve(names.size());
     for (std::string& name : names) {
       WorkItem item;
-      item.outputName =
-          outputBaseName(name, request.suffix) + std::string(outputExtension(request.direction));
+      item.outputName = outputBaseName(name, request.suffix) +
+                        std::string(outputExtension(request.direction, request.outputForm));
       item.source = request.sourceFolder / pathFromUtf8(name);
       item.output = request.destFolder / pathFromUtf8(item.outputName);
       item.sourceName = std::move(name);

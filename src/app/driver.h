@@ -31,15 +31,20 @@
 #include "app/file_record.h"
 #include "common/reporter.h"
 #include "common/staged_files.h"
+#include "sxf/summary.h"
 
 namespace plovik::app {
 
-enum class Direction { kJwcToSfc, kSfcToJwc };
+/// JWC to SXF, SXF to JWC, and from one form of SXF to the other. The SXF files read are of
+/// either form (SFC or P21); those written are of the request's output form.
+enum class Direction { kJwcToSfc, kSfcToJwc, kSxfToSxf };
 enum class Unit { kFolder, kFile };
 
-/// ".jwc" or ".sfc": the extension of the files a direction reads, and of those it writes.
+/// ".jwc" or ".sfc": the extension of the files a direction reads (an SXF direction also reads
+/// ".p21", see hasSourceExtension), and of those it writes: ".jwc", or the output form's ".sfc"
+/// or ".p21".
 std::string_view sourceExtension(Direction direction);
-std::string_view outputExtension(Direction direction);
+std::string_view outputExtension(Direction direction, sxf::SxfForm form = sxf::SxfForm::kSfc);
 
 struct ConversionRequest {
   Direction direction = Direction::kJwcToSfc;
@@ -60,6 +65,8 @@ struct ConversionRequest {
   /// outputs; the others are sent as `DriverListener::notConverted` and their destinations stay
   /// as they were.
   std::stop_token stop;
+  /// The form of the SXF files written (JWC to SXF, SXF to SXF).
+  sxf::SxfForm outputForm = sxf::SxfForm::kSfc;
 };
 
 /// One file to convert and the names shown while it converts.
@@ -89,6 +96,7 @@ using FilePipeline =
 struct Pipelines {
   FilePipeline jwcToSfc;  ///< `convertJwcFileToSfc` with the mode and settings bound
   FilePipeline sfcToJwc;  ///< `convertSfcFileToJwc` likewise
+  FilePipeline sxfToSxf;  ///< `convertSxfFile`, from one form of SXF to the other
 };
 
 /// What a run tells its user, always on the thread that called `runConversion`.
@@ -98,8 +106,9 @@ class DriverListener {
   /// The progress bar, 0 to 10: 0 at the start, then the file's number (10 and above show 10)
   /// or 3 in the file unit, 10 at the end and 0 again after the final message.
   virtual void progress(int /*position*/) {}
-  /// The names of the file being converted. SFC to JWC: before its pipeline; JWC to SFC: once
-  /// the drawing has been read, i.e. when its pipeline succeeded, before its messages.
+  /// The names of the file being converted. SFC to JWC and SXF to SXF: before its pipeline; JWC
+  /// to SFC: once the drawing has been read, i.e. when its pipeline succeeded, before its
+  /// messages.
   virtual void converting(const WorkItem& /*item*/) {}
   /// A message; `item` is the file it belongs to, or null for the run's own messages.
   virtual void message(const WorkItem* item, std::string_view text) = 0;
@@ -146,7 +155,8 @@ bool isSuitableSuffix(std::string_view suffix);
 /// suffix.
 std::string outputBaseName(std::string_view foundName, std::string_view suffix);
 
-/// Whether a file name has the direction's source extension, in any letter case.
+/// Whether a file name has the direction's source extension, in any letter case: ".jwc", or for
+/// the directions that read SXF ".sfc" and ".p21" alike.
 bool hasSourceExtension(std::string_view name, Direction direction);
 
 /// The names of the regular files in `folder` with the direction's source extension, sorted by
@@ -182,9 +192,10 @@ bool hasSourceExtension(std::string_view name, Direction direction);
 /// `commitStagedFiles` with `commitCalls`, null for the system's; called from several threads),
 /// before their events are sent. At most `jobs` files convert at once; the flushes do not count. A
 /// file whose output cannot be committed keeps its old destination and counts as failed, with
-/// "ファイルオープンエラー。" (JWC to SFC) or "ファイルが開けません。" (SFC to JWC) and the output
-/// and the system's reason as detail. A pipeline that throws stops the run there: the outputs of
-/// later files are not put in place. The file unit commits its one output as it is written.
+/// "ファイルオープンエラー。" (an SXF file written) or "ファイルが開けません。" (SFC to JWC) and
+/// the output and the system's reason as detail. A pipeline that throws stops the run there: the
+/// outputs of later files are not put in place. The file unit commits its one output as it is
+/// written.
 ///
 /// Once `stop` is requested no further file is begun or put in place: the files sent so far keep
 /// their outputs, the others are sent as not converted (what was converted of them is let go

@@ -11,6 +11,7 @@ FileKind fileKindOf(const std::filesystem::path& path) {
   const std::string ext = path.extension().string();
   if (equalsIgnoringAsciiCase(ext, ".jwc")) return FileKind::kJwc;
   if (equalsIgnoringAsciiCase(ext, ".sfc")) return FileKind::kSfc;
+  if (equalsIgnoringAsciiCase(ext, ".p21")) return FileKind::kP21;
   return FileKind::kOther;
 }
 

@@ -35,6 +35,9 @@ struct FileCounts {
 struct FileRecord {
   NoteLog notes;  ///< in the order they were made, the SXF library's lines among them
   FileCounts counts;
+  /// The forms of the file read and the file written, once known: "jwc", "sfc" or "p21" (static
+  /// storage); empty when the pipeline did not get that far.
+  std::string_view sourceForm, outputForm;
 };
 
 }  // namespace plovik::app

@@ -2,6 +2,7 @@
 #include "app/folder_run.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <new>
 #include <system_error>
@@ -16,12 +17,15 @@ namespace plovik::app {
 
 namespace {
 
-// Requests every thread to stop, then joins them, also when the calling thread leaves by an
-// exception.
+// Wakes every thread to quit, then joins them, also when the calling thread leaves by an
+// exception. The threads wait on the run's own flag rather than on a stop token: a stop callback
+// that races the thread's own wake-up can leave both waiting for ever where the standard library
+// has no futex to wait on (MinGW-w64).
 struct Workers {
+  std::function<void()> wakeToQuit;
   std::vector<std::jthread> threads;
   ~Workers() {
-    for (auto& t : threads) t.request_stop();
+    if (!threads.empty()) wakeToQuit();
   }
   // Starts up to `count` threads running `work`, fewer when the system refuses one; how many.
   template <typename Work>
@@ -135,7 +139,7 @@ void FolderRun::failForMemory(std::size_t i) {
 
 void FolderRun::announce(std::size_t i) {
   listener_.progress(unit_ == Unit::kFile ? 3 : static_cast<int>(std::min<std::size_t>(i + 1, 10)));
-  if (direction_ == Direction::kSfcToJwc) listener_.converting(items_[i]);
+  if (direction_ != Direction::kJwcToSfc) listener_.converting(items_[i]);
 }
 
 void FolderRun::passOutcomeOn(std::size_t i) {
@@ -180,14 +184,21 @@ void FolderRun::runOnThreads(unsigned jobs) {
   done_.assign(items_.size(), 0);
   toFlush_.reserve(items_.size());
   Workers workers;
+  workers.wakeToQuit = [this] {
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+    }
+    windowMoved_.notify_all();
+    flushQueued_.notify_all();
+  };
   workers.threads.reserve(converters + std::min<std::size_t>(converters, 8));
   // Converters first: with few threads to be had, converting is what they are best used for.
-  const std::size_t started = workers.start(
-      threads_, converters, [this](std::stop_token stop) { convertFiles(std::move(stop)); });
+  const std::size_t started =
+      workers.start(threads_, converters, [this](const std::stop_token&) { convertFiles(); });
   if (started == 0) return runAlone();
-  const std::size_t flushers =
-      workers.start(threads_, std::min<std::size_t>(started, 8),
-                    [this](std::stop_token stop) { flushFiles(std::move(stop)); });
+  const std::size_t flushers = workers.start(threads_, std::min<std::size_t>(started, 8),
+                                             [this](const std::stop_token&) { flushFiles(); });
   {
     std::lock_guard lock(mutex_);
     flushers_ = flushers;
@@ -214,17 +225,18 @@ void FolderRun::runAlone() {
   }
 }
 
-void FolderRun::convertFiles(std::stop_token stop) {
+void FolderRun::convertFiles() {
   for (;;) {
     std::size_t i = 0;
     {
       std::unique_lock lock(mutex_);
       // Each file of the window holds one descriptor (its source while it is read, its output
       // after), and so does each replaced file not yet let go of.
-      const bool go = windowMoved_.wait(lock, stop, [&] {
+      const auto mayGoOn = [&] {
         return nextItem_ >= limit_ || nextItem_ - committed_ + held_ < window_;
-      });
-      if (!go || nextItem_ >= limit_) return;
+      };
+      windowMoved_.wait(lock, [&] { return quit_ || mayGoOn(); });
+      if (!mayGoOn() || nextItem_ >= limit_) return;
       if (userStop_.stop_requested()) {
         // Nothing more is begun; the calling thread may be waiting for the item that is not.
         limit_ = nextItem_;
@@ -255,19 +267,19 @@ void FolderRun::convertFiles(std::stop_token stop) {
   }
 }
 
-void FolderRun::flushFiles(std::stop_token stop) {
+void FolderRun::flushFiles() {
   for (;;) {
     std::size_t i = 0;
     ReplacedFiles replaced;
     {
       std::unique_lock lock(mutex_);
-      const bool go = flushQueued_.wait(lock, stop, [&] {
-        return !toRelease_.empty() || flushedUpTo_ < toFlush_.size() || allDone_;
+      flushQueued_.wait(lock, [&] {
+        return quit_ || !toRelease_.empty() || flushedUpTo_ < toFlush_.size() || allDone_;
       });
       if (!toRelease_.empty()) {
         replaced = std::move(toRelease_.front());
         toRelease_.pop_front();
-      } else if (!go || flushedUpTo_ == toFlush_.size()) {
+      } else if (flushedUpTo_ == toFlush_.size()) {
         return;
       } else {
         i = toFlush_[flushedUpTo_++];
@@ -389,7 +401,8 @@ void FolderRun::putInPlace(std::size_t first, std::size_t last, ReplacedFiles& r
     Outcome& outcome = outcomes_[owners[g]];
     outcome.converted = false;
     outcome.record->counts.written.clear();
-    outcome.messages.emplace_back(direction_ == Direction::kJwcToSfc ? msg::kFileOpenError
+    // An SXF file that cannot be written is the SXF library's open error.
+    outcome.messages.emplace_back(direction_ != Direction::kSfcToJwc ? msg::kFileOpenError
                                                                      : msg::kCannotOpenFile);
     outcome.details.push_back({failures[g].destination, failures[g].error.message()});
   }

@@ -89,9 +89,9 @@ class FolderRun {
   /// sent in turn.
   void runAlone();
   /// A worker: converts the next item inside the window until none is left.
-  void convertFiles(std::stop_token stop);
+  void convertFiles();
   /// A flusher: lets go of replaced files handed over, else flushes the next staged output.
-  void flushFiles(std::stop_token stop);
+  void flushFiles();
   /// Tells the calling thread that item `i` is ready to commit.
   void markFinished(std::size_t i);
   /// The calling thread's part: commits what is ready in file order and sends its events.
@@ -136,11 +136,11 @@ class FolderRun {
   // One lock for the counters and queues below, which all three roles share.
   std::mutex mutex_;
   // The workers wait for the commit to move the window on.
-  std::condition_variable_any windowMoved_;
+  std::condition_variable windowMoved_;
   // The flushers wait for an output to flush or replaced files to let go of.
-  std::condition_variable_any flushQueued_;
+  std::condition_variable flushQueued_;
   // The calling thread waits for the file it commits next.
-  std::condition_variable_any fileFinished_;
+  std::condition_variable fileFinished_;
   // Per item: converted and, when staged, flushed; the commit takes what is ready in order.
   std::vector<char> done_;
   // Staged outputs the workers have converted, for the flushers to make durable: each item is
@@ -162,6 +162,8 @@ class FolderRun {
   std::size_t committed_ = 0;
   // Every file committed: the flushers end once nothing is left to them.
   bool allDone_ = false;
+  // Set when the calling thread leaves, normally or by an exception: every waiting thread ends.
+  bool quit_ = false;
 };
 
 }  // namespace plovik::app

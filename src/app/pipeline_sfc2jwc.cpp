@@ -13,7 +13,8 @@ bool convertSfcFileToJwc(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore
                          const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
                          sfc2jwc::SfcToJwcSettings& settings, sfc2jwc::Mapping mapping,
                          sfc2jwc::TextStyleTable& styles, Reporter& reporter, NoteSink& notes,
-                         FileCounts* counts, unsigned threads, StagedFiles* staging) {
+                         FileCounts* counts, unsigned threads, StagedFiles* staging,
+                         sxf::SxfForm* form) {
   sfc2jwc::JwcOutputOptions options;
   options.notes = &notes;
   options.threads = threads;
@@ -24,6 +25,7 @@ bool convertSfcFileToJwc(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore
     counts->read = kindCounts(sfcFeatureCounts(result.keywordCounts));
     counts->drawableLeftOut = result.featuresLeftOut + result.textsLeftOut;
   }
+  if (form != nullptr && result.read()) *form = result.form;
   if (counts != nullptr && result.ok()) counts->written = kindCounts(result.written);
   return result.ok();
 }
@@ -31,14 +33,15 @@ bool convertSfcFileToJwc(jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore
 bool convertSfcFileToJwc(const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
                          const sfc2jwc::SfcToJwcSettings& settings, sfc2jwc::Mapping mapping,
                          const sfc2jwc::TextStyleTable& styles, Reporter& reporter, NoteSink& notes,
-                         FileCounts* counts, unsigned threads, StagedFiles* staging) {
+                         FileCounts* counts, unsigned threads, StagedFiles* staging,
+                         sxf::SxfForm* form) {
   jwc::JwcDrawing drawing;
   sfc2jwc::ImportedElementStore store;
   sfc2jwc::SfcToJwcSettings ownSettings = settings;
   sfc2jwc::TextStyleTable ownStyles;
   if (mapping == sfc2jwc::Mapping::kManualTables) ownStyles = styles;
   return convertSfcFileToJwc(drawing, store, sfcPath, jwcPath, ownSettings, mapping, ownStyles,
-                             reporter, notes, counts, threads, staging);
+                             reporter, notes, counts, threads, staging, form);
 }
 
 std::optional<jwc::JwcDrawing> sfcFileAsJwcDrawing(const std::filesystem::path& sfcPath,
@@ -72,7 +75,8 @@ bool convertSfcFileToJwcWithSettingsFile(const std::filesystem::path& sfcPath,
                                          const sfc2jwc::SfcToJwcSettings& loaded,
                                          const sfc2jwc::ColourRowPens& loadedRows,
                                          Reporter& reporter, NoteSink& notes, FileCounts* counts,
-                                         unsigned threads, StagedFiles* staging) {
+                                         unsigned threads, StagedFiles* staging,
+                                         sxf::SxfForm* form) {
   jwc::JwcDrawing drawing;
   sfc2jwc::ImportedElementStore store;
   sfc2jwc::SfcToJwcSettings analysed = loaded;
@@ -85,7 +89,7 @@ bool convertSfcFileToJwcWithSettingsFile(const std::filesystem::path& sfcPath,
   sfc2jwc::SfcToJwcSettings settings = sfc2jwc::confirmLoadedTables(analysed, loaded, loadedRows);
   return convertSfcFileToJwc(drawing, store, sfcPath, jwcPath, settings,
                              sfc2jwc::Mapping::kManualTables, styles, reporter, notes, counts,
-                             threads, staging);
+                             threads, staging, form);
 }
 
 }  // namespace plovik::app

@@ -27,12 +27,13 @@ namespace plovik::app {
 /// file's features, once written the drawing's elements, and the drawable features left out
 /// once the file has been read. `threads` as for the SFC reader (0: one per core). With
 /// `staging`, the written file is left there to be committed with others (`commitStagedFiles`).
+/// The SXF file is of either form (SFC or P21); `form`, when given, receives it once it is read.
 [[nodiscard]] bool convertSfcFileToJwc(
     jwc::JwcDrawing& drawing, sfc2jwc::ImportedElementStore& store,
     const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
     sfc2jwc::SfcToJwcSettings& settings, sfc2jwc::Mapping mapping, sfc2jwc::TextStyleTable& styles,
     Reporter& reporter, NoteSink& notes, FileCounts* counts = nullptr, unsigned threads = 0,
-    StagedFiles* staging = nullptr);
+    StagedFiles* staging = nullptr, sxf::SxfForm* form = nullptr);
 
 /// As above with state of its own and a copy of `settings` and `styles`, so calls on several
 /// threads share nothing. `styles` is only read, by manual runs.
@@ -42,7 +43,8 @@ namespace plovik::app {
                                        sfc2jwc::Mapping mapping,
                                        const sfc2jwc::TextStyleTable& styles, Reporter& reporter,
                                        NoteSink& notes, FileCounts* counts = nullptr,
-                                       unsigned threads = 0, StagedFiles* staging = nullptr);
+                                       unsigned threads = 0, StagedFiles* staging = nullptr,
+                                       sxf::SxfForm* form = nullptr);
 
 /// The JWC drawing an automatic conversion of `sfcPath` writes, read back from its bytes in
 /// memory as the JWC reader reads the file, so it holds exactly what the file will (elements in
@@ -65,6 +67,6 @@ std::string featuresLeftOutLine(std::size_t drawableLeftOut);
     const std::filesystem::path& sfcPath, const std::filesystem::path& jwcPath,
     const sfc2jwc::SfcToJwcSettings& loaded, const sfc2jwc::ColourRowPens& loadedRows,
     Reporter& reporter, NoteSink& notes, FileCounts* counts = nullptr, unsigned threads = 0,
-    StagedFiles* staging = nullptr);
+    StagedFiles* staging = nullptr, sxf::SxfForm* form = nullptr);
 
 }  // namespace plovik::app

@@ -27,7 +27,7 @@ std::optional<render::Scene> sceneOfFile(const std::filesystem::path& source,
                                          const ProgramConfig& config, Reporter& reporter,
                                          NoteSink& notes, const render::SceneOptions& options) {
   std::optional<jwc::JwcDrawing> drawing;
-  if (fileKindOf(source) == FileKind::kSfc) {
+  if (isSxf(fileKindOf(source))) {
     sfc2jwc::SfcToJwcSettings settings;
     settings.otherColourPen = config.otherColourPen;
     drawing = sfcFileAsJwcDrawing(source, settings, reporter, notes);

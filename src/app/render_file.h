@@ -19,11 +19,11 @@ namespace plovik::app {
 using PenColours = render::PenColours;
 using SceneOptions = render::SceneOptions;
 
-/// The scene of `source` as it is delivered: an SFC file (`fileKindOf`) as the JWC drawing its
-/// automatic conversion (with `config`'s `otherColourPen`) writes, converted in memory and drawn
-/// the same way; any other file as a JWC drawing, as the SFC file that the automatic conversion
-/// with `config`'s mapping writes shows it. Nothing is written. The SFC reading's lines and notes
-/// go to `notes`.
+/// The scene of `source` as it is delivered: an SXF file of either form (`fileKindOf`) as the
+/// JWC drawing its automatic conversion (with `config`'s `otherColourPen`) writes, converted in
+/// memory and drawn the same way; any other file as a JWC drawing, as the SFC file that the
+/// automatic conversion with `config`'s mapping writes shows it. Nothing is written. The SXF
+/// reading's lines and notes go to `notes`.
 ///
 /// Nothing when the file cannot be read, having reported the reader's message once, or when the
 /// drawing has no paper scale ("ファイルが壊れています。").

@@ -152,7 +152,22 @@ void appendFile(std::string& out, const FileReport& f) {
   out += ",\n    \"output\": ";
   appendString(out, utf8Of(f.output));
   out += ",\n    \"direction\": ";
-  appendString(out, f.direction == Direction::kJwcToSfc ? "jwc-to-sfc" : "sfc-to-jwc");
+  appendString(out, f.direction == Direction::kJwcToSfc   ? "jwc-to-sfc"
+                    : f.direction == Direction::kSfcToJwc ? "sfc-to-jwc"
+                                                          : "sxf-to-sxf");
+  // The forms read and written, null where the run did not get that far.
+  auto form = [&out](std::string_view name) {
+    if (name.empty()) {
+      out += "null";
+    } else {
+      appendString(out, name);
+    }
+  };
+  out += ",\n    \"forms\": {\"source\": ";
+  form(f.sourceForm);
+  out += ", \"output\": ";
+  form(f.outputForm);
+  out += '}';
   out += ",\n    \"status\": ";
   appendString(out, f.converted ? "converted" : f.stopped ? "not-converted" : "failed");
   out += ",\n    \"messages\": [";
@@ -193,6 +208,8 @@ void ReportingListener::message(const WorkItem* item, std::string_view text) {
 void ReportingListener::recorded(const WorkItem& item, const FileRecord& record) {
   FileReport& file = current(item);
   file.counts = record.counts;
+  file.sourceForm = record.sourceForm;
+  file.outputForm = record.outputForm;
   file.notes = record.notes.notes();
   next_.recorded(item, record);
 }

@@ -25,6 +25,8 @@ struct FileReport {
   std::filesystem::path source;
   std::filesystem::path output;
   Direction direction = Direction::kJwcToSfc;
+  /// "jwc", "sfc" or "p21": the forms of the file read and the one written; empty when unknown.
+  std::string_view sourceForm, outputForm;
   bool converted = false;
   /// Not converted because the user stopped the run: nothing of it was put in place.
   bool stopped = false;

@@ -110,6 +110,8 @@ std::optional<SfcInfo> readSfcInfo(const std::filesystem::path& file, Reporter& 
   // listing counts.
   const SfcReadSummary summary = sfc.summary();
   const SfcHeader& h = summary.header;
+  info.form = summary.form;
+  info.instances = summary.instances;
   info.fileName = h.fileName;
   info.timeStamp = h.timeStamp;
   info.preprocessorVersion = h.preprocessorVersion;

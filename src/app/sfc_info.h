@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/reporter.h"
+#include "sxf/summary.h"
 
 namespace plovik::app {
 
@@ -65,6 +66,9 @@ struct SfcLibraryLine {
 };
 
 struct SfcInfo {
+  /// The file's form: SFC, or P21 with the instances of its data section.
+  sxf::SxfForm form = sxf::SxfForm::kSfc;
+  std::size_t instances = 0;
   // The header, Shift_JIS as the file holds it.
   std::string fileName;
   std::string timeStamp;
@@ -87,10 +91,10 @@ struct SfcInfo {
   std::optional<SfcLibraryLine> firstError;
 };
 
-/// Reads the SFC file `file` for its listing; the library's lines while reading are summed up
-/// in it, not written anywhere. When the library cannot open the file or it is no SFC file: the
-/// library's line goes to `libraryLines`, followed by an empty line, "ファイルオープンエラー。" is
-/// reported, and nothing is returned.
+/// Reads the SXF file `file` (either form) for its listing; the library's lines while reading are
+/// summed up in it, not written anywhere. When the library cannot open the file or it is no SFC
+/// file: the library's line goes to `libraryLines`, followed by an empty line,
+/// "ファイルオープンエラー。" is reported, and nothing is returned.
 [[nodiscard]] std::optional<SfcInfo> readSfcInfo(const std::filesystem::path& file,
                                                  Reporter& reporter, std::ostream& libraryLines);
 

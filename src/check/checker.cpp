@@ -36,7 +36,8 @@ std::vector<Finding> checkSfc(std::string_view bytes) {
 }
 
 std::string findingText(const Finding& finding) {
-  std::string s = std::to_string(finding.line);
+  std::string s =
+      finding.instance != 0 ? "#" + std::to_string(finding.instance) : std::to_string(finding.line);
   s += ": ";
   s += finding.keyword;
   s += ": ";

@@ -76,8 +76,9 @@ std::vector<std::string_view> headerArguments(std::string_view entry) {
   return args;
 }
 
-// FILE_DESCRIPTION's first argument, ('SCADEC level2 feature_mode'): its words.
-bool describesFeatureMode(std::string_view argument) {
+// FILE_DESCRIPTION's first argument, ('SCADEC level2 feature_mode'): its words, the mode word
+// `mode` (or, for P21, `otherMode`).
+bool describesMode(std::string_view argument, std::string_view mode, std::string_view otherMode) {
   const std::size_t open = argument.find('\'');
   const std::size_t close = argument.rfind('\'');
   if (open == std::string_view::npos || close <= open) return false;
@@ -92,7 +93,8 @@ bool describesFeatureMode(std::string_view argument) {
   return words.size() == 3 && words[0] == "SCADEC" &&
          (equalsIgnoringAsciiCase(words[1], "level1") ||
           equalsIgnoringAsciiCase(words[1], "level2")) &&
-         equalsIgnoringAsciiCase(words[2], "feature_mode");
+         (equalsIgnoringAsciiCase(words[2], mode) ||
+          (!otherMode.empty() && equalsIgnoringAsciiCase(words[2], otherMode)));
 }
 
 }  // namespace
@@ -111,7 +113,11 @@ std::size_t LineIndex::lineOf(std::size_t offset) const {
                                   starts_.begin());
 }
 
-bool checkWrapper(std::string_view bytes, std::size_t& dataStart, std::vector<Finding>& findings) {
+namespace {
+
+// The wrapper's layout and header entries, for SFC or (`p21`) P21; false when the bytes do not
+// begin as an ISO 10303-21 file.
+bool checkLayout(std::string_view bytes, std::vector<Finding>& findings, bool p21) {
   auto add = [&](std::size_t line, std::string_view keyword, std::string_view text,
                  std::string_view detail = {}) {
     Finding f{line, std::string(keyword), std::string(text)};
@@ -170,8 +176,13 @@ bool checkWrapper(std::string_view bytes, std::size_t& dataStart, std::vector<Fi
     if (args.size() != wanted) {
       add(it->line, name, msg::kCheckHeaderArguments,
           std::to_string(args.size()) + ", not " + std::to_string(wanted));
-    } else if (name == "FILE_DESCRIPTION" && !describesFeatureMode(args[0])) {
-      add(it->line, name, msg::kCheckDescription);
+    } else if (name == "FILE_DESCRIPTION" &&
+               !describesMode(args[0], p21 ? "AP202_mode" : "feature_mode",
+                              p21 ? "ambi_mode" : "")) {
+      add(it->line, name, p21 ? msg::kCheckP21Description : msg::kCheckDescription);
+    } else if (name == "FILE_SCHEMA" && p21 &&
+               args[0].find("'ASSOCIATIVE_DRAUGHTING'") == std::string_view::npos) {
+      add(it->line, name, msg::kCheckP21Schema);
     }
   }
   // The end: ENDSEC; and END-ISO-10303-21; as the last lines.
@@ -181,12 +192,23 @@ bool checkWrapper(std::string_view bytes, std::size_t& dataStart, std::vector<Fi
   } else if (all.size() < 2 || !equalsIgnoringAsciiCase(all[all.size() - 2].text, "ENDSEC;")) {
     add(last.number, "ENDSEC", msg::kCheckSectionMissing, "ENDSEC;");
   }
+  return true;
+}
+
+}  // namespace
+
+bool checkWrapper(std::string_view bytes, std::size_t& dataStart, std::vector<Finding>& findings) {
+  if (!checkLayout(bytes, findings, false)) return false;
   // What our reader takes for an SFC file decides whether its data can be checked.
   sxf::SfcHeader header;
   std::size_t start = 0;
   if (!sxf::parseHeader(bytes, header, start)) return false;
   dataStart = start;
   return true;
+}
+
+bool checkP21Wrapper(std::string_view bytes, std::vector<Finding>& findings) {
+  return checkLayout(bytes, findings, true);
 }
 
 }  // namespace plovik::check

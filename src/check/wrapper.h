@@ -29,4 +29,8 @@ class LineIndex {
 /// `dataStart` is where the DATA section begins.
 bool checkWrapper(std::string_view bytes, std::size_t& dataStart, std::vector<Finding>& findings);
 
+/// The same wrapper of a P21 file: FILE_DESCRIPTION naming AP202_mode (or ambi_mode), FILE_SCHEMA
+/// naming ASSOCIATIVE_DRAUGHTING. False when the bytes do not begin with "ISO-10303-21;".
+bool checkP21Wrapper(std::string_view bytes, std::vector<Finding>& findings);
+
 }  // namespace plovik::check

@@ -131,7 +131,15 @@ struct Source {
   fs::path path;  ///< absolute
   bool folder = false;
   app::Direction direction = app::Direction::kJwcToSfc;
+  sxf::SxfForm form = sxf::SxfForm::kSfc;  ///< of the SXF files written
 };
+
+// Whether -o names an SXF file (not a folder): its extension then says the form written.
+bool outputIsSxfFile(const ConvertOptions& options) {
+  if (!options.output) return false;
+  std::error_code ec;
+  return app::isSxf(app::fileKindOf(*options.output)) && !fs::is_directory(*options.output, ec);
+}
 
 // The direction (a file's extension, or --to for a folder and for a file of another name) and
 // the options that must agree with it; a usage message on `err` when they do not.
@@ -144,16 +152,33 @@ std::optional<Source> checkOptions(const ConvertOptions& options, std::ostream& 
     usage(err, options.to, "--to takes sfc or jwc");
     return std::nullopt;
   }
+  if (!options.format.empty() && options.format != "sfc" && options.format != "p21") {
+    usage(err, options.format, "--format takes sfc or p21");
+    return std::nullopt;
+  }
   const app::FileKind kind = app::fileKindOf(source.path);
+  // An SXF file goes to JWC, or, asked for an SXF form or an SXF output, to that form.
+  const bool sxfOut = !options.format.empty() || outputIsSxfFile(options);
   if (!source.folder && kind == app::FileKind::kJwc) {
     source.direction = app::Direction::kJwcToSfc;
-  } else if (!source.folder && kind == app::FileKind::kSfc) {
-    source.direction = app::Direction::kSfcToJwc;
+  } else if (!source.folder && app::isSxf(kind)) {
+    source.direction = sxfOut ? app::Direction::kSxfToSxf : app::Direction::kSfcToJwc;
   } else if (!source.folder && options.to.empty()) {
-    usage(err, options.source, "not a .jwc or .sfc file; say which with --to sfc or --to jwc");
+    usage(err, options.source,
+          "not a .jwc, .sfc or .p21 file; say which with --to sfc or --to jwc");
     return std::nullopt;
   } else if (options.to == "jwc") {
     source.direction = app::Direction::kSfcToJwc;
+  }
+  if (source.direction == app::Direction::kSfcToJwc && !options.format.empty()) {
+    usage(err, options.source, "--format applies to conversions that write SXF only");
+    return std::nullopt;
+  }
+  if (!options.format.empty()) {
+    source.form = options.format == "p21" ? sxf::SxfForm::kP21 : sxf::SxfForm::kSfc;
+  } else if (outputIsSxfFile(options) && !source.folder) {
+    source.form = app::fileKindOf(*options.output) == app::FileKind::kP21 ? sxf::SxfForm::kP21
+                                                                          : sxf::SxfForm::kSfc;
   }
   if (!source.folder && !options.suffix.empty()) {
     usage(err, options.source, "--suffix applies to folders only");
@@ -189,6 +214,7 @@ app::ConversionRequest buildRequest(const ConvertOptions& options, const Source&
   std::error_code ec;
   app::ConversionRequest request;
   request.direction = source.direction;
+  request.outputForm = source.form;
   request.jobs = options.jobs;
   if (source.folder) {
     request.unit = app::Unit::kFolder;
@@ -203,8 +229,9 @@ app::ConversionRequest buildRequest(const ConvertOptions& options, const Source&
   request.unit = app::Unit::kFile;
   request.sourceFolder = source.path.parent_path();
   request.sourceFile = source.path.filename();
-  const fs::path outputName = pathFromUtf8(utf8Of(source.path.stem()) +
-                                           std::string(app::outputExtension(source.direction)));
+  const fs::path outputName =
+      pathFromUtf8(utf8Of(source.path.stem()) +
+                   std::string(app::outputExtension(source.direction, source.form)));
   fs::path output;
   if (options.output) {
     output = platform::absolutePath(*options.output, ec);

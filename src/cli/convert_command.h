@@ -15,6 +15,7 @@ struct ConvertOptions {
   std::filesystem::path source;
   std::optional<std::filesystem::path> output;  ///< -o: a file (file unit) or a folder
   std::string to;                               ///< --to "sfc" / "jwc", or empty
+  std::string format;                           ///< --format "sfc" / "p21": the SXF form written
   std::string suffix;                           ///< --suffix, folder unit only
   std::optional<std::filesystem::path> st1;     ///< --st1: JWC to SFC manual values
   std::optional<std::filesystem::path> st2;     ///< --st2: SFC to JWC manual tables

@@ -24,7 +24,10 @@ inline constexpr std::string_view kInfoLayers = "layers in use: ";
 inline constexpr std::string_view kInfoTextKinds =
     "text kinds (pen, width, height, spacing in 0.1 mm):";
 
-// An SFC file's listing, the table and assembly names by their SXF kind.
+// An SXF file's listing, the table and assembly names by their SXF kind.
+inline constexpr std::string_view kInfoSfcForm = "form: ";
+inline constexpr std::string_view kInfoSfcFormSfc = "SFC (features in comments)";
+inline constexpr std::string_view kInfoSfcFormP21 = "P21 (AP202 entities), instances: ";
 inline constexpr std::string_view kInfoSfcFileName = "file name: ";
 inline constexpr std::string_view kInfoSfcTimeStamp = "time stamp: ";
 inline constexpr std::string_view kInfoSfcPreprocessor = "preprocessor: ";

@@ -47,6 +47,12 @@ std::string describe(app::SfcTableKind kind, const app::SfcTableEntry& e) {
 }  // namespace
 
 void writeSfcInfo(const app::SfcInfo& info, std::ostream& out) {
+  out << kInfoSfcForm;
+  if (info.form == sxf::SxfForm::kP21) {
+    out << kInfoSfcFormP21 << info.instances << '\n';
+  } else {
+    out << kInfoSfcFormSfc << '\n';
+  }
   out << kInfoSfcFileName << sjis::toUtf8(info.fileName) << '\n';
   out << kInfoSfcTimeStamp << sjis::toUtf8(info.timeStamp) << '\n';
   out << kInfoSfcPreprocessor << sjis::toUtf8(info.preprocessorVersion) << '\n';

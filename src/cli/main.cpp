@@ -1,4 +1,4 @@
-// plovik: the command-line converter of JWC drawings and SFC files.
+// plovik: the command-line converter of JWC drawings and SXF files (SFC and P21).
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -27,7 +27,7 @@ constexpr int kUsageError = 2;
 
 // `plovik info FILE`: the listing of one drawing, chosen by the file's kind.
 int runInfo(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
-  if (plovik::app::fileKindOf(file) == plovik::app::FileKind::kSfc) {
+  if (plovik::app::isSxf(plovik::app::fileKindOf(file))) {
     return plovik::cli::printSfcInfo(file, out, err);
   }
   return plovik::cli::printJwcInfo(file, out, err);
@@ -50,7 +50,8 @@ int shortOfMemoryTold(const std::filesystem::path& file, std::ostream& err, Comm
 // The program itself; `arguments` in UTF-8, the program's name first.
 int run(std::vector<std::string> arguments) {
   using plovik::cli::addPathOption;
-  CLI::App app{"PLOVIK converts 2D CAD drawings between JWC drawings and SFC files.", "plovik"};
+  CLI::App app{"PLOVIK converts 2D CAD drawings between JWC drawings and SXF files (SFC, P21).",
+               "plovik"};
   app.set_version_flag("--version", "plovik " PLOVIK_VERSION);
   // A path may begin with a slash ("/data/図面", "//server/share"): never an option, on any system.
   app.allow_windows_style_options(false);
@@ -64,11 +65,15 @@ int run(std::vector<std::string> arguments) {
 
   plovik::cli::ConvertOptions options;
   addPathOption(app, "SOURCE", options.source,
-                "a .jwc or .sfc file, or a folder (every file in it)");
+                "a .jwc, .sfc or .p21 file, or a folder (every file in it)");
   addPathOption(app, "-o,--output", options.output,
                 "output file (for a file) or folder (for a folder); default beside the source");
   app.add_option("--to", options.to, "direction for a folder: sfc (default) or jwc")
       ->check(CLI::IsMember({"sfc", "jwc"}));
+  app.add_option("--format", options.format,
+                 "the SXF form written: sfc (default) or p21; an SXF source is then written "
+                 "in that form")
+      ->check(CLI::IsMember({"sfc", "p21"}));
   app.add_option("--suffix", options.suffix, "one character appended to each output name (folder)");
   addPathOption(app, "--st1", options.st1, "JWC to SFC with the manual values of a .st1 file");
   addPathOption(app, "--st2", options.st2, "SFC to JWC with the manual tables of a .st2 file");
@@ -81,12 +86,12 @@ int run(std::vector<std::string> arguments) {
 
   std::filesystem::path infoFile;
   CLI::App* info = app.add_subcommand("info", "Show the header, elements and layers of a drawing");
-  addPathOption(*info, "FILE", infoFile, "a .jwc drawing or a .sfc file")->required();
+  addPathOption(*info, "FILE", infoFile, "a .jwc drawing or a .sfc or .p21 file")->required();
 
   plovik::cli::RenderOptions render;
   CLI::App* renderCommand =
       app.add_subcommand("render", "Draw a drawing as it is delivered, as SVG or PNG");
-  addPathOption(*renderCommand, "SOURCE", render.source, "a .jwc drawing or a .sfc file")
+  addPathOption(*renderCommand, "SOURCE", render.source, "a .jwc drawing or a .sfc or .p21 file")
       ->required();
   addPathOption(*renderCommand, "-o,--output", render.output,
                 "the picture, .svg or .png (default: the source's name with .svg)");
@@ -101,9 +106,10 @@ int run(std::vector<std::string> arguments) {
       ->check(CLI::IsMember({"sfc", "cad"}));
 
   std::vector<std::filesystem::path> checkFiles;
-  CLI::App* check = app.add_subcommand(
-      "check", "List what a strict SFC reader or the delivery check would refuse, by line");
-  addPathOption(*check, "FILE", checkFiles, "one or more .sfc files")->required();
+  CLI::App* check = app.add_subcommand("check",
+                                       "List what a strict SXF reader or the delivery check would "
+                                       "refuse, by line (P21: by instance)");
+  addPathOption(*check, "FILE", checkFiles, "one or more .sfc or .p21 files")->required();
 
   std::vector<char*> argv;
   argv.reserve(arguments.size());

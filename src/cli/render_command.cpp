@@ -28,7 +28,7 @@ int usage(std::ostream& err, const fs::path& about, std::string_view text) {
 int runRender(const RenderOptions& options, const app::Environment& environment, std::ostream& out,
               std::ostream& err) {
   if (app::fileKindOf(options.source) == app::FileKind::kOther) {
-    return usage(err, options.source, "not a .jwc or .sfc file");
+    return usage(err, options.source, "not a .jwc, .sfc or .p21 file");
   }
   fs::path output = options.output.value_or(fs::path(options.source).replace_extension(".svg"));
   const std::optional<app::PictureFormat> format = app::pictureFormatOf(output);

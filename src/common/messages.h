@@ -102,6 +102,19 @@ inline constexpr std::string_view kSxfSheetReplaced =
 inline constexpr std::string_view kSxfAfterSheet = "features after the sheet added to it";
 inline constexpr std::string_view kSxfLenient = "accepted leniently";
 inline constexpr std::string_view kSxfMoreMessages = "further messages not shown";
+// P21 files: the second text of the SXF library's lines on their instances.
+inline constexpr std::string_view kSxfP21NoInstance = "reference to no instance";
+inline constexpr std::string_view kSxfP21Cycle = "cycle of references";
+inline constexpr std::string_view kSxfP21Attributes = "wrong attribute count or type";
+inline constexpr std::string_view kSxfP21UnknownEntity = "entity of no known kind";
+inline constexpr std::string_view kSxfP21DuplicateId = "instance id used twice";
+inline constexpr std::string_view kSxfP21Syntax = "instance cannot be read";
+inline constexpr std::string_view kSxfP21RawBytes =
+    "Shift_JIS bytes in a string, taken as they are";
+inline constexpr std::string_view kSxfP21NoCp932 =
+    "character without a Shift_JIS form in a string, written '?'";
+inline constexpr std::string_view kSxfP21OwnForm =
+    "written in the P21 form of PLOVIK's own (AP202 has none for it)";
 
 // JWC to SFC: notes on elements the conversion changed or left out, written beside the SXF
 // library's lines as "KEYWORD : element number in the file : text".
@@ -146,9 +159,10 @@ inline constexpr std::string_view kSfcNoteSkippedPlacements =
 // SFC to JWC: the note on clothoids the expansion left out, followed by their number.
 inline constexpr std::string_view kSfcNoteSkippedClothoids =
     "clothoids not drawn (the drawing holds too many elements): ";
-// SFC to JWC: the note on texts whose NUL bytes became spaces, followed by their number.
-inline constexpr std::string_view kSfcNoteNulInText =
-    "texts holding a NUL byte, each NUL written as a space: ";
+// SFC to JWC: the note on texts whose NUL bytes and line breaks became spaces, followed by their
+// number.
+inline constexpr std::string_view kSfcNoteTextSpaced =
+    "texts holding a NUL byte or a line break, each written as a space: ";
 // SFC to JWC: the note on a layer whose name a JWC drawing cannot hold whole, "LAYER : layer code :
 // text" followed by the whole name; the drawing holds its first 8 bytes.
 inline constexpr std::string_view kSfcNoteLayerNameCut = "layer name longer than 8 bytes cut: ";
@@ -218,5 +232,25 @@ inline constexpr std::string_view kCheckGroupInPart = "drawing group placed in a
 inline constexpr std::string_view kCheckNeverPlaced = "figure defined but never placed";
 inline constexpr std::string_view kCheckTitleBlockPlace =
     "title block outside the sheet and the partial drawings";
+// P21 files, "FILE:#ID: entity: text" (with kSxfP21NoInstance, kSxfP21Cycle, kSxfP21Attributes,
+// kSxfP21UnknownEntity, kSxfP21DuplicateId and kSxfP21Syntax).
+inline constexpr std::string_view kCheckP21Description =
+    "does not say SCADEC, level1 or level2, and AP202_mode or ambi_mode";
+inline constexpr std::string_view kCheckP21Schema = "does not name ASSOCIATIVE_DRAUGHTING";
+inline constexpr std::string_view kCheckP21CutShort =
+    "data section cut short: no end of an instance, of the section or of the file";
+inline constexpr std::string_view kCheckP21NoInstances = "no instances";
+inline constexpr std::string_view kCheckP21PartialOrder =
+    "partial record out of the ascending order of names, after";
+inline constexpr std::string_view kCheckP21PartialTwice = "partial record given twice";
+inline constexpr std::string_view kCheckP21BadEscape =
+    "backslash in a string that starts no escape of ISO 10303-21";
+inline constexpr std::string_view kCheckP21RawBytes =
+    "bytes above 0x7F in a string (ISO 10303-21 wants them as escapes)";
+inline constexpr std::string_view kCheckP21NoCp932 =
+    "character of a string that code page 932 has no form for";
+inline constexpr std::string_view kCheckP21LongString = "string longer than 256 Shift_JIS bytes";
+inline constexpr std::string_view kCheckP21NotMapped =
+    "entities that do not make the SXF feature they stand for";
 
 }  // namespace plovik::msg

@@ -47,6 +47,16 @@ enum SxfCode : int {
   kCodeAfterSheet = 3015,
   kCodeSheetReplaced = 3016,
   kCodeTooLate = 3017,
+  // P21 files.
+  kCodeP21NoInstance = 4001,
+  kCodeP21Cycle = 4002,
+  kCodeP21Attributes = 4003,
+  kCodeP21UnknownEntity = 4004,
+  kCodeP21DuplicateId = 4005,
+  kCodeP21Syntax = 4006,
+  kCodeP21RawBytes = 4007,
+  kCodeP21NoCp932 = 4008,
+  kCodeP21OwnForm = 4009,
 };
 
 /// Why something is refused: the code of its error line (0 when it is not refused) and the line's

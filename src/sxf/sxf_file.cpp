@@ -1,10 +1,13 @@
 // The SXF operations on one file object, dispatching to the writer or the reader.
 #include "sxf/sxf_file.h"
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 #include <system_error>
 
+#include "common/ascii.h"
+#include "common/atomic_file.h"
 #include "common/file_reader.h"
 #include "common/messages.h"
 #include "common/parallel.h"
@@ -13,12 +16,21 @@
 #include "sxf/header.h"
 #include "sxf/keywords.h"
 #include "sxf/message_log.h"
+#include "sxf/p21_index.h"
+#include "sxf/p21_reader.h"
+#include "sxf/p21_writer.h"
 #include "sxf/reader.h"
 #include "sxf/writer.h"
 
 namespace plovik::sxf {
 
 namespace {
+
+// Whether a file written to `name` is to be in the P21 form: its file mode says AP202 (2), or
+// its name ends in ".p21".
+bool writesP21(const std::filesystem::path& name, int fileMode) {
+  return fileMode == 2 || equalsIgnoringAsciiCase(name.extension().string(), ".p21");
+}
 
 SxfTimeStamp localNow() {
   const std::time_t now = std::time(nullptr);
@@ -36,9 +48,17 @@ struct SxfFile::Impl {
   StagedFiles* staging = nullptr;
   SfcReadOptions readOptions;
   std::string translator = "PLOVIK";
+  bool keepIds = false;
   int mode = -1;  // -1 closed
   std::unique_ptr<SfcWriter> writer;
+  // Writing P21: the features are checked and collected as for SFC, then written in the other
+  // form at close.
+  bool p21Out = false;
+  std::filesystem::path outPath;
+  SxfTimeStamp openedAt;
+  std::string author, organisation;
   std::unique_ptr<SfcReader> reader;
+  std::unique_ptr<P21Reader> p21;
   SfcReadSummary emptySummary;
   std::error_code writeError;  // of the file written last
   // The file read went on past the bound of a file that tells no size: what was read is
@@ -48,12 +68,63 @@ struct SxfFile::Impl {
 
   template <typename Bytes>
   int openReader(Bytes bytes, std::string_view name) {
+    if (readsAsP21(std::string_view(bytes.data(), bytes.size()))) {
+      p21 = std::make_unique<P21Reader>(log);
+      if (keepIds) p21->keepInstanceIds();
+      if (!p21->load(std::move(bytes), name, readOptions)) {
+        p21.reset();
+        return -kCodeNotSfc;
+      }
+      mode = kModeRead;
+      return 0;
+    }
     reader = std::make_unique<SfcReader>(log);
     if (!reader->load(std::move(bytes), name, readOptions)) {
       reader.reset();
       return -kCodeNotSfc;
     }
     mode = kModeRead;
+    return 0;
+  }
+  // The collected drawing written as P21, to the path or into `bytes`.
+  int closeP21(std::string* bytes) {
+    std::string sfc = writer->finish();
+    writer.reset();
+    std::ostream discard(nullptr);
+    SxfFile source(discard);
+    source.setReadOptions(readOptions);
+    if (source.openBytes(std::move(sfc)) < 0) {
+      log.add("SXFclose_part21", kCodeCannotWrite, msg::kSxfCannotWrite, outPath.string());
+      return -kCodeCannotWrite;
+    }
+    P21WriteOptions options;
+    options.fileNameUtf8 = outPath.filename().string();
+    options.time = openedAt;
+    options.author = author;
+    options.organisation = organisation;
+    options.translator = translator;
+    options.threads = readOptions.threads;
+    if (bytes != nullptr) {
+      bytes->clear();
+      const P21Output toBytes = [bytes](std::string_view piece) {
+        bytes->append(piece);
+        return true;
+      };
+      return writeP21(source, toBytes, options, log);
+    }
+    AtomicFileWriter file(outPath, TemporaryFile::kUnnamedWhereOffered, staging);
+    // The error of the call that failed is kept, for the message that names the reason.
+    writeError = file.open();
+    const P21Output toFile = [&](std::string_view piece) {
+      if (!writeError) writeError = file.append(piece);
+      return !writeError;
+    };
+    const int written = writeP21(source, toFile, options, log);
+    if (written >= 0 && !writeError) writeError = file.commit();
+    if (written < 0 || writeError) {
+      log.add("SXFclose_part21", kCodeCannotWrite, msg::kSxfCannotWrite);
+      return -kCodeCannotWrite;
+    }
     return 0;
   }
   int wrongMode(std::string_view operation) {
@@ -73,6 +144,12 @@ struct SxfFile::Impl {
       endFlag = 1;
       return wrongMode("SXFread_table");
     }
+    if (p21) {
+      const P21Declared::TableEntry* entry = nullptr;
+      const int code = p21->nextTable(kind, entry, endFlag);
+      if (entry != nullptr) p21->fill(*entry, record);
+      return code;
+    }
     const IndexedTableEntry* entry = nullptr;
     const int code = reader->nextTable(kind, entry, endFlag);
     if (entry != nullptr) reader->fill(*entry, record);
@@ -86,7 +163,8 @@ struct SxfFile::Impl {
       return wrongMode("SXFread_assembly_name");
     }
     const void* r = nullptr;
-    const int code = reader->nextAssembly(kind, r, endFlag);
+    const int code =
+        p21 ? p21->nextAssembly(kind, r, endFlag) : reader->nextAssembly(kind, r, endFlag);
     record = static_cast<const R*>(r);
     return code;
   }
@@ -105,13 +183,16 @@ void SxfFile::setStaging(StagedFiles* staging) {
 void SxfFile::setReadOptions(const SfcReadOptions& options) {
   impl_->readOptions = options;
 }
+void SxfFile::keepInstanceIds() {
+  impl_->keepIds = true;
+}
 void SxfFile::setTranslator(std::string_view translatorName) {
   impl_->translator = translatorName;
 }
 
 int SxfFile::SXFopen_part21(const std::filesystem::path& path, int mode, double, double, double,
-                            int, int, std::string_view author, std::string_view organisation,
-                            std::string_view translator) {
+                            int, int fileMode, std::string_view author,
+                            std::string_view organisation, std::string_view translator) {
   Impl& m = *impl_;
   if (m.mode != -1) return m.wrongMode("SXFopen_part21");
   m.log.clear();
@@ -135,8 +216,14 @@ int SxfFile::SXFopen_part21(const std::filesystem::path& path, int mode, double,
       return -kCodeCannotOpen;
     }
     if (!translator.empty()) m.translator = translator;
-    m.writer = std::make_unique<SfcWriter>(m.log, path, m.clock(), m.translator,
-                                           std::string(author), std::string(organisation));
+    m.p21Out = writesP21(path, fileMode);
+    m.outPath = path;
+    m.openedAt = m.clock();
+    m.author = author;
+    m.organisation = organisation;
+    m.writer =
+        std::make_unique<SfcWriter>(m.log, path, m.openedAt, m.translator, std::string(author),
+                                    std::string(organisation), !m.p21Out);
     m.writer->stageInto(m.staging);
     m.mode = kModeWrite;
     return 0;
@@ -154,7 +241,8 @@ int SxfFile::SXFopen_part21(const std::filesystem::path& path, int mode, double,
     return -kCodeCannotOpen;
   }
   const int opened = m.openReader(std::move(bytes), path.string());
-  if (opened == 0 && m.cut) {
+  // A P21 file cut at the bound lacks its end and says so itself.
+  if (opened == 0 && m.cut && m.reader) {
     m.cutSummary = m.reader->index().summary();
     if (!m.cutSummary.truncated) {
       m.cutSummary.truncated = true;
@@ -230,7 +318,8 @@ int SxfFile::appendBatch(FeatureBatch& batch, const std::function<void(std::size
 }
 
 void SxfFile::startWriting() {
-  if (impl_->mode == kModeWrite) impl_->writer->startWriting();
+  // A P21 file is written whole at close.
+  if (impl_->mode == kModeWrite && !impl_->p21Out) impl_->writer->startWriting();
 }
 
 std::optional<std::int64_t> SxfFile::lastInstanceIfFixed() const {
@@ -277,12 +366,20 @@ int SxfFile::SXFread_next_feature(std::string_view& keyword, const SXFfeature*& 
     feature = nullptr;
     return impl_->wrongMode("SXFread_next_feature");
   }
+  if (impl_->p21) return impl_->p21->nextFeature(keyword, feature, endFlag);
   return impl_->reader->nextFeature(keyword, feature, endFlag);
 }
 
 SxfMembers SxfFile::takeMembers() {
   SxfMembers members;
   if (impl_->mode != kModeRead) return members;
+  if (impl_->p21) {
+    const P21Reader::MemberRange r = impl_->p21->takeMembers();
+    members.p21_ = impl_->p21.get();
+    members.begin_ = r.begin;
+    members.end_ = r.end;
+    return members;
+  }
   const SfcReader::MemberRange r = impl_->reader->takeMembers();
   members.reader_ = impl_->reader.get();
   members.begin_ = r.begin;
@@ -295,20 +392,27 @@ SxfMembers SxfFile::takeMembers() {
 std::string_view SxfMembers::read(std::size_t i, SXFfeature& record, std::size_t& hint) const {
   const std::size_t main = end_ - begin_;
   const auto n = static_cast<std::uint32_t>(i < main ? begin_ + i : extraBegin_ + (i - main));
+  if (p21_ != nullptr) {
+    const IndexedFeature& f = p21_->feature(n, hint);
+    p21_->buildFeature(f, record);
+    return allKeywords()[f.keyword].recordKeyword;
+  }
   const IndexedFeature& f = reader_->index().feature(n, hint);
   reader_->buildFeature(f, record);
   return allKeywords()[f.keyword].recordKeyword;
 }
 
 int SxfFile::SXFdelete_feature(std::string_view, const SXFfeature* feature) {
-  if (impl_->mode != kModeRead || !impl_->reader->releaseFeature(feature)) {
+  if (impl_->mode != kModeRead || !(impl_->p21 ? impl_->p21->releaseFeature(feature)
+                                               : impl_->reader->releaseFeature(feature))) {
     return impl_->wrongMode("SXFdelete_feature");
   }
   return 0;
 }
 
 int SxfFile::SXFdelete_assembly(AssemblyKind, const void* record) {
-  if (impl_->mode != kModeRead || !impl_->reader->releaseAssembly(record)) {
+  if (impl_->mode != kModeRead || !(impl_->p21 ? impl_->p21->releaseAssembly(record)
+                                               : impl_->reader->releaseAssembly(record))) {
     return impl_->wrongMode("SXFdelete_assembly");
   }
   return 0;
@@ -327,11 +431,16 @@ int SxfFile::SXFclose_part21() {
   Impl& m = *impl_;
   int result = 0;
   if (m.mode == kModeWrite) {
-    result = m.writer->close();
-    m.writeError = m.writer->writeError();
+    if (m.p21Out) {
+      result = m.closeP21(nullptr);
+    } else {
+      result = m.writer->close();
+      m.writeError = m.writer->writeError();
+    }
     m.writer.reset();
   } else if (m.mode == kModeRead) {
     m.reader.reset();
+    m.p21.reset();
   } else {
     return m.wrongMode("SXFclose_part21");
   }
@@ -344,7 +453,12 @@ int SxfFile::openForBytes(std::string_view fileName, std::string_view translator
   if (m.mode != -1) return m.wrongMode("SXFopen_part21");
   m.log.clear();
   if (!translator.empty()) m.translator = translator;
-  m.writer = std::make_unique<SfcWriter>(m.log, std::filesystem::path(fileName), m.clock(),
+  m.p21Out = writesP21(std::filesystem::path(fileName), 1);
+  m.outPath = std::filesystem::path(fileName);
+  m.openedAt = m.clock();
+  m.author.clear();
+  m.organisation.clear();
+  m.writer = std::make_unique<SfcWriter>(m.log, std::filesystem::path(fileName), m.openedAt,
                                          m.translator, std::string(), std::string(), false);
   m.mode = kModeWrite;
   return 0;
@@ -353,10 +467,19 @@ int SxfFile::openForBytes(std::string_view fileName, std::string_view translator
 int SxfFile::closeToBytes(std::string& bytes) {
   Impl& m = *impl_;
   if (m.mode != kModeWrite || m.writer->streamed()) return m.wrongMode("SXFclose_part21");
-  bytes = m.writer->finish();
+  int result = 0;
+  if (m.p21Out) {
+    result = m.closeP21(&bytes);
+  } else {
+    bytes = m.writer->finish();
+  }
   m.writer.reset();
   m.mode = -1;
-  return 0;
+  return result;
+}
+
+std::uint64_t SxfFile::lastInstance() const {
+  return impl_->p21 ? impl_->p21->lastInstance() : 0;
 }
 
 std::error_code SxfFile::writeError() const {
@@ -364,6 +487,7 @@ std::error_code SxfFile::writeError() const {
 }
 
 const SfcReadSummary& SxfFile::summary() const {
+  if (impl_->p21) return impl_->p21->summary();
   if (impl_->reader && impl_->cut) return impl_->cutSummary;
   return impl_->reader ? impl_->reader->index().summary() : impl_->emptySummary;
 }

@@ -70,6 +70,7 @@ inline constexpr int kModeWrite = 1;
 using SxfClock = std::function<SxfTimeStamp()>;
 
 class SfcReader;
+class P21Reader;
 
 /// The members of an assembly, to be read in any order and on several threads at once, each
 /// thread into records of its own. Valid while the file stays open.
@@ -86,6 +87,7 @@ class SxfMembers {
  private:
   friend class SxfFile;
   const SfcReader* reader_ = nullptr;
+  const P21Reader* p21_ = nullptr;
   std::uint32_t begin_ = 0, end_ = 0, extraBegin_ = 0, extraEnd_ = 0;
 };
 
@@ -108,11 +110,19 @@ class SxfFile {
   void setReadOptions(const SfcReadOptions& options);
   /// Replaces the originating-system name written into the header ("PLOVIK").
   void setTranslator(std::string_view translatorName);
+  /// P21 files opened for reading from now on keep the instance each record comes from, for
+  /// `lastInstance` (8 bytes a feature more).
+  void keepInstanceIds();
 
-  /// Opens `path` for writing (mode 1) or reading (mode 0). The tolerances are for lengths and
-  /// angles in mm and degrees (0.0001 each); level and file mode must be 2 and 1. Reading loads
-  /// and indexes the whole file. Negative when the file cannot be read or is no SFC file, or the
-  /// object is already open; the reason is left for SXFPopMsg.
+  /// Opens `path` for writing (mode 1) or reading (mode 0). A file written is an SFC file, or a
+  /// P21 file when `fileMode` is 2 (AP202) or the path ends in ".p21": its features are checked
+  /// as for SFC and the file written whole at close (see writeP21). The tolerances are for lengths
+  /// and angles in mm and degrees (0.0001 each); level and file mode must be 2 and 1. Reading loads
+  /// and indexes the whole file, in either form of SXF: SFC, or P21 (a file whose header says
+  /// AP202_mode, or ambi_mode without feature comments), whose AP202 entities give the same
+  /// records as the SFC of the same drawing would (see summary().form). Negative when the file
+  /// cannot be read or is no SXF file, or the object is already open; the reason is left for
+  /// SXFPopMsg.
   [[nodiscard]] int SXFopen_part21(const std::filesystem::path& path, int mode,
                                    double lengthTolerance = kGeomTolerance,
                                    double angleTolerance = kGeomTolerance, double spare = 0.0,
@@ -210,7 +220,8 @@ class SxfFile {
   [[nodiscard]] int SXFclose_part21();
 
   /// Opens for writing into memory, for `closeToBytes` (tests, fuzzing, tools): as
-  /// SXFopen_part21 for writing a file named `fileName`, which is never written.
+  /// SXFopen_part21 for writing a file named `fileName` (P21 when it ends in ".p21"), which is
+  /// never written.
   [[nodiscard]] int openForBytes(std::string_view fileName, std::string_view translator = {});
 
   /// Writing only: closes like SXFclose_part21 but hands the file's bytes over instead of
@@ -225,6 +236,10 @@ class SxfFile {
 
   /// What was read (valid after a successful open for reading).
   const SfcReadSummary& summary() const;
+  /// A P21 file read with `keepInstanceIds`: the instance of the table entry, assembly or
+  /// feature read last, or, the file damaged, of its damage. 0 for SFC files and when there is
+  /// none.
+  std::uint64_t lastInstance() const;
 
  private:
   struct Impl;

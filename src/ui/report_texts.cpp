@@ -43,7 +43,7 @@ constexpr std::array kGlosses = {
     Gloss{msg::kSfcNoteNoDrawing,     "図形を持たない要素（表題欄の属性など）", Number::kCount},
     Gloss{msg::kSfcNoteTextPoolFull,  "JWC の文字列の上限 65535 バイトを超えたため描かなかった文字", Number::kCount},
     Gloss{msg::kSfcNoteSkippedPlacements, "省いた配置（自身を配置する図形、深すぎる入れ子、多すぎる要素）", Number::kCount},
-    Gloss{msg::kSfcNoteNulInText,     "NUL を含んでいた文字（NUL は空白にしました）", Number::kCount},
+    Gloss{msg::kSfcNoteTextSpaced,     "NUL か改行を含んでいた文字（空白にしました）", Number::kCount},
     Gloss{msg::kSfcNoteLayerNameCut,  "レイヤ名が 8 バイトを超えるため切りました。元の名前: ", Number::kLayer},
     // The SXF library's lines, by their code.
     Gloss{msg::kSxfCannotOpen,        "ファイルを開けません", Number::kCode},

@@ -137,7 +137,7 @@ class DriverTest : public TempDirTest {
         std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
   }
   fs::path src_, dst_;
-  Pipelines pipelines_{fakeJwcToSfc, fakeJwcToSfc};
+  Pipelines pipelines_{fakeJwcToSfc, fakeJwcToSfc, fakeJwcToSfc};
   RecordingListener listener_;
 };
 

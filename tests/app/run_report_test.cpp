@@ -185,6 +185,8 @@ TEST(RunReportJsonTest, FieldsOfEachFile) {
   FileReport done;
   done.source = "/in/a.jwc";
   done.output = "/out/a.sfc";
+  done.sourceForm = "jwc";
+  done.outputForm = "sfc";
   done.converted = true;
   done.counts.read = {{"lines", 2}, {"texts", 0}};
   done.counts.written = {{"line_feature", 2}};
@@ -210,6 +212,7 @@ TEST(RunReportJsonTest, FieldsOfEachFile) {
   const std::string shownName = kNamesOfBytes ? "b\xEF\xBF\xBD.sfc" : "b\xC3\xBF.sfc";
   failed.output = "/out/b.jwc";
   failed.direction = Direction::kSfcToJwc;
+  failed.sourceForm = "p21";
   failed.messages = {std::string(msg::kFileOpenError)};
   report.files = {done, failed};
   EXPECT_EQ(runReportJson(report),
@@ -218,6 +221,7 @@ TEST(RunReportJsonTest, FieldsOfEachFile) {
             "    \"source\": \"/in/a.jwc\",\n"
             "    \"output\": \"/out/a.sfc\",\n"
             "    \"direction\": \"jwc-to-sfc\",\n"
+            "    \"forms\": {\"source\": \"jwc\", \"output\": \"sfc\"},\n"
             "    \"status\": \"converted\",\n"
             "    \"messages\": [],\n"
             "    \"read\": {\"lines\": 2, \"texts\": 0},\n"
@@ -235,6 +239,7 @@ TEST(RunReportJsonTest, FieldsOfEachFile) {
                 "\",\n"
                 "    \"output\": \"/out/b.jwc\",\n"
                 "    \"direction\": \"sfc-to-jwc\",\n"
+                "    \"forms\": {\"source\": \"p21\", \"output\": null},\n"
                 "    \"status\": \"failed\",\n"
                 "    \"messages\": [\"ファイルオープンエラー。\"],\n"
                 "    \"read\": {},\n"

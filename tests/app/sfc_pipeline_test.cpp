@@ -278,7 +278,7 @@ TEST(SfcToJwcFileTest, NulByteInATextBecomesASpaceAndIsNoted) {
   convert(c, kRegressDir / "nul-byte-in-a-text.sfc", out);
   ASSERT_TRUE(c.ok) << c.notes.str();
   EXPECT_TRUE(c.reporter.messages.empty());
-  EXPECT_NE(c.notes.str().find(std::string(msg::kSfcNoteNulInText) + "2\n"), std::string::npos)
+  EXPECT_NE(c.notes.str().find(std::string(msg::kSfcNoteTextSpaced) + "2\n"), std::string::npos)
       << c.notes.str();
   std::vector<std::string> texts;
   for (const jwc::JwcText& t : c.drawing.readTexts) texts.emplace_back(c.drawing.poolText(t));

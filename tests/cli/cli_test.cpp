@@ -96,7 +96,7 @@ TEST_F(PlovikCliTest, UsageErrorsExitWithTwo) {
       {{"info"},                   "FILE is required\n" + more},
       {{"--no-such-option"},       unexpected + "--no-such-option\n" + more},
       {{"info", "a.jwc", "b.jwc"}, unexpected + "b.jwc\n" + more},
-      {{"frobnicate"},             "plovik: frobnicate: not a .jwc or .sfc file; say which with "
+      {{"frobnicate"},             "plovik: frobnicate: not a .jwc, .sfc or .p21 file; say which with "
                                    "--to sfc or --to jwc\n"},
   };
   // clang-format on
@@ -425,7 +425,7 @@ TEST_F(PlovikCliTest, ConversionUsageErrors) {
   // clang-format off
   const struct { const char* what; std::vector<std::string> args; std::string err; } cases[] = {
       {"no direction", {other.string()},
-       says(other.string(), "not a .jwc or .sfc file; say which with --to sfc or --to jwc")},
+       says(other.string(), "not a .jwc, .sfc or .p21 file; say which with --to sfc or --to jwc")},
       {"suffix of a file", {jwc, "--suffix", "X"}, says(jwc, "--suffix applies to folders only")},
       {"missing .st1", {jwc, "--st1", missing.string()},
        says(missing.string(), "ファイルが開けません。")},
@@ -567,7 +567,7 @@ TEST_F(PlovikCliTest, RenderRefusesWhatItCannotDraw) {
     std::string err;  // empty: not checked (the argument parser's own words)
   };
   const Case cases[] = {
-      {{"render", "plan.txt"}, 2, "plovik: plan.txt: not a .jwc or .sfc file\n"},
+      {{"render", "plan.txt"}, 2, "plovik: plan.txt: not a .jwc, .sfc or .p21 file\n"},
       {{"render", file.string(), "-o", "plan.pdf"},
        2,
        "plovik: plan.pdf: the picture's name must end in .svg or .png\n"},

@@ -107,7 +107,7 @@ const Row kRows[] = {
      }},
     {"nul-byte-in-a-text.sfc", [](const Replay& r) {
        EXPECT_FALSE(r.truncated);
-       EXPECT_EQ(r.read.textsWithNul, 2u);
+       EXPECT_EQ(r.read.textsSpaced, 2u);
        EXPECT_EQ(r.texts, (std::vector<std::string>{"1 2", "AB CD"}));
      }},
     {"open-boundary-fills.sfc", [](const Replay& r) {
@@ -124,7 +124,9 @@ const Row kRows[] = {
     {"cr-lines-with-lf.sfc", [](const Replay& r) {
        EXPECT_FALSE(r.truncated);
        EXPECT_EQ(r.lines, 2u);
-       EXPECT_EQ(r.texts, std::vector<std::string>{"AB\nCD"});
+       // The line break is the text's, and a JWC text holds one line: it is written as a space.
+       EXPECT_EQ(r.texts, std::vector<std::string>{"AB CD"});
+       EXPECT_EQ(r.read.textsSpaced, 1u);
      }},
     {"blocks-sharing-lines.sfc", [](const Replay& r) {
        EXPECT_FALSE(r.truncated);

@@ -342,8 +342,6 @@ TEST(SxfReaderTest, RefusesWhatIsNoSfcFile) {
   const std::string notSfc[] = {
       "",
       "jw_cad(c)data",
-      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 "
-      "AP202_mode'),'2;1');\nENDSEC;\nDATA;\n",
       "ISO-10303-21;\nHEADER;\nENDSEC;\n",
   };
   for (const std::string& bytes : notSfc) {

@@ -45,11 +45,11 @@ void tellOfReading(const SfcReadReport& read, Reporter& reporter, NoteSink& note
     reporter.report(line);
   }
   if (read.sheetReplaced) reporter.report(msg::kSxfSheetReplaced);
-  if (read.textsWithNul > 0) {
+  if (read.textsSpaced > 0) {
     Note note;
     note.kind = NoteKind::kChanged;
-    note.number = static_cast<long long>(read.textsWithNul);
-    note.reason = msg::kSfcNoteNulInText;
+    note.number = static_cast<long long>(read.textsSpaced);
+    note.reason = msg::kSfcNoteTextSpaced;
     notes.add(std::move(note));
   }
   for (const auto& [code, name] : read.cutLayerNames) {
@@ -105,7 +105,7 @@ void expand(const ImportedElementStore& store, const std::filesystem::path& sfcP
 bool readSfc(SfcReadMode mode, jwc::JwcDrawing& drawing, SfcToJwcSettings& settings,
              ImportedElementStore& store, const std::filesystem::path& sfcPath, Reporter& reporter,
              NoteSink& notes, std::vector<std::size_t>* keywordCounts, SfcReadReport* read,
-             ConvertStatus* refusal) {
+             ConvertStatus* refusal, sxf::SxfForm* form = nullptr) {
   sxf::SxfFile file(notes.lines());
   file.setReadOptions({mode.threads, 0});
   if (file.SXFopen_part21(sfcPath, sxf::kModeRead) < 0) {
@@ -119,6 +119,7 @@ bool readSfc(SfcReadMode mode, jwc::JwcDrawing& drawing, SfcToJwcSettings& setti
     if (refusal != nullptr) *refusal = ConvertStatus::kDamaged;
     return false;
   }
+  if (form != nullptr) *form = file.summary().form;
   if (keywordCounts != nullptr) {
     const auto& counts = file.summary().keywordCounts;
     keywordCounts->assign(std::begin(counts), std::end(counts));
@@ -143,7 +144,7 @@ ConvertResult convertSfcToJwc(Mapping mapping, jwc::JwcDrawing& drawing,
   const SfcReadMode mode{mapping, false, threads};
   SfcReadReport read;
   if (!readSfc(mode, drawing, settings, store, sfcPath, reporter, notes, &result.keywordCounts,
-               &read, &result.status)) {
+               &read, &result.status, &result.form)) {
     release(drawing, store);
     return result;
   }

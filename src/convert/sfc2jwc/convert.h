@@ -16,6 +16,7 @@
 #include "convert/sfc2jwc/text_styles.h"
 #include "jwc/drawing.h"
 #include "jwc/element_counts.h"
+#include "sxf/summary.h"
 
 // What a viewer shares with the conversion: placement frames, the expansion's bounds and the
 // meter of what it writes, the corner a text starts from, dimensions broken into their parts,
@@ -63,6 +64,8 @@ struct ConvertResult {
   /// The file's features by keyword, indexed as `sxf::allKeywords()`; empty when it could not
   /// be read.
   std::vector<std::size_t> keywordCounts;
+  /// The form the SXF file was read in, once read.
+  sxf::SxfForm form = sxf::SxfForm::kSfc;
   /// The drawing's elements by kind, once written.
   jwc::JwcElementCounts written;
   /// Features that would show on paper but drew nothing (noted by keyword as "features not

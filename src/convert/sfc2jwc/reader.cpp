@@ -131,7 +131,7 @@ class FeatureStorer {
 
   void operator()(const sxf::SXFtext_rec& r) {
     if (inCurve_) return;
-    noteNul(r.text);
+    noteSpaced(r.text);
     SxfTextFields fields;
     fields.text = r.text;
     fields.x = r.textX;
@@ -238,13 +238,13 @@ class FeatureStorer {
   bool inCurve() const { return inCurve_; }
   FeatureMapper& mapper() const { return map_; }
 
-  std::size_t textsWithNul() const { return textsWithNul_; }
-  void addTextsWithNul(std::size_t n) { textsWithNul_ += n; }
+  std::size_t textsSpaced() const { return textsSpaced_; }
+  void addTextsSpaced(std::size_t n) { textsSpaced_ += n; }
 
  private:
   // The texts the store makes a change to.
-  void noteNul(std::string_view text) {
-    if (text.find('\0') != std::string_view::npos) ++textsWithNul_;
+  void noteSpaced(std::string_view text) {
+    if (text.find_first_of(kSpacedBytes) != std::string_view::npos) ++textsSpaced_;
   }
 
   void line(const sxf::SXFattr& a, double x1, double y1, double x2, double y2) {
@@ -272,7 +272,7 @@ class FeatureStorer {
   template <typename Record, typename Decompose>
   void dimension(const Record& r, Decompose decompose) {
     if (inCurve_) return;
-    if (r.textPart.textFlag == 1) noteNul(r.textPart.text);
+    if (r.textPart.textFlag == 1) noteSpaced(r.textPart.text);
     map_.count(r.colour, r.lineWidth);
     const DimensionAttributes attr{map_.lineTypeOf(r.lineType), map_.penOf(r.colour, r.lineWidth),
                                    r.colour, map_.layerOf(r.layer)};
@@ -291,7 +291,7 @@ class FeatureStorer {
   ImportedElementStore& store_;
   bool inCurve_;
   std::vector<double> segments_;
-  std::size_t textsWithNul_ = 0;
+  std::size_t textsSpaced_ = 0;
 };
 
 // The features a composite curve's boundary is made of.
@@ -343,7 +343,7 @@ void readFeaturesInParts(const sxf::SxfMembers& members, FeatureStorer& storer,
       for (std::size_t i = begin; i < std::min(n, begin + partSize); ++i) {
         storeMember(members.read(i, record, hint), record, partStorer, part);
       }
-      w.nul[k] = partStorer.textsWithNul();
+      w.nul[k] = partStorer.textsSpaced();
     });
   };
   read(0, waves[0]);
@@ -376,7 +376,7 @@ void readFeaturesInParts(const sxf::SxfMembers& members, FeatureStorer& storer,
       }
       for (std::size_t k = 0; k < count; ++k) {
         store.append(w.stores[k]);
-        storer.addTextsWithNul(w.nul[k]);
+        storer.addTextsSpaced(w.nul[k]);
       }
     }
     if (error) std::rethrow_exception(error);
@@ -484,7 +484,7 @@ std::size_t readFigures(sxf::SxfFile& file, FeatureMapper& map, ImportedElementS
     readFeatures(file, storer, store, threads);
     store.addDefinition(name, kind, store.definitionRangesSince(begin));
   }
-  return storer.textsWithNul();
+  return storer.textsSpaced();
 }
 
 // Returns the number of texts that held a NUL byte.
@@ -504,7 +504,7 @@ std::size_t readSheets(sxf::SxfFile& file, FeatureMapper& map, jwc::JwcDrawing& 
     readFeatures(file, storer, store, threads);
     store.addSheet(store.definitionRangesSince(begin));
   }
-  return storer.textsWithNul();
+  return storer.textsSpaced();
 }
 
 }  // namespace
@@ -544,9 +544,9 @@ void readOpenSfcFile(sxf::SxfFile& file, SfcReadMode mode, jwc::JwcDrawing& draw
   // The counts of an analysis give fills their pens as they come: its records are built in order.
   const unsigned threads = mode.analysis ? 1 : threadCount(mode.threads);
   readCurves(file, map, store, threads);
-  std::size_t textsWithNul = readFigures(file, map, store, threads);
-  textsWithNul += readSheets(file, map, drawing, store, threads);
-  if (report != nullptr) report->textsWithNul = textsWithNul;
+  std::size_t textsSpaced = readFigures(file, map, store, threads);
+  textsSpaced += readSheets(file, map, drawing, store, threads);
+  if (report != nullptr) report->textsSpaced = textsSpaced;
   // The summary names the first unknown keywords only; the instances of the others count too.
   std::size_t named = 0;
   for (const auto& [keyword, count] : file.summary().unknownKeywordNames) {

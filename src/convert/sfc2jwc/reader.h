@@ -38,7 +38,7 @@ struct SfcReadReport {
   /// The sheet could not be read; its features were kept on an A3 landscape sheet.
   bool sheetReplaced = false;
   /// Texts that held a NUL byte, which ends a JWC text: each NUL became a space.
-  std::size_t textsWithNul = 0;
+  std::size_t textsSpaced = 0;
   /// Layers whose names are longer than the 8 bytes a JWC layer name holds: their codes and whole
   /// names (Shift_JIS), in the order of the table.
   std::vector<std::pair<int, std::string>> cutLayerNames;

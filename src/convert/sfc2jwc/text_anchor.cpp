@@ -46,10 +46,13 @@ void addSxfText(ImportedElementStore& store, const SxfTextFields& text, std::int
   record.direction = text.direction;
   record.colour = static_cast<std::uint8_t>(colour & 0xFF);
   record.layer = layer;
-  // A JWC text ends at its first NUL byte, which would cut the rest of the text off.
-  if (text.text.find('\0') != std::string_view::npos) {
+  // A JWC text ends at its first NUL byte, which would cut the rest of the text off, and holds
+  // one line. No Shift_JIS trail byte is one of these.
+  if (text.text.find_first_of(kSpacedBytes) != std::string_view::npos) {
     std::string spaced(text.text);
-    std::replace(spaced.begin(), spaced.end(), '\0', ' ');
+    for (char& c : spaced) {
+      if (kSpacedBytes.find(c) != std::string_view::npos) c = ' ';
+    }
     store.addText(record, spaced);
     return;
   }

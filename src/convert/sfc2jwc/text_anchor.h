@@ -24,9 +24,12 @@ struct SxfTextFields {
 /// by the text's angle. A `basePoint` outside 1..9 is taken as 1.
 Point2 anchoredTextPoint(const SxfTextFields& text);
 
+/// The bytes a JWC text cannot hold, each stored as a space: a NUL would end the text there, and
+/// a line break (an SFC text may hold one) has no place in a text of one line.
+inline constexpr std::string_view kSpacedBytes{"\0\r\n", 3};
+
 /// Stores `text` with its point moved as above, anchor 1 or 7, the other values unchanged, the
-/// low byte of the unmapped SXF colour code and the JWC layer. A NUL byte in the string, which
-/// would end the JWC text there, is stored as a space.
+/// low byte of the unmapped SXF colour code and the JWC layer, `kSpacedBytes` as spaces.
 void addSxfText(ImportedElementStore& store, const SxfTextFields& text, std::int32_t colour,
                 std::uint8_t layer);
 
