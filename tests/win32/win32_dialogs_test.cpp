@@ -30,6 +30,7 @@
 #include "ui/line_type_conv_dlg.h"
 #include "ui/main_dlg.h"
 #include "ui/manual_dialogs.h"
+#include "ui/report_dlg.h"
 #include "ui/sfc_to_jwc_dlg.h"
 #include "ui/text_conv_dlg.h"
 #include "win32/choice_dialog.h"
@@ -61,10 +62,13 @@ class AnsweringHost final : public Win32Host {
     return path;
   }
   std::optional<fs::path> chooseFolder(const ui::FolderRequest&) override { return std::nullopt; }
+  void showHelp(const ui::HelpRequest&) override { ++helpShown_; }
+  int helpShown() const { return helpShown_; }
 
  private:
   std::mutex mutex_;
   std::deque<fs::path> files_;
+  std::atomic<int> helpShown_{0};
 };
 
 std::string bytesOf(const fs::path& file) {
@@ -192,14 +196,27 @@ TEST_F(Win32DialogsTest, FolderRunWritesWhatTheCommandLineWrites) {
     // The controls came back once the run had ended.
     EXPECT_TRUE(
         user.waitUntil([&] { return IsWindowEnabled(user.control(w, CMainDlg::kReportId)); }));
+    EXPECT_TRUE(IsWindowEnabled(user.control(w, CMainDlg::kExecuteId)));
+    user.click(w, CMainDlg::kReportId);
+    HWND report = user.waitForWindow(ui::CReportDlg::kTitle);
+    ASSERT_NE(report, nullptr);
+    host_->answerFile(dir_ / "gui.json");
+    user.click(report, ui::CReportDlg::kSaveId);
+    EXPECT_TRUE(user.waitUntil([&] { return fs::exists(dir_ / "gui.json"); }));
+    user.click(report, ui::CReportDlg::kOkId);
+    user.waitUntilGone(report);
     user.click(w, CMainDlg::kExitId);
   });
   EXPECT_EQ(result, ui::kIdOk);
-  runCli({"-q", utf8Of(in_), "-o", utf8Of(cli_)});
-  for (const char* name : {"floor-plan.sfc", "配置図.sfc"}) {
-    ASSERT_TRUE(fs::exists(out_ / pathFromUtf8(name))) << name;
-    EXPECT_EQ(bytesOf(out_ / pathFromUtf8(name)), bytesOf(cli_ / pathFromUtf8(name))) << name;
+  const std::vector<std::string> names = {"floor-plan.sfc", "配置図.sfc"};
+  std::vector<std::string> written;
+  for (const std::string& name : names) written.push_back(bytesOf(out_ / pathFromUtf8(name)));
+  // The same run from the command line, into the same folder, so its report names the same files.
+  runCli({"-q", utf8Of(in_), "-o", utf8Of(out_), "--report", utf8Of(dir_ / "cli.json")});
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(written[i], bytesOf(out_ / pathFromUtf8(names[i]))) << names[i];
   }
+  EXPECT_EQ(bytesOf(dir_ / "gui.json"), bytesOf(dir_ / "cli.json"));
 }
 
 TEST_F(Win32DialogsTest, ItemSettingsAreStoredAndAWidthOutsideTheListIsRefused) {
@@ -350,6 +367,25 @@ TEST_F(Win32DialogsTest, TheSystemMenuOpensTheAboutBoxAndTheCloseBoxCancels) {
     user.waitUntilGone(about);
     EXPECT_TRUE(user.waitUntil([&] { return IsWindowEnabled(w) != FALSE; }));
     PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+  });
+  EXPECT_EQ(result, ui::kIdCancel);
+}
+
+TEST_F(Win32DialogsTest, TabFollowsTheTemplateAndAltWithTheMarkedLetterPressesTheButton) {
+  configure(app::kModeAutomatic, app::kDirectionJwcToSfc, app::kUnitFolder);
+  CMainDlg main(options());
+  const int result = run(main, [&](DialogDriver& user) {
+    HWND w = user.waitForWindow("PLOVIK");
+    ASSERT_NE(w, nullptr);
+    user.focus(w, CMainDlg::kSuffixId);
+    // Keys reach the window with the focus through the program's queue, as typed ones do.
+    PostMessageW(user.control(w, CMainDlg::kSuffixId), WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_TRUE(user.waitUntil([&] { return user.focusedId(w) == CMainDlg::kSourceButtonId; }))
+        << user.focusedId(w);
+    // Alt+H: "ﾍﾙﾌﾟ(&H)".
+    PostMessageW(user.control(w, CMainDlg::kSourceButtonId), WM_SYSCHAR, L'h', 1 << 29);
+    EXPECT_TRUE(user.waitUntil([&] { return host_->helpShown() == 1; }));
+    user.click(w, CMainDlg::kCancelId);
   });
   EXPECT_EQ(result, ui::kIdCancel);
 }

@@ -59,7 +59,8 @@ void settle() {
 
 // The window as the screen shows it, frame and caption included.
 void take(HWND window, const std::string& name) {
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
   settle();
   RECT r{};
   GetWindowRect(window, &r);
@@ -234,7 +235,8 @@ void shootAll(ShootingHost& host) {
   fs::create_directories(received);
   fs::create_directories(delivered);
   std::error_code ec;
-  fs::copy_file(source / "examples" / "floor-plan.jwc", received / pathFromUtf8("1階平面図.jwc"), ec);
+  fs::copy_file(source / "examples" / "floor-plan.jwc", received / pathFromUtf8("1階平面図.jwc"),
+                ec);
   fs::copy_file(source / "examples" / "site-plan.jwc", received / pathFromUtf8("配置図.jwc"), ec);
   fs::copy_file(source / "tests" / "fixtures" / "sfc" / "D0LS004Z.SFC", received / "D0LS004Z.SFC",
                 ec);
@@ -293,7 +295,8 @@ void shootAll(ShootingHost& host) {
 
   // A folder run of a file that is no drawing and two that are: the main dialog while the run
   // goes on, the box of the file that failed and the final box; then its report.
-  const fs::path in = g_root / "run" / pathFromUtf8("受領"), out = g_root / "run" / pathFromUtf8("納品");
+  const fs::path in = g_root / "run" / pathFromUtf8("受領"),
+                 out = g_root / "run" / pathFromUtf8("納品");
   fs::create_directories(in);
   fs::create_directories(out);
   fs::copy_file(source / "examples" / "floor-plan.jwc", in / pathFromUtf8("1階平面図.jwc"), ec);
