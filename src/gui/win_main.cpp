@@ -38,6 +38,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   int status = 0;
   {
     plovik::win32::Win32Host host;
+    host.setProgramHelpFile(programDir() / "Plovik.chm");
     // Lives as long as the program: the manual tables outlast each opening of their dialog.
     plovik::ui::ManualModeDialogs manualDialogs;
     plovik::gui::CConverterApp::Options options;

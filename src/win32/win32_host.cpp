@@ -277,9 +277,8 @@ void Win32Host::endWaitCursor() {
 
 void Win32Host::showHelp(const ui::HelpRequest& request) {
   std::error_code ec;
-  if (!request.helpFile.empty() && fs::is_regular_file(request.helpFile, ec) &&
-      help_.show(request.helpFile)) {
-    return;
+  for (const fs::path& file : {request.helpFile, programHelpFile_}) {
+    if (!file.empty() && fs::is_regular_file(file, ec) && help_.show(file)) return;
   }
   if (!request.manualPage.empty() && fs::is_regular_file(request.manualPage, ec)) {
     openInBrowser(request.manualPage);

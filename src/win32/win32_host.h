@@ -61,8 +61,11 @@ class Win32Host : public ui::Services {
   std::optional<std::filesystem::path> chooseFolder(const ui::FolderRequest& request) override;
   void beginWaitCursor() override;
   void endWaitCursor() override;
-  /// The help file in HTML Help when it exists and the control loads, else the manual page in
-  /// the default browser; nothing when neither can be shown.
+  /// The help file shown when the install directory holds none: the one beside the program, for
+  /// a copy that runs without being installed.
+  void setProgramHelpFile(std::filesystem::path file) { programHelpFile_ = std::move(file); }
+  /// The help file (else the program's) in HTML Help when it exists and the control loads, else
+  /// the manual page in the default browser; nothing when neither can be shown.
   void showHelp(const ui::HelpRequest& request) override;
   void showPreview(const ui::PreviewRequest& request) override;
   int runModal(ui::Dialog& dialog) override;
@@ -93,6 +96,7 @@ class Win32Host : public ui::Services {
   std::uint64_t nextTask_ = 0;
   int waitCursor_ = 0;
   HtmlHelpViewer help_;
+  std::filesystem::path programHelpFile_;
   /// By file filter: the folder of the last file chosen.
   std::map<std::string, std::filesystem::path> lastFolders_;
 };
