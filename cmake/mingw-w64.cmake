@@ -20,6 +20,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # that the test programs run side by side never race to make it), with its chatter off.
 find_program(PLOVIK_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(PLOVIK_WINE)
+  find_program(PLOVIK_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
   set(PLOVIK_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
   if(NOT EXISTS ${PLOVIK_WINEPREFIX}/system.reg)
     execute_process(COMMAND env WINEPREFIX=${PLOVIK_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
