@@ -8,8 +8,8 @@ PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev lib
 # What the Windows build takes beyond those: the MinGW-w64 cross compiler, the icon tools, the CHM
 # compiler and NSIS for the help file and the installer, and Wine with a virtual X display for the
 # tests and the pictures of the Win32 windows.
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 librsvg2-bin icoutils fp-utils nsis \
-                    xvfb xauth imagemagick
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 fonts-wine librsvg2-bin icoutils fp-utils \
+                    nsis xvfb xauth imagemagick
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps run test gui release dev asan-ubsan bench fuzz windows windows-test format clean

@@ -114,7 +114,7 @@ void ScrollPanel::setCanvas(SIZE canvas) {
   canvas_ = canvas;
   SCROLLINFO info{};
   info.cbSize = sizeof info;
-  info.fMask = SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL;
+  info.fMask = SIF_RANGE | SIF_PAGE;
   info.nMin = 0;
   info.nMax = std::max(0, static_cast<int>(canvas.cy) - 1);
   info.nPage = static_cast<UINT>(std::max(0, viewHeight()));

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +34,7 @@
 #include "win32/dialog_window.h"
 #include "win32/preview_window.h"
 #include "win32/win32_host.h"
+#include "win32/window_picture.h"
 
 namespace {
 
@@ -62,39 +62,14 @@ void take(HWND window, const std::string& name) {
   RedrawWindow(window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
   settle();
-  RECT r{};
-  GetWindowRect(window, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  SelectObject(memory, old);
-  BITMAPINFOHEADER header{};
-  header.biSize = sizeof header;
-  header.biWidth = w;
-  header.biHeight = h;
-  header.biPlanes = 1;
-  header.biBitCount = 24;
-  header.biCompression = BI_RGB;
-  const int stride = (w * 3 + 3) & ~3;
-  std::vector<char> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h));
-  GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), pixels.data(),
-            reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof header;
-  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
   const fs::path path = g_folder / (pathFromUtf8(name).wstring() + g_suffix + L".bmp");
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&file), sizeof file);
-  out.write(reinterpret_cast<const char*>(&header), sizeof header);
-  out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
-  if (!out) {
+  const win32::WindowPicture picture = win32::takeWindowPicture(window);
+  if (picture.pixels.empty()) {
+    std::fprintf(stderr, "screenshots: no window to take for %s\n", name.c_str());
+    g_ok = false;
+    return;
+  }
+  if (!picture.writeBmp(path)) {
     std::fprintf(stderr, "screenshots: cannot write %s\n", utf8Of(path).c_str());
     g_ok = false;
   }
@@ -182,9 +157,15 @@ void shoot(win32::Win32Host& host, ui::Dialog& dialog, const std::string& name) 
   ShowWindow(window->hwnd(), SW_HIDE);
 }
 
-std::unique_ptr<ui::CMainDlg> manualMain(win32::Win32Host& host, std::int16_t direction,
-                                         const fs::path& source, const fs::path& dest,
-                                         const std::string& name) {
+// A main dialog in manual mode whose window stands behind the manual dialogs, which read its
+// texts and configuration and are owned by it as in the program.
+struct ManualMain {
+  std::unique_ptr<ui::CMainDlg> dialog;
+  std::unique_ptr<win32::DialogWindow> window;
+};
+
+ManualMain manualMain(win32::Win32Host& host, std::int16_t direction, const fs::path& source,
+                      const fs::path& dest, const std::string& name) {
   const fs::path installDir = g_root / "install" / name;
   app::ProgramConfig config;
   config.setDefaults();
@@ -196,23 +177,25 @@ std::unique_ptr<ui::CMainDlg> manualMain(win32::Win32Host& host, std::int16_t di
   writeConfig(installDir, config);
   ui::CMainDlg::Options options;
   options.installDir = installDir;
-  auto main = std::make_unique<ui::CMainDlg>(std::move(options));
-  // Only its initialisation is needed: the manual dialogs read its texts and configuration.
-  static std::vector<std::unique_ptr<win32::DialogWindow>> kept;
-  kept.push_back(host.open(*main));
+  ManualMain main{std::make_unique<ui::CMainDlg>(std::move(options)), nullptr};
+  main.window = host.open(*main.dialog);
   return main;
 }
 
+// Shows `window` while it lives, so the dialogs opened meanwhile are owned by it.
+class Behind {
+ public:
+  explicit Behind(HWND window) : window_(window) { ShowWindow(window_, SW_SHOWNA); }
+  ~Behind() { ShowWindow(window_, SW_HIDE); }
+  Behind(const Behind&) = delete;
+  Behind& operator=(const Behind&) = delete;
+
+ private:
+  HWND window_;
+};
+
 void shootAll(ShootingHost& host) {
   const fs::path source(PLOVIK_SOURCE_DIR);
-  {
-    app::ProgramConfig config;
-    config.setDefaults();
-    ui::CAboutDlg about;
-    shoot(host, about, "about");
-    ui::CItemSettingsDlg items(config);
-    shoot(host, items, "item_settings");
-  }
   using namespace app;
   const struct {
     const char* name;
@@ -226,6 +209,16 @@ void shootAll(ShootingHost& host) {
   for (const auto& m : mains) {
     auto dialog = mainDialog(m.mode, m.direction, m.unit, m.name);
     shoot(host, *dialog, m.name);
+  }
+  {
+    // The boxes the main dialog opens, owned by it.
+    auto main = mainDialog(kModeAutomatic, kDirectionJwcToSfc, kUnitFolder, "owner");
+    std::unique_ptr<win32::DialogWindow> mainWindow = host.open(*main);
+    const Behind behind(mainWindow->hwnd());
+    ui::CAboutDlg about;
+    shoot(host, about, "about");
+    ui::CItemSettingsDlg items(main->config());
+    shoot(host, items, "item_settings");
   }
 
   // The manual dialogs at work: the JWC to SFC dialog on a drawing of examples/, the SFC to JWC
@@ -243,24 +236,30 @@ void shootAll(ShootingHost& host) {
   auto jwcMain = manualMain(host, kDirectionJwcToSfc, received, delivered, "manual-jwc");
   auto sfcMain = manualMain(host, kDirectionSfcToJwc, received, delivered, "manual-sfc");
   ui::SfcToJwcManualTables tables;
-  ui::CJwcToSfcDlg jwcToSfc(*jwcMain);
-  shoot(host, jwcToSfc, "manual_jwc2sfc");
-  ui::CSfcToJwcDlg sfcToJwc(*sfcMain, tables, false);
-  shoot(host, sfcToJwc, "manual_sfc2jwc");
-  ui::CTextConvDlg text(tables.settings, tables.styles, false);
-  shoot(host, text, "manual_text");
-  sfc2jwc::TextStyleTable many;
-  for (int r = 1; r <= 31; ++r) {
-    many.rows().push_back(sfc2jwc::TextStyle{200 - r, 25.0 + 5 * (r % 6), 25.0 + 5 * (r % 6),
-                                             r % 3 == 0 ? 5.0 : 0.0, r % 8 + 1, -1});
+  {
+    const Behind behind(jwcMain.window->hwnd());
+    ui::CJwcToSfcDlg jwcToSfc(*jwcMain.dialog);
+    shoot(host, jwcToSfc, "manual_jwc2sfc");
   }
-  ui::CTextConvDlg overflow(tables.settings, many, false);
-  shoot(host, overflow, "manual_text_overflow");
-  sfc2jwc::ColourRowPens rows{};
-  ui::CLineColorConvDlg colours(tables.settings, rows, false);
-  shoot(host, colours, "manual_line_colour");
-  ui::CLineTypeConvDlg lineTypes(tables.settings, false);
-  shoot(host, lineTypes, "manual_line_type");
+  {
+    const Behind behind(sfcMain.window->hwnd());
+    ui::CSfcToJwcDlg sfcToJwc(*sfcMain.dialog, tables, false);
+    shoot(host, sfcToJwc, "manual_sfc2jwc");
+    ui::CTextConvDlg text(tables.settings, tables.styles, false);
+    shoot(host, text, "manual_text");
+    sfc2jwc::TextStyleTable many;
+    for (int r = 1; r <= 31; ++r) {
+      many.rows().push_back(sfc2jwc::TextStyle{200 - r, 25.0 + 5 * (r % 6), 25.0 + 5 * (r % 6),
+                                               r % 3 == 0 ? 5.0 : 0.0, r % 8 + 1, -1});
+    }
+    ui::CTextConvDlg overflow(tables.settings, many, false);
+    shoot(host, overflow, "manual_text_overflow");
+    sfc2jwc::ColourRowPens rows{};
+    ui::CLineColorConvDlg colours(tables.settings, rows, false);
+    shoot(host, colours, "manual_line_colour");
+    ui::CLineTypeConvDlg lineTypes(tables.settings, false);
+    shoot(host, lineTypes, "manual_line_type");
+  }
 
   // The previews of the real drawing and of an example.
   app::ProgramConfig config;
@@ -285,6 +284,11 @@ void shootAll(ShootingHost& host) {
       continue;
     }
     host.showPreview(request);
+    if (host.previewWindows().empty()) {
+      std::fprintf(stderr, "screenshots: the preview of %s did not open\n", utf8Of(p.file).c_str());
+      g_ok = false;
+      continue;
+    }
     win32::PreviewWindow* window = host.previewWindows().back();
     settle();
     while (window->drawing()) host.pumpMessage();
@@ -322,7 +326,12 @@ void shootAll(ShootingHost& host) {
     std::unique_ptr<win32::DialogWindow> shown = host.open(dialog);
     ShowWindow(shown->hwnd(), SW_SHOW);
     // The file that failed chosen, as a user looking for what went wrong would.
-    shown->deliver([&] { dialog.userSelect(ui::CReportDlg::kFilesId, 0); });
+    int failed = 0;
+    while (failed + 1 < static_cast<int>(report->files.size()) &&
+           report->files[static_cast<std::size_t>(failed)].converted) {
+      ++failed;
+    }
+    shown->deliver([&] { dialog.userSelect(ui::CReportDlg::kFilesId, failed); });
     take(shown->hwnd(), "report");
   } else {
     std::fprintf(stderr, "screenshots: the folder run left no report\n");
