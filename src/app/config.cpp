@@ -41,6 +41,20 @@ void forEachString(Config& c, Fn&& fn) {
   }
 }
 
+// Reads the members up to the last path into `config`; false when the bytes end before it. `in`
+// is left at the first byte after the last path.
+bool decodeUpToPaths(ArchiveReader& in, ProgramConfig& config) {
+  bool ok = true;
+  forEachValue(config, [&](std::int16_t& v) {
+    std::uint16_t raw = 0;
+    if (ok && (ok = in.readUint16(raw))) v = static_cast<std::int16_t>(raw);
+  });
+  forEachString(config, [&](std::string& s) {
+    if (ok) ok = in.readString(s);
+  });
+  return ok;
+}
+
 }  // namespace
 
 std::filesystem::path configFilePath(const std::filesystem::path& installDir) {
@@ -57,6 +71,11 @@ void ProgramConfig::setDefaults() {
   for (auto* paths : {&sourceFolders, &sourceFiles, &destFolders, &destFiles}) {
     for (auto& p : *paths) p.clear();
   }
+  formChoice = kFormSfc;
+}
+
+sxf::SxfForm outputFormOf(std::int16_t formChoice) {
+  return formChoice == kFormP21 ? sxf::SxfForm::kP21 : sxf::SxfForm::kSfc;
 }
 
 std::size_t pathSlot(std::int16_t directionChoice, std::int16_t unitChoice) {
@@ -69,21 +88,19 @@ std::string encodeConfig(const ProgramConfig& config) {
   forEachValue(config,
                [&out](std::int16_t v) { appendUint16(out, static_cast<std::uint16_t>(v)); });
   forEachString(config, [&out](const std::string& s) { appendArchiveString(out, s); });
+  // Last, so that programs which read up to the paths read these files unchanged.
+  appendUint16(out, static_cast<std::uint16_t>(config.formChoice));
   return out;
 }
 
 bool decodeConfig(std::string_view bytes, ProgramConfig& config) {
   ProgramConfig read = config;
   ArchiveReader in(bytes);
-  bool ok = true;
-  forEachValue(read, [&](std::int16_t& v) {
-    std::uint16_t raw = 0;
-    if (ok && (ok = in.readUint16(raw))) v = static_cast<std::int16_t>(raw);
-  });
-  forEachString(read, [&](std::string& s) {
-    if (ok) ok = in.readString(s);
-  });
-  if (!ok) return false;
+  if (!decodeUpToPaths(in, read)) return false;
+  // Files that end at the paths hold no form: they were written for SFC alone.
+  std::uint16_t form = 0;
+  const bool stored = in.remaining() >= 2 && in.readUint16(form);
+  read.formChoice = stored && static_cast<std::int16_t>(form) == kFormP21 ? kFormP21 : kFormSfc;
   config = std::move(read);
   return true;
 }
@@ -91,11 +108,13 @@ bool decodeConfig(std::string_view bytes, ProgramConfig& config) {
 ConfigLoadStatus loadConfig(const std::filesystem::path& installDir, ProgramConfig& config) {
   std::string bytes;
   std::error_code ec;
-  // A pipe or a device is read only until it holds a whole configuration.
+  // A pipe or a device is read only until it holds a whole configuration, its form included;
+  // one that ends at the paths is read to its end.
   UnsizedReading unsized;
   unsized.mayBeOfFormat = [](std::string_view bytesSoFar) {
     ProgramConfig whole;
-    return !decodeConfig(bytesSoFar, whole);
+    ArchiveReader in(bytesSoFar);
+    return !decodeUpToPaths(in, whole) || in.remaining() < 2;
   };
   if (!readWholeFile(configFilePath(installDir), bytes, ec, unsized)) {
     return ec == std::errc::file_too_large ? ConfigLoadStatus::kDamaged

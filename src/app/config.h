@@ -13,6 +13,7 @@
 #include "app/install_dir.h"
 #include "common/reporter.h"
 #include "convert/jwc2sfc/settings.h"
+#include "sxf/summary.h"
 
 namespace plovik::app {
 
@@ -25,6 +26,9 @@ inline constexpr std::int16_t kDirectionJwcToSfc = 1060;
 inline constexpr std::int16_t kDirectionSfcToJwc = 1061;
 inline constexpr std::int16_t kUnitFolder = 1066;
 inline constexpr std::int16_t kUnitFile = 1067;
+/// The form of the SXF files JWC to SXF writes.
+inline constexpr std::int16_t kFormSfc = 1083;
+inline constexpr std::int16_t kFormP21 = 1084;
 
 inline constexpr std::size_t kPathSlotCount = 40;
 
@@ -43,23 +47,33 @@ struct ProgramConfig {
   std::array<std::string, kPathSlotCount> sourceFiles;
   std::array<std::string, kPathSlotCount> destFolders;
   std::array<std::string, kPathSlotCount> destFiles;
+  /// The form JWC to SXF writes: kFormP21 for P21, anything else SFC. Stored last, after the
+  /// paths, where readers of the 28 values and 161 strings stop; a file that ends at the paths
+  /// gives SFC.
+  std::int16_t formChoice = 0;
 
   /// What the program uses when "PLOVIK.CFG" cannot be read: automatic mode, JWC to SFC, folder
-  /// unit, no suffix, no paths, the automatic mapping and `otherColourPen` 0.
+  /// unit, no suffix, no paths, the automatic mapping, `otherColourPen` 0 and SFC.
   void setDefaults();
 };
+
+/// The SXF form `formChoice` stands for: P21 only for kFormP21.
+sxf::SxfForm outputFormOf(std::int16_t formChoice);
 
 /// Index of the remembered paths of a direction and unit: 0 JWC to SFC by folder, 10 by file, 20
 /// SFC to JWC by folder, 30 by file. Any direction but JWC to SFC counts as SFC to JWC and any
 /// unit but the folder unit as the file unit, as the conversion driver reads them.
 std::size_t pathSlot(std::int16_t directionChoice, std::int16_t unitChoice);
 
-/// The file's bytes: 28 16-bit values, the suffix and the 160 paths.
+/// The file's bytes: 28 16-bit values, the suffix, the 160 paths and `formChoice`.
 std::string encodeConfig(const ProgramConfig& config);
 
 /// Reads every stored member from `bytes`. A file that ends early or whose string lengths point
-/// past its end is damaged: false, and `config` is left as it was. Bytes after the last path are
-/// ignored. The members that are not stored keep their values.
+/// past its end is damaged: false, and `config` is left as it was. The form follows the last path
+/// when two bytes or more remain there; a file that ends at the last path (as files of the layout
+/// without it do), or one byte after it, gives `formChoice` kFormSfc, and a value other than
+/// kFormP21 does too. Bytes after the form are ignored. The members that are not stored keep
+/// their values.
 [[nodiscard]] bool decodeConfig(std::string_view bytes, ProgramConfig& config);
 
 enum class ConfigLoadStatus {

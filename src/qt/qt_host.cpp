@@ -106,9 +106,15 @@ QStringList nameFilters(std::string_view filter) {
     QString patterns = parts[i + 1];
     if (description.isEmpty() && patterns.isEmpty()) break;
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    filters << (description.contains(QLatin1Char('('))
-                    ? description
-                    : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+    if (open < 0) {
+      filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+      continue;
+    }
+    // Qt takes the patterns of the parentheses apart at spaces, where the description as the
+    // dialogs write it separates them by semicolons.
+    filters << description.left(open) +
+                   description.mid(open).replace(QLatin1Char(';'), QLatin1Char(' '));
   }
   return filters;
 }

@@ -28,7 +28,8 @@ class PreviewWindow;
 QString findChmViewer();
 
 /// A filter written as the dialogs document it ("jwc Files (*.jwc)|*.jwc||") as Qt's name
-/// filters, one per description and pattern pair ("jwc Files (*.jwc)").
+/// filters, one per description and pattern pair ("jwc Files (*.jwc)"); patterns that a
+/// semicolon separates are separated by a space ("sxf Files (*.sfc *.p21)").
 QStringList nameFilters(std::string_view filter);
 
 class QtHost : public ui::Services {

@@ -361,7 +361,7 @@ bool P21Mapper::symbolFeature(const P21Instance& in, std::uint32_t position) {
   }
   std::vector<SXFraw_arg> args(8);
   args[0].text = intText(d_.layerOf(position));
-  args[1].text = occ.nullStyle ? "0" : "1";
+  args[1].text = intText(occ.nullStyle ? 0 : 1);
   args[2].text = intText(occ.nullStyle ? 0 : colour);
   args[3] = {name, true};
   appendF6(args[4].text, placement.location.x);

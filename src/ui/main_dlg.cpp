@@ -8,6 +8,7 @@
 
 #include "app/conversion_job.h"
 #include "app/driver.h"
+#include "app/file_kind.h"
 #include "app/memory_reuse.h"
 #include "app/pipeline_sfc2jwc.h"
 #include "common/messages.h"
@@ -35,6 +36,7 @@ constexpr int kRunRow = -6;
 constexpr int kButtonRow = -7;
 constexpr int kManualButtons = -8;
 constexpr int kEndButtons = -9;
+constexpr int kFormRow = -10;
 
 constexpr std::string_view kOtherPenCaption = "６線色以外";
 // The label keeps its place in manual mode, where the pen it names is hidden.
@@ -66,6 +68,11 @@ std::vector<ControlDef> mainTemplate() {
 
       panel(kPathRows, at(1, 0, 1, 3)),
       picture(C::kDirectionPictureId, Image{ImageKind::kDirection, 0}, in(kPathRows, 1, 0)),
+      // In the row of the picture, which holds nothing else, so that no other control moves.
+      panel(kFormRow, in(kPathRows, 1, 1)).align(Place::Align::kLeft),
+      staticText(C::kFormLabelId, "出力形式", in(kFormRow, 0, 0)),
+      radio(C::kFormSfcId, "SFC", 4, in(kFormRow, 0, 1)),
+      radio(C::kFormP21Id, "P21", 4, in(kFormRow, 0, 2)),
       button(C::kSourceButtonId, "変換元", in(kPathRows, 0, 0)),
       staticText(C::kSourceFolderId, "", in(kPathRows, 0, 1)).width(kPathChars),
       staticText(C::kSourceFileId, "", in(kPathRows, 0, 2)).width(kNameChars),
@@ -106,6 +113,15 @@ bool isShorterThan(const std::string& sjisText, std::size_t chars) {
   return sjis::countChars(sjisText) < chars;
 }
 
+// The choosers of the two kinds of file. SXF files are read in either form; those written are
+// offered in the chosen form first, whose extension a name typed without one takes.
+constexpr std::string_view kJwcFilter = "jwc Files (*.jwc)|*.jwc||";
+constexpr std::string_view kJwcExtension = "*.jwc";
+constexpr std::string_view kSxfSourceFilter =
+    "sxf Files (*.sfc;*.p21)|*.sfc;*.p21|sfc Files (*.sfc)|*.sfc|p21 Files (*.p21)|*.p21||";
+constexpr std::string_view kSfcFirstFilter = "sfc Files (*.sfc)|*.sfc|p21 Files (*.p21)|*.p21||";
+constexpr std::string_view kP21FirstFilter = "p21 Files (*.p21)|*.p21|sfc Files (*.sfc)|*.sfc||";
+
 // The folder browsers say which of the two folders they choose.
 constexpr std::string_view kSourceBrowserTitle = "変換元フォルダの選択";
 constexpr std::string_view kDestBrowserTitle = "変換先フォルダの選択";
@@ -132,6 +148,7 @@ CMainDlg::CMainDlg(Options options)
       {{kAutomaticId, kManualId}, Event::kClicked, &C::onModeClicked},
       {{kJwcToSfcId, kSfcToJwcId}, Event::kClicked, &C::onDirectionClicked},
       {{kFolderUnitId, kFileUnitId}, Event::kClicked, &C::onUnitClicked},
+      {{kFormSfcId, kFormP21Id}, Event::kClicked, &C::onFormClicked},
       {kSourceButtonId, Event::kClicked, &C::chooseSource},
       {kDestButtonId, Event::kClicked, &C::chooseDestination},
       {kDestFileId, Event::kKillFocus, &C::checkDestFile},
@@ -178,11 +195,13 @@ bool CMainDlg::onInitDialog() {
     config_.directionChoice = app::kDirectionSfcToJwc;
   }
   if (config_.unitChoice != app::kUnitFolder) config_.unitChoice = app::kUnitFile;
+  if (config_.formChoice != app::kFormP21) config_.formChoice = app::kFormSfc;
 
   suffix_ = config_.savedSuffix;
   checkRadio(config_.modeChoice);
   checkRadio(config_.directionChoice);
   checkRadio(config_.unitChoice);
+  checkRadio(config_.formChoice);
   enable(kExecuteId, true);
   enable(kReportId, false);
   show(kStopId, false);
@@ -232,6 +251,17 @@ void CMainDlg::onUnitClicked(int id) {
   config_.unitChoice = static_cast<std::int16_t>(id);
   loadSlotPaths();
   updateModeControls();
+}
+
+void CMainDlg::onFormClicked(int id) {
+  config_.formChoice = static_cast<std::int16_t>(id);
+  // The file unit's destination follows, also while the folder unit shows, so that the name it
+  // shows when the unit changes says what a run writes.
+  std::string& fileUnitDest =
+      config_.destFiles[app::pathSlot(app::kDirectionJwcToSfc, app::kUnitFile)];
+  if (!fileUnitDest.empty()) fileUnitDest = withOutputExtension(fileUnitDest);
+  if (direction() == app::Direction::kJwcToSfc && !folderUnit()) destFile_ = fileUnitDest;
+  showMembers();
 }
 
 void CMainDlg::onOtherPenChange() {
@@ -285,6 +315,10 @@ void CMainDlg::updateModeControls() {
   enable(kDestFileId, !running_ && !folderUnit());
   enable(kSuffixId, !running_ && folderUnit());
   enable(kItemSettingsId, !running_ && direction() == app::Direction::kJwcToSfc);
+  // SXF files are read in either form: the form is a choice of JWC to SXF alone.
+  for (int id : {kFormLabelId, kFormSfcId, kFormP21Id}) {
+    enable(id, !running_ && direction() == app::Direction::kJwcToSfc);
+  }
 }
 
 void CMainDlg::showDirectionPicture() {
@@ -332,8 +366,8 @@ void CMainDlg::chooseSource() {
   }
   const bool toSfc = direction() == app::Direction::kJwcToSfc;
   FileRequest request;
-  request.filter = toSfc ? "jwc Files (*.jwc)|*.jwc||" : "sfc Files (*.sfc)|*.sfc||";
-  request.defaultExtension = toSfc ? "*.jwc" : "*.sfc";
+  request.filter = std::string(toSfc ? kJwcFilter : kSxfSourceFilter);
+  request.defaultExtension = toSfc ? std::string(kJwcExtension) : "*.sfc";
   if (!isShorterThan(sourceFile_, 3)) {
     request.initialFile = pathOf(sourceFolder_) / pathOf(sourceFile_);
   }
@@ -343,7 +377,7 @@ void CMainDlg::chooseSource() {
   sourceFolder_ = systemText(chosen->parent_path());
   destFolder_ = sourceFolder_;
   sourceFile_ = systemText(chosen->filename());
-  destFile_ = app::outputBaseName(sourceFile_, "") + std::string(app::outputExtension(direction()));
+  destFile_ = withOutputExtension(sourceFile_);
   storeSlotPaths();
 }
 
@@ -358,9 +392,10 @@ void CMainDlg::chooseDestination() {
     return;
   }
   const bool toSfc = direction() == app::Direction::kJwcToSfc;
+  const bool p21 = outputForm() == sxf::SxfForm::kP21;
   FileRequest request;
-  request.filter = toSfc ? "sfc Files (*.sfc)|*.sfc||" : "jwc Files (*.jwc)|*.jwc||";
-  request.defaultExtension = toSfc ? "*.sfc" : "*.jwc";
+  request.filter = std::string(!toSfc ? kJwcFilter : p21 ? kP21FirstFilter : kSfcFirstFilter);
+  request.defaultExtension = !toSfc ? std::string(kJwcExtension) : p21 ? "*.p21" : "*.sfc";
   // The output usually does not exist yet.
   request.mustExist = false;
   if (!isShorterThan(destFile_, 3)) request.initialFile = pathOf(destFolder_) / pathOf(destFile_);
@@ -368,6 +403,12 @@ void CMainDlg::chooseDestination() {
   if (!chosen) return;
   destFolder_ = systemText(chosen->parent_path());
   destFile_ = systemText(chosen->filename());
+  // The name says the form an SXF file is written in: an SXF name chooses it, another one
+  // takes its extension, as when the field is left.
+  if (direction() == app::Direction::kJwcToSfc) {
+    takeFormOfName(destFile_);
+    destFile_ = withOutputExtension(destFile_);
+  }
   storeSlotPaths();
 }
 
@@ -375,9 +416,26 @@ void CMainDlg::checkDestFile() {
   destFile_ = sjis::fromUtf8(text(kDestFileId));
   // An empty field names no file, and stays empty rather than naming only an extension.
   if (!folderUnit() && !destFile_.empty()) {
-    destFile_ = app::outputBaseName(destFile_, "") + std::string(app::outputExtension(direction()));
+    takeFormOfName(destFile_);
+    destFile_ = withOutputExtension(destFile_);
   }
   storeSlotPaths();
+}
+
+std::string CMainDlg::outputExtension() const {
+  return std::string(app::outputExtension(direction(), outputForm()));
+}
+
+void CMainDlg::takeFormOfName(const std::string& name) {
+  if (direction() != app::Direction::kJwcToSfc) return;
+  const app::FileKind kind = app::fileKindOf(pathOf(name));
+  if (!app::isSxf(kind)) return;
+  config_.formChoice = kind == app::FileKind::kP21 ? app::kFormP21 : app::kFormSfc;
+  checkRadio(config_.formChoice);
+}
+
+std::string CMainDlg::withOutputExtension(const std::string& name) const {
+  return app::outputBaseName(name, "") + outputExtension();
 }
 
 void CMainDlg::checkSuffix() {
@@ -407,6 +465,7 @@ app::ConversionRequest CMainDlg::conversionRequest() const {
   request.destFile = pathOf(destFile_);
   request.suffix = sjis::toUtf8(suffix_);
   request.jobs = options_.jobs;
+  request.outputForm = outputForm();
   return request;
 }
 

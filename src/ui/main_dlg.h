@@ -31,6 +31,11 @@ class CMainDlg : public Dialog {
   static constexpr int kFileUnitId = 1067;
   static constexpr int kSuffixId = 1031;
   static constexpr int kDirectionPictureId = 1003;
+  /// The form of the SXF files JWC to SXF writes, SFC or P21, beside the direction's picture;
+  /// their ids are the values "PLOVIK.CFG" stores.
+  static constexpr int kFormLabelId = 1085;
+  static constexpr int kFormSfcId = app::kFormSfc;
+  static constexpr int kFormP21Id = app::kFormP21;
   static constexpr int kSourceButtonId = 1068;
   static constexpr int kSourceFolderId = 1076;
   static constexpr int kSourceFileId = 1075;
@@ -132,6 +137,7 @@ class CMainDlg : public Dialog {
   void onModeClicked(int id);
   void onDirectionClicked(int id);
   void onUnitClicked(int id);
+  void onFormClicked(int id);
   void onOtherPenChange();
   void onManualSettings();
   void onAllFilesSettings();
@@ -157,6 +163,13 @@ class CMainDlg : public Dialog {
   void showMembers() { updateData(false); }
   bool folderUnit() const { return config_.unitChoice == app::kUnitFolder; }
   app::Direction direction() const;
+  sxf::SxfForm outputForm() const { return app::outputFormOf(config_.formChoice); }
+  /// ".jwc", or the extension of the chosen SXF form.
+  std::string outputExtension() const;
+  /// `name` with everything from its last "." replaced by `outputExtension`.
+  std::string withOutputExtension(const std::string& name) const;
+  /// JWC to SXF: a destination file named with an SXF form's extension chooses that form.
+  void takeFormOfName(const std::string& name);
   app::ConversionRequest conversionRequest() const;
   /// Disables (or enables again) every control a user can operate; a run that can be stopped
   /// shows "中止" meanwhile, enabled.

@@ -1,6 +1,9 @@
 // ManualFiles.
 #include "ui/manual_files.h"
 
+#include <map>
+#include <utility>
+
 #include "common/messages.h"
 #include "common/sjis.h"
 #include "common/utf8_path.h"
@@ -21,6 +24,7 @@ fs::path pathOf(const std::string& sjisText) {
 ManualFiles::ManualFiles(CMainDlg& main, app::Direction direction)
     : direction_(direction),
       folderUnit_(main.config().unitChoice == app::kUnitFolder),
+      outputForm_(app::outputFormOf(main.config().formChoice)),
       suffix_(sjis::toUtf8(main.suffix())),
       sourceFolder_(pathOf(main.sourceFolder())),
       destFolder_(pathOf(main.destFolder())) {
@@ -43,10 +47,19 @@ bool ManualFiles::scan(Reporter& reporter) {
     reporter.report(msg::kNoFilesInFolder);
     return false;
   }
-  const std::string extension(app::outputExtension(direction_));
+  const std::string extension(app::outputExtension(direction_, outputForm_));
+  // One name in both SXF forms would write one drawing twice, the later over the earlier: the
+  // later source is left out with the message a folder run gives it.
+  std::map<fs::path, std::string> firstSourceOf;
   for (const std::string& name : names) {
+    fs::path dest = destFolder_ / pathFromUtf8(app::outputBaseName(name, suffix_) + extension);
+    const auto [first, added] = firstSourceOf.try_emplace(dest, name);
+    if (!added) {
+      reporter.report(name + ": " + std::string(msg::kOutputNameTaken) + first->second);
+      continue;
+    }
     sources_.push_back(sourceFolder_ / pathFromUtf8(name));
-    dests_.push_back(destFolder_ / pathFromUtf8(app::outputBaseName(name, suffix_) + extension));
+    dests_.push_back(std::move(dest));
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // The files a manual dialog converts one after the other, and the paths of each: in the folder
-// unit every file of the source folder with the direction's extension, in the order the driver
-// takes them (sorted by name); in the file unit the one file the main dialog names.
+// unit every file of the source folder with the direction's extension (SXF: of either form), in
+// the order the driver takes them (sorted by name), each written in the form the main dialog
+// chose; in the file unit the one file the main dialog names.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,7 @@ namespace plovik::ui {
 
 class ManualFiles {
  public:
-  /// Copies the main dialog's suffix, folders, file names and unit as they are now.
+  /// Copies the main dialog's suffix, folders, file names, unit and SXF form as they are now.
   ManualFiles(CMainDlg& main, app::Direction direction);
 
   bool folderUnit() const { return folderUnit_; }
@@ -43,6 +44,7 @@ class ManualFiles {
 
   app::Direction direction_;
   bool folderUnit_;
+  sxf::SxfForm outputForm_;
   std::string suffix_;  // UTF-8, like the names of the folder
   std::filesystem::path sourceFolder_;
   std::filesystem::path destFolder_;

@@ -30,6 +30,11 @@ std::string caption(std::string_view word, const fs::path& file, std::string_vie
   return std::string(word) + ": " + utf8Of(file.filename()) + " (" + std::string(format) + ")";
 }
 
+// An SXF side names the form its file is of.
+std::string_view formWord(sxf::SxfForm form) {
+  return form == sxf::SxfForm::kP21 ? "P21" : "SFC";
+}
+
 // A JWC layer as its user knows it: group and layer, each a hexadecimal digit.
 std::string layerNumber(std::size_t layer) {
   constexpr std::string_view kHex = "0123456789ABCDEF";
@@ -129,7 +134,7 @@ std::shared_ptr<PreviewContent> jwcToSfc(const fs::path& source, const fs::path&
   counts.written = app::kindCounts(app::sfcFeatureCounts(file.summary().keywordCounts));
   recordConversion(*c, source, output, std::move(counts), notes);
   PreviewSide& result = c->sides[kResultSide];
-  result.caption = caption(kResultWord, output, "SFC");
+  result.caption = caption(kResultWord, output, formWord(file.summary().form));
   result.scene = render::buildSfcScene(file, limits, &result.gaps);
 
   // The file numbers the layers that hold elements, in the drawing's order, from 1.
@@ -165,7 +170,7 @@ std::shared_ptr<PreviewContent> sfcToJwc(const fs::path& source, const fs::path&
       return nullptr;
     }
     PreviewSide& side = c->sides[kSourceSide];
-    side.caption = caption(kSourceWord, source, "SFC");
+    side.caption = caption(kSourceWord, source, formWord(file.summary().form));
     counts.read = app::kindCounts(app::sfcFeatureCounts(file.summary().keywordCounts));
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(source, ec);

@@ -4,11 +4,11 @@
 //
 // JWC to SFC: the source is the JWC drawing in its pens' colours on the screen of its CAD program,
 // with the shapes, widths and dash patterns the automatic mapping gives its SFC file; the result
-// is the SFC file the conversion writes, into memory, read back and drawn from its own features
-// and tables.
-// SFC to JWC: the source is the SFC file drawn from its own features and tables; the result is
-// the JWC drawing the conversion writes, into memory, read back as the JWC reader reads the file,
-// drawn as the JWC source is.
+// is the SXF file the conversion writes (P21 for an output named ".p21", else SFC), into memory,
+// read back and drawn from its own features and tables.
+// SFC to JWC: the source is the SXF file (either form) drawn from its own features and tables;
+// the result is the JWC drawing the conversion writes, into memory, read back as the JWC reader
+// reads the file, drawn as the JWC source is.
 #pragma once
 
 #include <array>

@@ -44,6 +44,7 @@ ProgramConfig distinctive() {
     c.destFolders[i] = i % 3 ? "" : "df" + n;
     c.destFiles[i] = std::string(i * 10, 'd');
   }
+  c.formChoice = kFormP21;
   return c;
 }
 
@@ -64,6 +65,7 @@ void expectSameStored(const ProgramConfig& a, const ProgramConfig& b) {
   EXPECT_EQ(a.sourceFiles, b.sourceFiles);
   EXPECT_EQ(a.destFolders, b.destFolders);
   EXPECT_EQ(a.destFiles, b.destFiles);
+  EXPECT_EQ(a.formChoice, b.formChoice);
 }
 
 std::uint16_t valueAt(const std::string& bytes, std::size_t index) {
@@ -71,9 +73,12 @@ std::uint16_t valueAt(const std::string& bytes, std::size_t index) {
                                     static_cast<unsigned char>(bytes[2 * index + 1]) << 8);
 }
 
-TEST(ProgramConfigTest, DefaultsAre28ValuesAnd161EmptyStrings) {
+// The bytes of a file up to its last path: the layout of files written before the form was.
+constexpr std::size_t kPathsEnd = 217;
+
+TEST(ProgramConfigTest, DefaultsAre28ValuesAnd161EmptyStringsThenTheForm) {
   const std::string bytes = encodeConfig(defaults());
-  ASSERT_EQ(bytes.size(), 217u);
+  ASSERT_EQ(bytes.size(), kPathsEnd + 2);
   // clang-format off
   const std::uint16_t expected[28] = {
       0, 1, 2, 3, 4, 5,   6,              // pen colours, reserved
@@ -83,12 +88,13 @@ TEST(ProgramConfigTest, DefaultsAre28ValuesAnd161EmptyStrings) {
       1016, 1060, 1066};                  // mode, direction, unit
   // clang-format on
   for (std::size_t i = 0; i < 28; ++i) EXPECT_EQ(valueAt(bytes, i), expected[i]) << i;
-  EXPECT_EQ(bytes.substr(56), std::string(161, '\0'));
+  EXPECT_EQ(bytes.substr(56, 161), std::string(161, '\0'));
+  EXPECT_EQ(bytes.substr(kPathsEnd), "\x3b\x04");  // 1083: SFC
 }
 
 TEST(ProgramConfigTest, NewObjectHoldsZeroBeforeDefaults) {
   const std::string bytes = encodeConfig(ProgramConfig{});
-  EXPECT_EQ(bytes, std::string(217, '\0'));
+  EXPECT_EQ(bytes, std::string(kPathsEnd + 2, '\0'));
 }
 
 TEST(ProgramConfigTest, SuffixAndLongPathsUseTheirLengthForms) {
@@ -99,7 +105,7 @@ TEST(ProgramConfigTest, SuffixAndLongPathsUseTheirLengthForms) {
   EXPECT_EQ(bytes.substr(56, 2), "\x01x");
   EXPECT_EQ(bytes.substr(58, 3), std::string("\xff\x2c\x01", 3));
   EXPECT_EQ(bytes.substr(61, 300), std::string(300, 'p'));
-  EXPECT_EQ(bytes.size(), 217u + 1 + 2 + 300);
+  EXPECT_EQ(bytes.size(), kPathsEnd + 2 + 1 + 2 + 300);
 }
 
 TEST(ProgramConfigTest, EveryStoredMemberReadsBackInPlace) {
@@ -112,18 +118,45 @@ TEST(ProgramConfigTest, EveryStoredMemberReadsBackInPlace) {
   EXPECT_EQ(back.jwcToSfc.manualTextKinds[3].height, 25);
 }
 
-// Any cut of a good file is damaged; a half-read configuration would mix two of them.
-TEST(ProgramConfigTest, EveryShortenedFileIsRefusedAndChangesNothing) {
+// Any cut before the last path is damaged; a half-read configuration would mix two of them.
+TEST(ProgramConfigTest, EveryFileCutBeforeItsLastPathIsRefusedAndChangesNothing) {
   const std::string full = encodeConfig(distinctive());
+  const std::size_t pathsEnd = full.size() - 2;
   const ProgramConfig before = defaults();
-  for (std::size_t size = 0; size < full.size(); ++size) {
+  for (std::size_t size = 0; size < pathsEnd; ++size) {
     ProgramConfig c = before;
     ASSERT_FALSE(decodeConfig(std::string_view(full).substr(0, size), c)) << size;
     expectSameStored(c, before);
   }
-  ProgramConfig c = before;
-  EXPECT_TRUE(decodeConfig(full + "more", c));  // what follows the last path is not read
-  expectSameStored(c, distinctive());
+}
+
+// Files that end at the paths (or a byte after them) read whole and give SFC; so does a form
+// that is none of its choices. What follows the form is not read.
+TEST(ProgramConfigTest, TheFormIsReadOnlyWhereTheFileHoldsIt) {
+  const std::string full = encodeConfig(distinctive());
+  const std::string paths = full.substr(0, full.size() - 2);
+  // clang-format off
+  const struct { const char* what; std::string tail; std::int16_t form; } rows[] = {
+      {"old layout",        "",                             kFormSfc},
+      {"old layout + byte", "\x3c",                         kFormSfc},
+      {"P21",               "\x3c\x04",                     kFormP21},
+      {"P21, more after",   "\x3c\x04more",                 kFormP21},
+      {"SFC",               "\x3b\x04",                     kFormSfc},
+      {"none of them",      "\xff\xff",                     kFormSfc},
+      {"the form's id + 1", "\x3d\x04",                     kFormSfc},
+  };
+  // clang-format on
+  for (const auto& r : rows) {
+    ProgramConfig c = defaults();
+    c.formChoice = kFormP21;  // overwritten whatever the file holds
+    ASSERT_TRUE(decodeConfig(paths + r.tail, c)) << r.what;
+    ProgramConfig expected = distinctive();
+    expected.formChoice = r.form;
+    expectSameStored(c, expected);
+    EXPECT_EQ(outputFormOf(c.formChoice),
+              r.form == kFormP21 ? sxf::SxfForm::kP21 : sxf::SxfForm::kSfc)
+        << r.what;
+  }
 }
 
 TEST(ProgramConfigTest, PathSlots) {

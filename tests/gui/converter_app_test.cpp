@@ -129,7 +129,8 @@ TEST_F(CConverterAppTest, FirstStartMakesTheInstallDirectoryAndOpensWithTheDefau
                                click(CMainDlg::kHelpId), click(CMainDlg::kExitId)}),
               0);
     EXPECT_TRUE(host.messages().empty()) << c.installDir;
-    EXPECT_EQ(fs::file_size(c.installDir / "PLOVIK.CFG"), 217u) << c.installDir;
+    // The 28 values, the 161 empty strings and the form.
+    EXPECT_EQ(fs::file_size(c.installDir / "PLOVIK.CFG"), 219u) << c.installDir;
     ASSERT_EQ(host.helpRequests().size(), 1u);
     EXPECT_EQ(host.helpRequests()[0].helpFile, c.installDir / "Plovik.chm");
     EXPECT_EQ(host.helpRequests()[0].manualPage, dir_ / "manual.html");

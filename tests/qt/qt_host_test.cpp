@@ -71,6 +71,8 @@ TEST(QtHostTest, FiltersBecomeQtNameFilters) {
       {"jwc Files (*.jwc)|*.jwc||", {"jwc Files (*.jwc)"}},
       {"設定ファイル (*.st1)|*.st1||", {"設定ファイル (*.st1)"}},
       {"Drawings|*.jwc;*.sfc|All|*.*||", {"Drawings (*.jwc *.sfc)", "All (*.*)"}},
+      {"sxf Files (*.sfc;*.p21)|*.sfc;*.p21|p21 Files (*.p21)|*.p21||",
+       {"sxf Files (*.sfc *.p21)", "p21 Files (*.p21)"}},
       {"", {}},
   };
   // clang-format on

@@ -1,11 +1,12 @@
 // A working day's sequences in real windows on the offscreen platform, the main dialog run
 // modally as the program runs it: a folder run with its report, then a manual run, then the main
-// window's buttons, help and the ways out.
+// window's buttons, help and the ways out; a folder of P21 files to JWC, then a drawing to P21.
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -16,7 +17,9 @@
 
 #include "app/config.h"
 #include "common/atomic_file.h"
+#include "common/messages.h"
 #include "common/sjis.h"
+#include "support/sfc_files.h"
 #include "support/test_files.h"
 #include "ui/jwc_to_sfc_dlg.h"
 #include "ui/main_dlg.h"
@@ -146,6 +149,73 @@ TEST_F(WorkdayTest, AfterAFolderRunAndAManualRunTheMainWindowStillAnswers) {
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(windowTitled("PLOVIK"), nullptr);
   EXPECT_TRUE(fs::exists(out_ / "manual.sfc"));
+}
+
+// A folder of both SXF forms converted to JWC, then, in the file unit, a drawing written as P21
+// through the form's buttons beside the direction's picture.
+TEST_F(WorkdayTest, AFolderOfP21FilesToJwcThenADrawingToP21) {
+  ui::test::writeSfc(in_ / "p1.p21", {{1, 2}});
+  ui::test::writeSfc(in_ / "s1.sfc", {{3, 4}});
+  app::ProgramConfig config;
+  ASSERT_EQ(app::loadConfig(install_, config), app::ConfigLoadStatus::kLoaded);
+  config.directionChoice = app::kDirectionSfcToJwc;
+  const std::size_t folderSlot = app::pathSlot(app::kDirectionSfcToJwc, app::kUnitFolder);
+  config.sourceFolders[folderSlot] = in_.string();
+  config.destFolders[folderSlot] = out_.string();
+  config.destFiles[app::pathSlot(app::kDirectionJwcToSfc, app::kUnitFile)] = "d1.sfc";
+  ASSERT_FALSE(writeFileAtomically(install_ / "PLOVIK.CFG", app::encodeConfig(config)));
+
+  RecordingHost host;
+  C main(options());
+  WindowScript script;
+  script
+      .step(
+          "execute the folder", [] { return windowTitled("PLOVIK") != nullptr; },
+          [] {
+            DialogWindow& window = *windowTitled("PLOVIK");
+            // The form is JWC to SXF's alone.
+            EXPECT_FALSE(window.widget(C::kFormP21Id)->isEnabled());
+            clickButton(window, C::kExecuteId);
+          })
+      .step(
+          "JWC → SFC, file unit, P21", [&main] { return !main.running(); },
+          [&] {
+            EXPECT_TRUE(fs::exists(out_ / "p1.jwc"));
+            EXPECT_TRUE(fs::exists(out_ / "s1.jwc"));
+            DialogWindow& window = *windowTitled("PLOVIK");
+            clickButton(window, C::kJwcToSfcId);
+            clickButton(window, C::kFileUnitId);
+            clickButton(window, C::kFormP21Id);
+            EXPECT_TRUE(static_cast<QRadioButton*>(window.widget(C::kFormP21Id))->isChecked());
+            EXPECT_FALSE(static_cast<QRadioButton*>(window.widget(C::kFormSfcId))->isChecked());
+            EXPECT_EQ(static_cast<QLineEdit*>(window.widget(C::kDestFileId))->text(), "d1.p21");
+            // Beside the picture, whole inside the window and clear of the paths above and below.
+            const auto box = [&window](int id) {
+              QWidget* w = window.widget(id);
+              return QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+            };
+            const QRect form = box(C::kFormLabelId).united(box(C::kFormP21Id));
+            EXPECT_TRUE(window.rect().contains(form));
+            EXPECT_GT(form.left(), box(C::kDirectionPictureId).right());
+            EXPECT_FALSE(form.intersects(box(C::kSourceFolderId)));
+            EXPECT_FALSE(form.intersects(box(C::kDestFolderId)));
+            EXPECT_GE(box(C::kFormP21Id).width(),
+                      static_cast<QRadioButton*>(window.widget(C::kFormP21Id))->sizeHint().width());
+            clickButton(window, C::kExecuteId);
+          })
+      .step(
+          "Escape", [&] { return !main.running() && fs::exists(out_ / "d1.p21"); },
+          [] { QTest::keyClick(windowTitled("PLOVIK"), Qt::Key_Escape); });
+  script.start();
+  EXPECT_EQ(host.runModal(main), ui::kIdCancel);
+  script.returned();
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(ui::test::sxfFormOf(out_ / "d1.p21"), sxf::SxfForm::kP21);
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].rfind(std::string(msg::kConversionFinished) + "\n2 ", 0), 0u)
+      << host.messages[0];
+  EXPECT_EQ(host.messages[1].rfind(std::string(msg::kConversionFinished), 0), 0u)
+      << host.messages[1];
 }
 
 TEST_F(WorkdayTest, HelpIsReadScrolledAndClosedBesideTheMainWindow) {

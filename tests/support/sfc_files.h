@@ -1,11 +1,13 @@
 // SFC files for the desktop tests, written through our SXF library: lines of given pairs of
-// colour and width, and texts of given styles, on an A3 sheet.
+// colour and width, and texts of given styles, on an A3 sheet; P21 files alike for a name that
+// ends in ".p21". And the form of an SXF file as our reader reads it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +102,14 @@ inline std::filesystem::path writeSfc(const std::filesystem::path& path,
   }
   EXPECT_EQ(file.SXFclose_part21(), 0) << log.str();
   return path;
+}
+
+/// The form of the SXF file `path` as our reader reads it; nothing when it reads none.
+inline std::optional<sxf::SxfForm> sxfFormOf(const std::filesystem::path& path) {
+  std::ostringstream log;
+  sxf::SxfFile file(log);
+  if (file.SXFopen_part21(path, sxf::kModeRead) < 0) return std::nullopt;
+  return file.summary().form;
 }
 
 }  // namespace plovik::ui::test

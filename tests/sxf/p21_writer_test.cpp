@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +53,10 @@ ReadBack readBytes(const std::string& bytes) {
   return testing::readBytesBack(bytes, log);
 }
 
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 // The instances of a P21 file in file order, each reference renumbered by the place of the
 // instance it names, so two files compare whatever ids they use.
 std::vector<std::string> renumbered(const std::string& bytes) {
@@ -77,15 +81,17 @@ std::vector<std::string> renumbered(const std::string& bytes) {
   std::map<std::string, std::size_t> place;
   for (std::size_t k = 0; k < instances.size(); ++k) place[instances[k].first] = k;
   std::vector<std::string> out;
-  const std::regex ref("#([0-9]+)");
   for (const auto& [id, body] : instances) {
     std::string renamed;
-    std::sregex_iterator it(body.begin(), body.end(), ref), last;
     std::size_t at = 0;
-    for (; it != last; ++it) {
-      renamed += body.substr(at, static_cast<std::size_t>(it->position()) - at);
-      renamed += '@' + std::to_string(place[(*it)[1].str()]);
-      at = static_cast<std::size_t>(it->position() + it->length());
+    for (std::size_t hash = body.find('#'); hash != std::string::npos; hash = body.find('#', at)) {
+      std::size_t digits = hash + 1;
+      while (digits < body.size() && isDigit(body[digits])) ++digits;
+      renamed += body.substr(at, hash - at);
+      renamed += digits > hash + 1
+                     ? '@' + std::to_string(place[body.substr(hash + 1, digits - hash - 1)])
+                     : std::string("#");
+      at = digits;
     }
     out.push_back(renamed + body.substr(at));
   }
@@ -95,9 +101,19 @@ std::vector<std::string> renumbered(const std::string& bytes) {
 // The numbers of an instance's text.
 std::vector<double> numbersOf(const std::string& text) {
   std::vector<double> out;
-  const std::regex number("-?[0-9]+\\.[0-9]+");
-  for (std::sregex_iterator it(text.begin(), text.end(), number), last; it != last; ++it) {
-    out.push_back(std::stod(it->str()));
+  // Each run of digits, a point and digits, with the minus sign before it.
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t j = i;
+    while (j < text.size() && isDigit(text[j])) ++j;
+    if (j > i && j + 1 < text.size() && text[j] == '.' && isDigit(text[j + 1])) {
+      std::size_t k = j + 1;
+      while (k < text.size() && isDigit(text[k])) ++k;
+      const std::size_t from = i > 0 && text[i - 1] == '-' ? i - 1 : i;
+      out.push_back(std::stod(text.substr(from, k - from)));
+      i = k;
+    } else {
+      i = std::max(j, i + 1);
+    }
   }
   return out;
 }

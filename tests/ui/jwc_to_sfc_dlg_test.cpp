@@ -12,6 +12,7 @@
 #include "common/utf8_path.h"
 #include "convert/jwc2sfc/st1.h"
 #include "manual_test_support.h"
+#include "support/sfc_files.h"
 
 namespace plovik::ui {
 namespace {
@@ -46,8 +47,9 @@ jwc::JwcDrawing drawingWithKinds(int n) {
 
 class CJwcToSfcDlgTest : public test::ManualDialogTest {
  protected:
-  void folderOf(const fs::path& in, const fs::path& out, const std::string& suffix = "") {
-    configure(app::kDirectionJwcToSfc, app::kUnitFolder, in, "", out, "", suffix);
+  void folderOf(const fs::path& in, const fs::path& out, const std::string& suffix = "",
+                std::int16_t form = app::kFormSfc) {
+    configure(app::kDirectionJwcToSfc, app::kUnitFolder, in, "", out, "", suffix, form);
   }
 };
 
@@ -152,19 +154,25 @@ TEST_F(CJwcToSfcDlgTest, ExecuteConvertsTheDrawingsOneByOneAndEachStartsFromItsO
   EXPECT_EQ(host_.backgroundRuns(), 6);
 }
 
-TEST_F(CJwcToSfcDlgTest, OutputNamesTakeTheSuffixBeforeTheirExtension) {
+// The names take the suffix before their extension, which is the main dialog's form's, as what
+// the files hold is.
+TEST_F(CJwcToSfcDlgTest, OutputNamesTakeTheSuffixAndTheFormChosen) {
   struct Case {
     std::string suffix;
+    std::int16_t form;
     std::string output;
+    sxf::SxfForm written;
   };
-  const Case cases[] = {{"x", "plan.ax.sfc"}, {"", "plan.a.sfc"}};
+  const Case cases[] = {{"x", app::kFormSfc, "plan.ax.sfc", sxf::SxfForm::kSfc},
+                        {"", app::kFormSfc, "plan.a.sfc", sxf::SxfForm::kSfc},
+                        {"x", app::kFormP21, "plan.ax.p21", sxf::SxfForm::kP21}};
   for (const Case& c : cases) {
-    const fs::path in = folder("in-" + c.suffix), out = folder("out-" + c.suffix);
+    const fs::path in = folder("in-" + c.output), out = folder("out-" + c.output);
     test::writeDrawing(in / "plan.a.jwc", 1);
-    folderOf(in, out, c.suffix);
+    folderOf(in, out, c.suffix, c.form);
     run({inspect([&](Dialog& d) { EXPECT_EQ(d.text(D::kDestPathId), (out / c.output).string()); }),
          click(D::kExecuteId), click(D::kOkId)});
-    EXPECT_TRUE(fs::exists(out / c.output)) << c.suffix;
+    EXPECT_EQ(test::sxfFormOf(out / c.output), c.written) << c.output;
     EXPECT_EQ(host_.messages(), Strings{kFinished});
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "common/utf8_path.h"
 #include "main_dlg_support.h"
 #include "support/scripted_host.h"
+#include "support/sfc_files.h"
 #include "ui/main_dlg.h"
 #include "ui/preview.h"
 #include "ui/report_dlg.h"
@@ -144,6 +146,61 @@ TEST_F(CMainDlgTest, SfcFolderRunShowsTheNamesOfTheFileBeingWritten) {
   EXPECT_TRUE(fs::exists(out / "a_.jwc"));
 }
 
+// JWC to SXF writes the form chosen, in a folder's names and in a file's contents; SXF to JWC
+// takes the files of both forms in a folder.
+TEST_F(CMainDlgTest, RunsWriteTheChosenFormAndReadBoth) {
+  const fs::path in = folder("in");
+  test::writeDrawing(in / "a.jwc", 1);
+  test::writeDrawing(in / "b.jwc", 2);
+  test::writeSfc(in / "c.p21", {{1, 2}});
+  test::writeSfc(in / "d.SFC", {{3, 4}});
+  ASSERT_EQ(test::sxfFormOf(in / "c.p21"), sxf::SxfForm::kP21);
+  struct Case {
+    const char* what;
+    std::int16_t direction, unit, form;
+    std::string sourceFile, destFile, shownLast;
+    std::vector<std::pair<std::string, std::optional<sxf::SxfForm>>> outputs;
+  };
+  const auto p21 = sxf::SxfForm::kP21, sfc = sxf::SxfForm::kSfc;
+  const std::nullopt_t jwc = std::nullopt;
+  // clang-format off
+  const Case cases[] = {
+      {"JWC to P21 folder", app::kDirectionJwcToSfc, app::kUnitFolder, app::kFormP21, "", "",
+       "b_.p21", {{"a_.p21", p21}, {"b_.p21", p21}}},
+      {"JWC to SFC folder", app::kDirectionJwcToSfc, app::kUnitFolder, app::kFormSfc, "", "",
+       "b_.sfc", {{"a_.sfc", sfc}, {"b_.sfc", sfc}}},
+      {"JWC to P21 file",   app::kDirectionJwcToSfc, app::kUnitFile,   app::kFormP21, "a.jwc",
+       "plan.p21", "", {{"plan.p21", p21}}},
+      {"SXF to JWC folder", app::kDirectionSfcToJwc, app::kUnitFolder, app::kFormP21, "", "",
+       "d_.jwc", {{"c_.jwc", jwc}, {"d_.jwc", jwc}}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    const fs::path out = folder(std::string("out ") + c.what);
+    app::ProgramConfig config =
+        withPaths(c.direction, c.unit, in.string(), c.sourceFile, out.string(), c.destFile);
+    config.formChoice = c.form;
+    config.savedSuffix = "_";
+    writeConfig(config);
+    CMainDlg dlg(options());
+    ScriptedHost host;
+    host.run(dlg, {click(C::kExecuteId), inspect([&](Dialog& d) {
+                     EXPECT_EQ(d.text(C::kCurrentDestFileId), c.shownLast) << c.what;
+                   })});
+    ASSERT_EQ(host.messages().size(), 1u) << c.what << ": " << host.messages().front();
+    EXPECT_EQ(host.messages()[0].substr(0, host.messages()[0].find('\n')), msg::kConversionFinished)
+        << c.what;
+    std::size_t files = 0;
+    for (const auto& [name, form] : c.outputs) {
+      ASSERT_TRUE(fs::exists(out / name)) << c.what << ": " << name;
+      EXPECT_EQ(test::sxfFormOf(out / name), form) << c.what << ": " << name;
+    }
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out)) ++files;
+    EXPECT_EQ(files, c.outputs.size()) << c.what;
+    EXPECT_TRUE(host.errors().empty()) << c.what << ": " << host.errors().front();
+  }
+}
+
 // A single file's run says in its final box where the drawing went and how many features it left
 // out, and opens the report of the one file, which says which, how many and where.
 TEST_F(CMainDlgTest, FileRunTellsWhatWasLeftOutAndOpensItsReport) {
@@ -221,19 +278,27 @@ TEST_F(CMainDlgTest, PreviewConvertsTheFileInMemoryOffTheUiThreadAndWritesNothin
   const fs::path in = folder("in"), out = folder("out");
   test::writeDrawing(in / "plan.jwc", 1);
   fs::copy_file(fs::path(PLOVIK_FIXTURES_DIR) / "sfc" / "D0LS004Z.SFC", in / "D0LS004Z.SFC");
+  fs::copy_file(fs::path(PLOVIK_FIXTURES_DIR) / "p21" / "D0LS004Z.P21", in / "D0LS004Z.P21");
   struct Case {
-    std::int16_t directionChoice;
+    std::int16_t directionChoice, form;
     const char *source, *output;
     app::Direction direction;
+    const char *sourceForm, *resultForm;
   };
+  // clang-format off
   const Case cases[] = {
-      {app::kDirectionJwcToSfc, "plan.jwc", "plan.sfc", app::Direction::kJwcToSfc},
-      {app::kDirectionSfcToJwc, "D0LS004Z.SFC", "D0LS004Z.jwc", app::Direction::kSfcToJwc},
+      {app::kDirectionJwcToSfc, app::kFormSfc, "plan.jwc",     "plan.sfc",     app::Direction::kJwcToSfc, "JWC", "SFC"},
+      {app::kDirectionJwcToSfc, app::kFormP21, "plan.jwc",     "plan.p21",     app::Direction::kJwcToSfc, "JWC", "P21"},
+      {app::kDirectionSfcToJwc, app::kFormSfc, "D0LS004Z.SFC", "D0LS004Z.jwc", app::Direction::kSfcToJwc, "SFC", "JWC"},
+      {app::kDirectionSfcToJwc, app::kFormSfc, "D0LS004Z.P21", "D0LS004Z.jwc", app::Direction::kSfcToJwc, "P21", "JWC"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    writeConfig(withPaths(c.directionChoice, app::kUnitFile, in.string(), c.source, out.string(),
-                          c.output));
+    app::ProgramConfig config =
+        withPaths(c.directionChoice, app::kUnitFile, in.string(), c.source, out.string(), c.output);
+    config.formChoice = c.form;
+    writeConfig(config);
     CMainDlg dlg(options());
     ScriptedHost host;
     host.run(dlg, {click(C::kPreviewId), inspect([](Dialog& d) {
@@ -257,6 +322,10 @@ TEST_F(CMainDlgTest, PreviewConvertsTheFileInMemoryOffTheUiThreadAndWritesNothin
     EXPECT_EQ(request.output, out / c.output);
     EXPECT_EQ(request.direction, c.direction);
     ASSERT_NE(request.content, nullptr);
+    EXPECT_EQ(request.content->sides[kSourceSide].caption,
+              std::string("変換元: ") + c.source + " (" + c.sourceForm + ")");
+    EXPECT_EQ(request.content->sides[kResultSide].caption,
+              std::string("変換後: ") + c.output + " (" + c.resultForm + ")");
     for (const PreviewSide& side : request.content->sides) {
       EXPECT_GT(side.scene.items.size(), 0u);
       ASSERT_TRUE(side.index);

@@ -106,9 +106,12 @@ inline std::vector<int> operableControls(const Dialog& d) {
 inline bool unusedInTheChoice(Dialog& d, int id) {
   const app::ProgramConfig& config = static_cast<CMainDlg&>(d).config();
   const bool folderUnit = config.unitChoice == app::kUnitFolder;
+  const bool toSxf = config.directionChoice == app::kDirectionJwcToSfc;
   return (id == CMainDlg::kDestFileId && folderUnit) ||
          (id == CMainDlg::kSuffixId && !folderUnit) ||
-         (id == CMainDlg::kItemSettingsId && config.directionChoice != app::kDirectionJwcToSfc);
+         ((id == CMainDlg::kItemSettingsId || id == CMainDlg::kFormSfcId ||
+           id == CMainDlg::kFormP21Id) &&
+          !toSxf);
 }
 
 }  // namespace plovik::ui::test

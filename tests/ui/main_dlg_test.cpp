@@ -71,9 +71,9 @@ TEST_F(CMainDlgTest, OpensWithTheDefaultsWithoutAConfigurationFileAndSavesThemOn
   EXPECT_TRUE(host.messages().empty());
   EXPECT_TRUE(host.errors().empty()) << host.errors().front();
 
-  // The 28 values and 161 empty strings.
+  // The 28 values, 161 empty strings and the form.
   const std::string bytes = savedBytes();
-  EXPECT_EQ(bytes.size(), 217u);
+  EXPECT_EQ(bytes.size(), 219u);
   EXPECT_EQ(bytes, app::encodeConfig(defaults()));
 }
 
@@ -163,6 +163,10 @@ TEST_F(CMainDlgTest, ModeDirectionAndUnitDecideWhichButtonsShow) {
     EXPECT_EQ(dlg.state(C::kDestFileId).enabled, fileUnit) << row;
     EXPECT_EQ(dlg.state(C::kSuffixId).enabled, !fileUnit) << row;
     EXPECT_EQ(dlg.state(C::kItemSettingsId).enabled, c.direction == C::kJwcToSfcId) << row;
+    // SXF is read in either form: the form is chosen for JWC to SXF only, in either mode.
+    for (int id : {C::kFormLabelId, C::kFormSfcId, C::kFormP21Id}) {
+      EXPECT_EQ(dlg.state(id).enabled, c.direction == C::kJwcToSfcId) << row << ": " << id;
+    }
     for (int id : {C::kItemSettingsId, C::kOtherPenId, C::kExecuteId}) {
       EXPECT_EQ(dlg.isShown(id), c.automaticControls) << row << ": " << id;
     }
@@ -221,6 +225,63 @@ TEST_F(CMainDlgTest, EachDirectionAndUnitRemembersItsOwnPaths) {
   EXPECT_EQ(saved.directionChoice, app::kDirectionSfcToJwc);
 }
 
+// The form is remembered, and the file unit's destination follows it even while the folder unit
+// shows, so that the name shown says what a run writes.
+TEST_F(CMainDlgTest, FormIsRememberedAndNamesTheFileUnitsDestination) {
+  writeConfig(
+      withPaths(app::kDirectionJwcToSfc, app::kUnitFile, "/in", "plan.jwc", "/out", "plan.sfc"));
+  {
+    CMainDlg dlg(options());
+    ScriptedHost host;
+    const auto shows = [](int form, const std::string& destFile) {
+      return inspect([form, destFile](Dialog& d) {
+        EXPECT_TRUE(d.isChecked(form));
+        EXPECT_FALSE(d.isChecked(form == C::kFormSfcId ? C::kFormP21Id : C::kFormSfcId));
+        EXPECT_EQ(d.text(C::kDestFileId), destFile);
+      });
+    };
+    EXPECT_EQ(host.run(dlg, {shows(C::kFormSfcId, "plan.sfc"), click(C::kFormP21Id),
+                             shows(C::kFormP21Id, "plan.p21"), click(C::kFolderUnitId),
+                             click(C::kFormSfcId), click(C::kFileUnitId),
+                             shows(C::kFormSfcId, "plan.sfc"), click(C::kFolderUnitId),
+                             click(C::kFormP21Id), shows(C::kFormP21Id, ""), click(C::kExitId)}),
+              kIdOk);
+    EXPECT_TRUE(host.errors().empty()) << host.errors().front();
+  }
+  app::ProgramConfig saved;
+  ASSERT_EQ(app::loadConfig(install_, saved), app::ConfigLoadStatus::kLoaded);
+  EXPECT_EQ(saved.formChoice, app::kFormP21);
+  EXPECT_EQ(saved.destFiles[10], "plan.p21");
+  CMainDlg dlg(options());
+  ScriptedHost host;
+  host.run(dlg, {});
+  EXPECT_TRUE(dlg.isChecked(C::kFormP21Id));
+}
+
+// A file that ends at the paths opens with its choices and names, and SFC, and one with a
+// stray byte after them likewise, without a word; saving writes the form after the paths.
+TEST_F(CMainDlgTest, ConfigurationThatEndsAtThePathsOpensWithSfc) {
+  app::ProgramConfig config =
+      withPaths(app::kDirectionJwcToSfc, app::kUnitFile, "/in", "a.jwc", "/out", "a.txt");
+  config.modeChoice = app::kModeManual;
+  config.formChoice = app::kFormP21;
+  const std::string withForm = app::encodeConfig(config);
+  const std::string paths = withForm.substr(0, withForm.size() - 2);
+  for (const std::string& bytes : {paths, paths + "\x3c"}) {
+    ASSERT_FALSE(writeFileAtomically(configFile(), bytes));
+    CMainDlg dlg(options());
+    ScriptedHost host;
+    EXPECT_EQ(host.run(dlg, {click(C::kExitId)}), kIdOk);
+    EXPECT_TRUE(host.messages().empty());
+    EXPECT_TRUE(dlg.isChecked(C::kManualId));
+    EXPECT_TRUE(dlg.isChecked(C::kFormSfcId));
+    EXPECT_FALSE(dlg.isChecked(C::kFormP21Id));
+    // The names are shown as they were stored.
+    EXPECT_EQ(dlg.text(C::kDestFileId), "a.txt");
+    EXPECT_EQ(savedBytes(), paths + "\x3b\x04") << bytes.size();
+  }
+}
+
 TEST_F(CMainDlgTest, FolderBrowsersSayWhichFolderTheyChooseAndStartAtTheLastOne) {
   CMainDlg dlg(options());
   ScriptedHost host;
@@ -236,24 +297,28 @@ TEST_F(CMainDlgTest, FolderBrowsersSayWhichFolderTheyChooseAndStartAtTheLastOne)
 
 TEST_F(CMainDlgTest, ChosenSourceFileIsSplitAtTheLastSeparator) {
   struct Case {
-    int direction;
+    int direction, form;
     fs::path chosen;
     std::string folder, file, destFile;
   };
+  const int sfc = C::kFormSfcId, p21 = C::kFormP21Id;
   // clang-format off
   const Case cases[] = {
-      {C::kJwcToSfcId, "/a/plan.jwc",           "/a",       "plan.jwc",     "plan.sfc"},
-      {C::kSfcToJwcId, "/b/c/plan.x.sfc",       "/b/c",     "plan.x.sfc",   "plan.x.jwc"},
-      {C::kJwcToSfcId, pathFromUtf8("/home/図面/平面図.jwc"), "/home/図面", "平面図.jwc", "平面図.sfc"},
-      {C::kJwcToSfcId, "/top.jwc",              "/",        "top.jwc",      "top.sfc"},
-      {C::kJwcToSfcId, "/a/noext",              "/a",       "noext",        "noext.sfc"},
+      {C::kJwcToSfcId, sfc, "/a/plan.jwc",           "/a",       "plan.jwc",     "plan.sfc"},
+      {C::kSfcToJwcId, sfc, "/b/c/plan.x.sfc",       "/b/c",     "plan.x.sfc",   "plan.x.jwc"},
+      {C::kJwcToSfcId, sfc, pathFromUtf8("/home/図面/平面図.jwc"), "/home/図面", "平面図.jwc", "平面図.sfc"},
+      {C::kJwcToSfcId, sfc, "/top.jwc",              "/",        "top.jwc",      "top.sfc"},
+      {C::kJwcToSfcId, sfc, "/a/noext",              "/a",       "noext",        "noext.sfc"},
+      // The destination takes the extension of the form chosen; either form converts to JWC.
+      {C::kJwcToSfcId, p21, "/a/plan.jwc",           "/a",       "plan.jwc",     "plan.p21"},
+      {C::kSfcToJwcId, p21, "/b/plan.P21",           "/b",       "plan.P21",     "plan.jwc"},
   };
   // clang-format on
   for (const Case& c : cases) {
     CMainDlg dlg(options());
     ScriptedHost host;
-    host.run(dlg, {click(C::kFileUnitId), click(c.direction), click(C::kSourceButtonId),
-                   answerFile(c.chosen)});
+    host.run(dlg, {click(C::kFileUnitId), click(c.form), click(c.direction),
+                   click(C::kSourceButtonId), answerFile(c.chosen)});
     EXPECT_EQ(dlg.text(C::kSourceFolderId), c.folder) << c.chosen;
     EXPECT_EQ(dlg.text(C::kDestFolderId), c.folder) << c.chosen;
     EXPECT_EQ(dlg.text(C::kSourceFileId), c.file) << c.chosen;
@@ -264,74 +329,116 @@ TEST_F(CMainDlgTest, ChosenSourceFileIsSplitAtTheLastSeparator) {
     EXPECT_TRUE(host.errors().empty()) << host.errors().front();
   }
 
-  // The chooser filters by the direction and starts at the file chosen before, once its name
-  // has more than two characters; a cancelled chooser changes nothing.
+  // The chooser filters by the direction, SXF files of either form together, and starts at the
+  // file chosen before, once its name has more than two characters; a cancelled chooser changes
+  // nothing.
   writeConfig(withPaths(app::kDirectionSfcToJwc, app::kUnitFile, "/in", "ab", "/out", "ab.jwc"));
   CMainDlg dlg(options());
   ScriptedHost host;
   host.run(dlg, {click(C::kSourceButtonId), answerFile("/in/abc.sfc"), click(C::kSourceButtonId),
-                 cancelFile()});
-  ASSERT_EQ(host.fileRequests().size(), 2u);
+                 cancelFile(), click(C::kJwcToSfcId), click(C::kSourceButtonId), cancelFile()});
+  ASSERT_EQ(host.fileRequests().size(), 3u);
   FileRequest first;
-  first.filter = "sfc Files (*.sfc)|*.sfc||";
+  first.filter =
+      "sxf Files (*.sfc;*.p21)|*.sfc;*.p21|sfc Files (*.sfc)|*.sfc|p21 Files (*.p21)|*.p21||";
   first.defaultExtension = "*.sfc";
   EXPECT_EQ(host.fileRequests()[0], first);
   FileRequest second = first;
   second.initialFile = "/in/abc.sfc";
   EXPECT_EQ(host.fileRequests()[1], second);
-  EXPECT_EQ(dlg.text(C::kSourceFileId), "abc.sfc");
-  EXPECT_EQ(dlg.text(C::kDestFileId), "abc.jwc");
+  FileRequest jwc;
+  jwc.filter = "jwc Files (*.jwc)|*.jwc||";
+  jwc.defaultExtension = "*.jwc";
+  EXPECT_EQ(host.fileRequests()[2], jwc);
+  EXPECT_EQ(dlg.config().sourceFiles[30], "abc.sfc");
+  EXPECT_EQ(dlg.config().destFiles[30], "abc.jwc");
 }
 
-TEST_F(CMainDlgTest, ChosenDestinationKeepsItsNameAndAFolderEmptiesTheFile) {
-  CMainDlg dlg(options());
-  ScriptedHost host;
-  host.run(dlg, {
-                    click(C::kFileUnitId),
-                    click(C::kDestButtonId),
-                    answerFile("/out/new.name.txt"),
-                    inspect([](Dialog& d) {
-                      EXPECT_EQ(d.text(C::kDestFolderId), "/out");
-                      EXPECT_EQ(d.text(C::kDestFileId), "new.name.txt");
-                    }),
-                    click(C::kFolderUnitId),
-                    click(C::kDestButtonId),
-                    answerFolder("/folder/out"),
-                });
-  ASSERT_EQ(host.fileRequests().size(), 1u);
-  FileRequest request;
-  request.filter = "sfc Files (*.sfc)|*.sfc||";
-  request.defaultExtension = "*.sfc";
-  request.mustExist = false;  // a name that does not exist yet may be typed
-  EXPECT_EQ(host.fileRequests()[0], request);
-  EXPECT_EQ(dlg.text(C::kDestFolderId), "/folder/out");
-  EXPECT_EQ(dlg.text(C::kDestFileId), "");
-  EXPECT_EQ(dlg.config().destFiles[0], "");
-  EXPECT_EQ(dlg.config().destFiles[10], "new.name.txt");
-  EXPECT_TRUE(host.errors().empty()) << host.errors().front();
-}
-
-TEST_F(CMainDlgTest, DestinationFileTakesTheOutputExtensionWhenItsFieldIsLeft) {
+// The name of an SXF output says its form: a chosen name of either form chooses it, another one
+// takes the chosen form's extension. A JWC output keeps the name chosen.
+TEST_F(CMainDlgTest, ChosenDestinationNamesTheFormAndAFolderEmptiesTheFile) {
   struct Case {
-    int unit, direction;
-    std::string typed, shown;
+    int direction, form;
+    fs::path chosen;
+    std::string shown;
+    int formAfter;
+    std::string filter, defaultExtension;
   };
+  const int sfc = C::kFormSfcId, p21 = C::kFormP21Id;
+  const std::string sfcFirst = "sfc Files (*.sfc)|*.sfc|p21 Files (*.p21)|*.p21||";
+  const std::string p21First = "p21 Files (*.p21)|*.p21|sfc Files (*.sfc)|*.sfc||";
+  const std::string jwc = "jwc Files (*.jwc)|*.jwc||";
   // clang-format off
   const Case cases[] = {
-      {C::kFileUnitId,   C::kSfcToJwcId, "plan.x.y",   "plan.x.jwc"},
-      {C::kFileUnitId,   C::kJwcToSfcId, "plan",       "plan.sfc"},
-      {C::kFileUnitId,   C::kJwcToSfcId, "平面図.jwc", "平面図.sfc"},
-      {C::kFileUnitId,   C::kJwcToSfcId, "",           ""},
+      {C::kJwcToSfcId, sfc, "/out/new.name.txt", "new.name.sfc", sfc, sfcFirst, "*.sfc"},
+      {C::kJwcToSfcId, sfc, "/out/plan.p21",     "plan.p21",     p21, sfcFirst, "*.sfc"},
+      {C::kJwcToSfcId, p21, "/out/plan.SFC",     "plan.sfc",     sfc, p21First, "*.p21"},
+      {C::kJwcToSfcId, p21, "/out/plan.txt",     "plan.p21",     p21, p21First, "*.p21"},
+      {C::kSfcToJwcId, sfc, "/out/new.name.txt", "new.name.txt", sfc, jwc,      "*.jwc"},
   };
   // clang-format on
   for (const Case& c : cases) {
     CMainDlg dlg(options());
     ScriptedHost host;
-    host.run(dlg, {click(c.unit), click(c.direction), type(C::kDestFileId, c.typed),
+    host.run(dlg, {click(C::kFileUnitId), click(c.form), click(c.direction),
+                   click(C::kDestButtonId), answerFile(c.chosen)});
+    EXPECT_EQ(dlg.text(C::kDestFolderId), "/out") << c.chosen;
+    EXPECT_EQ(dlg.text(C::kDestFileId), c.shown) << c.chosen;
+    EXPECT_EQ(dlg.config().destFiles[app::pathSlot(dlg.config().directionChoice, app::kUnitFile)],
+              c.shown)
+        << c.chosen;
+    EXPECT_TRUE(dlg.isChecked(c.formAfter)) << c.chosen;
+    EXPECT_EQ(dlg.config().formChoice, c.formAfter) << c.chosen;
+    ASSERT_EQ(host.fileRequests().size(), 1u);
+    FileRequest request;
+    request.filter = c.filter;
+    request.defaultExtension = c.defaultExtension;
+    request.mustExist = false;  // a name that does not exist yet may be typed
+    EXPECT_EQ(host.fileRequests()[0], request) << c.chosen;
+    EXPECT_TRUE(host.errors().empty()) << host.errors().front();
+  }
+
+  CMainDlg dlg(options());
+  ScriptedHost host;
+  host.run(dlg, {click(C::kFileUnitId), click(C::kDestButtonId), answerFile("/out/plan.sfc"),
+                 click(C::kFolderUnitId), click(C::kDestButtonId), answerFolder("/folder/out")});
+  EXPECT_EQ(dlg.text(C::kDestFolderId), "/folder/out");
+  EXPECT_EQ(dlg.text(C::kDestFileId), "");
+  EXPECT_EQ(dlg.config().destFiles[0], "");
+  EXPECT_EQ(dlg.config().destFiles[10], "plan.sfc");
+  EXPECT_TRUE(host.errors().empty()) << host.errors().front();
+}
+
+TEST_F(CMainDlgTest, DestinationFileTakesTheOutputExtensionWhenItsFieldIsLeft) {
+  struct Case {
+    int unit, direction, form;
+    std::string typed, shown;
+    int formAfter;
+  };
+  const int sfc = C::kFormSfcId, p21 = C::kFormP21Id;
+  // clang-format off
+  const Case cases[] = {
+      {C::kFileUnitId,   C::kSfcToJwcId, sfc, "plan.x.y",   "plan.x.jwc", sfc},
+      {C::kFileUnitId,   C::kJwcToSfcId, sfc, "plan",       "plan.sfc",   sfc},
+      {C::kFileUnitId,   C::kJwcToSfcId, sfc, "平面図.jwc", "平面図.sfc", sfc},
+      {C::kFileUnitId,   C::kJwcToSfcId, sfc, "",           "",           sfc},
+      // A name typed with the extension of an SXF form chooses that form.
+      {C::kFileUnitId,   C::kJwcToSfcId, sfc, "PLAN.P21",   "PLAN.p21",   p21},
+      {C::kFileUnitId,   C::kJwcToSfcId, p21, "plan.sfc",   "plan.sfc",   sfc},
+      {C::kFileUnitId,   C::kJwcToSfcId, p21, "plan.x",     "plan.p21",   p21},
+      // JWC written: the form stays as it was.
+      {C::kFileUnitId,   C::kSfcToJwcId, p21, "plan.sfc",   "plan.jwc",   p21},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    CMainDlg dlg(options());
+    ScriptedHost host;
+    host.run(dlg, {click(c.unit), click(c.form), click(c.direction), type(C::kDestFileId, c.typed),
                    leave(C::kDestFileId)});
     EXPECT_EQ(dlg.text(C::kDestFileId), c.shown) << c.typed;
     const std::size_t slot = app::pathSlot(dlg.config().directionChoice, dlg.config().unitChoice);
     EXPECT_EQ(dlg.config().destFiles[slot], sjisOf(c.shown)) << c.typed;
+    EXPECT_TRUE(dlg.isChecked(c.formAfter)) << c.typed;
     EXPECT_TRUE(host.errors().empty()) << host.errors().front();
   }
 }

@@ -28,12 +28,15 @@ class ManualDialogTest : public TempDirTest {
     install_ = folder("install");
   }
 
-  /// A configuration in manual mode with the given direction, unit, paths (UTF-8) and suffix.
+  /// A configuration in manual mode with the given direction, unit, paths (UTF-8), suffix and
+  /// SXF form.
   void configure(std::int16_t direction, std::int16_t unit, const std::filesystem::path& source,
                  const std::string& sourceFile, const std::filesystem::path& dest,
-                 const std::string& destFile, const std::string& suffix = "") {
+                 const std::string& destFile, const std::string& suffix = "",
+                 std::int16_t form = app::kFormSfc) {
     config_ = app::ProgramConfig{};
     config_.setDefaults();
+    config_.formChoice = form;
     config_.modeChoice = app::kModeManual;
     config_.directionChoice = direction;
     config_.unitChoice = unit;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <set>
 
@@ -136,6 +138,77 @@ TEST_F(CSfcToJwcDlgTest, PerFileModeAnalysesEachFileAloneAndEndsWithOnlyOkAndCan
   std::multiset<int> pens;
   for (const jwc::JwcLine& line : a.readLines) pens.insert(line.pen);
   EXPECT_EQ(pens, (std::multiset<int>{1, 3, 3}));
+}
+
+// A P21 file is analysed and converted through the same records as its SFC twin: the same pairs
+// of colour and width, the same text styles, the same drawing; a folder takes both forms.
+TEST_F(CSfcToJwcDlgTest, P21FilesAreAnalysedAndConvertedAsTheirSfcTwins) {
+  const std::vector<SfcLine> lines = {{kRed, k025}, {kBlack, k013}, {kRed, k025}};
+  const std::vector<SfcTextStyle> texts = {{3, 3, 0, kGreen, 2, "ab"}, {5, 4, 1, kBlue, 1, "cd"}};
+  struct Seen {
+    std::vector<std::int32_t> pairCounts;
+    std::vector<std::string> styles;
+    std::multiset<std::string> drawn;
+  };
+  std::map<std::string, Seen> seen;
+  for (const std::string form : {"sfc", "p21"}) {
+    const fs::path in = folder("in " + form), out = folder("out " + form);
+    test::writeSfc(in / ("twin." + form), lines, texts);
+    configure(app::kDirectionSfcToJwc, app::kUnitFile, in, "twin." + form, out, "twin.jwc");
+    Seen& s = seen[form];
+    run(std::vector<Action>{inspect([&](Dialog&) {
+          for (const sfc2jwc::ColourWidthUse& use : manual_.tables().settings.colourWidthUse) {
+            s.pairCounts.push_back(use.count);
+          }
+          for (const sfc2jwc::TextStyle& style : manual_.tables().styles.rows()) {
+            s.styles.push_back(std::to_string(style.count) + " " + std::to_string(style.height) +
+                               " " + std::to_string(style.width) + " " +
+                               std::to_string(style.spacing) + " " + std::to_string(style.colour));
+          }
+        })} +
+        listsPairs({"0/0.13", "1/0.25"}) + confirmAll() +
+        std::vector<Action>{click(D::kExecuteId), click(D::kOkId)});
+    EXPECT_EQ(host_.messages(), Strings{kFinished}) << form;
+    const jwc::JwcDrawing d = readJwc(out / "twin.jwc");
+    for (const jwc::JwcLine& l : d.readLines) {
+      s.drawn.insert("line pen " + std::to_string(l.pen) + " type " + std::to_string(l.lineType));
+    }
+    for (const jwc::JwcText& t : d.readTexts) {
+      s.drawn.insert("text " + std::string(d.poolText(t)) + " kind " + std::to_string(t.kind));
+    }
+  }
+  // Red at 0.25 twice and black at 0.13 once, counted.
+  EXPECT_EQ(std::count(seen["p21"].pairCounts.begin(), seen["p21"].pairCounts.end(), 0),
+            static_cast<std::ptrdiff_t>(seen["p21"].pairCounts.size() - 2));
+  EXPECT_EQ(seen["p21"].styles.size(), 2u);
+  EXPECT_EQ(seen["p21"].drawn.size(), 6u);
+  EXPECT_EQ(seen["p21"].pairCounts, seen["sfc"].pairCounts);
+  EXPECT_EQ(seen["p21"].styles, seen["sfc"].styles);
+  EXPECT_EQ(seen["p21"].drawn, seen["sfc"].drawn);
+
+  // Both forms in one folder, in the order of their names; the all-files analysis counts both.
+  // The SFC of the P21's name would write its drawing again: it is left out, and said so.
+  const fs::path in = folder("both"), out = folder("both out");
+  test::writeSfc(in / "a.p21", {{kGreen, k05}});
+  test::writeSfc(in / "a.sfc", {{kBlue, k013}});
+  test::writeSfc(in / "b.sfc", {{kRed, k025}});
+  folderOf(in, out);
+  run(std::vector<Action>{inspect([&](Dialog& d) {
+        EXPECT_EQ(d.text(D::kSourcePathId), (in / "a.p21").string());
+        EXPECT_EQ(d.text(D::kDestPathId), (out / "a.jwc").string());
+      })} +
+          listsPairs({"1/0.25", "2/0.5"}) + confirmAll() +
+          std::vector<Action>{click(D::kExecuteId), inspect([&](Dialog& d) {
+                                EXPECT_EQ(d.text(D::kSourcePathId), (in / "b.sfc").string());
+                              })} +
+          confirmAll() +
+          std::vector<Action>{click(D::kExecuteId), showsButtons(kEnd), click(D::kOkId)},
+      CMainDlg::kAllFilesSettingsId);
+  // The pairs listed above are those of a.p21 and b.sfc: a.sfc's blue at 0.13 is not among them.
+  EXPECT_EQ(host_.messages(), (Strings{"a.sfc: " + std::string(msg::kOutputNameTaken) + "a.p21",
+                                       kFinished, kFinished}));
+  EXPECT_TRUE(fs::exists(out / "a.jwc"));
+  EXPECT_TRUE(fs::exists(out / "b.jwc"));
 }
 
 TEST_F(CSfcToJwcDlgTest, ExecuteShowsOnlyOnceTheThreeSubDialogsAreConfirmedInAnyOrder) {
