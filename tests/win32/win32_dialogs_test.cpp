@@ -380,6 +380,10 @@ TEST_F(Win32DialogsTest, TabFollowsTheTemplateAndAltWithTheMarkedLetterPressesTh
     user.focus(w, CMainDlg::kSuffixId);
     // Keys reach the window with the focus through the program's queue, as typed ones do.
     PostMessageW(user.control(w, CMainDlg::kSuffixId), WM_KEYDOWN, VK_TAB, 0);
+    // The next group's checked button: the form written, SFC.
+    EXPECT_TRUE(user.waitUntil([&] { return user.focusedId(w) == CMainDlg::kFormSfcId; }))
+        << user.focusedId(w);
+    PostMessageW(user.control(w, CMainDlg::kFormSfcId), WM_KEYDOWN, VK_TAB, 0);
     EXPECT_TRUE(user.waitUntil([&] { return user.focusedId(w) == CMainDlg::kSourceButtonId; }))
         << user.focusedId(w);
     // Alt+H: "ﾍﾙﾌﾟ(&H)".
