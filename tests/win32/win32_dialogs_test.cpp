@@ -190,7 +190,7 @@ TEST_F(Win32DialogsTest, FolderRunWritesWhatTheCommandLineWrites) {
     user.click(w, CMainDlg::kExecuteId);
     HWND box = user.waitForBox(std::string(msg::kConversionFinished));
     ASSERT_NE(box, nullptr);
-    EXPECT_NE(user.boxText(box).find("2"), std::string::npos) << user.boxText(box);
+    EXPECT_NE(user.boxText(box).find('2'), std::string::npos) << user.boxText(box);
     user.click(box, ChoiceDialog::buttonId(CMainDlg::kCloseFinal));
     user.waitUntilGone(box);
     // The controls came back once the run had ended.
@@ -209,8 +209,9 @@ TEST_F(Win32DialogsTest, FolderRunWritesWhatTheCommandLineWrites) {
   });
   EXPECT_EQ(result, ui::kIdOk);
   const std::vector<std::string> names = {"floor-plan.sfc", "配置図.sfc"};
-  std::vector<std::string> written;
-  for (const std::string& name : names) written.push_back(bytesOf(out_ / pathFromUtf8(name)));
+  std::vector<std::string> written(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    written[i] = bytesOf(out_ / pathFromUtf8(names[i]));
   // The same run from the command line, into the same folder, so its report names the same files.
   runCli({"-q", utf8Of(in_), "-o", utf8Of(out_), "--report", utf8Of(dir_ / "cli.json")});
   for (std::size_t i = 0; i < names.size(); ++i) {
