@@ -1,5 +1,6 @@
-// Starts the desktop program as a user does and watches it: its window titled "PLOVIK" must come
-// up and show something; it is photographed, the source folder it shows is printed, and it is
+// Starts the desktop program as a user does and watches it: a program of the Windows subsystem
+// (no console window behind it) with its icon, its window titled "PLOVIK" must come up and show
+// something; it is photographed, the source folder it shows is printed, and it is
 // closed with its close box, after which the program must end with status 0.
 //
 //   plovik_gui_probe PROGRAM PICTURE.bmp
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -80,6 +82,27 @@ int fail(const char* what) {
   return 1;
 }
 
+// Whether `program` is built for the Windows subsystem, which starts it without a console.
+bool windowsSubsystem(const std::filesystem::path& program) {
+  std::ifstream in(program, std::ios::binary);
+  IMAGE_DOS_HEADER dos{};
+  in.read(reinterpret_cast<char*>(&dos), sizeof dos);
+  IMAGE_NT_HEADERS64 nt{};
+  in.seekg(dos.e_lfanew);
+  in.read(reinterpret_cast<char*>(&nt), sizeof nt);
+  return in && dos.e_magic == IMAGE_DOS_SIGNATURE && nt.Signature == IMAGE_NT_SIGNATURE &&
+         nt.OptionalHeader.Subsystem == IMAGE_SUBSYSTEM_WINDOWS_GUI;
+}
+
+// Whether `program` holds the icon group the Explorer, the Start menu and its windows show.
+bool hasIcon(const std::filesystem::path& program) {
+  HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (module == nullptr) return false;
+  const bool found = FindResourceW(module, MAKEINTRESOURCEW(128), RT_GROUP_ICON) != nullptr;
+  FreeLibrary(module);
+  return found;
+}
+
 int writeConfig(const std::filesystem::path& dir, const std::wstring& folder) {
   using namespace plovik;
   app::ProgramConfig config;
@@ -111,6 +134,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   DestroyWindow(probe);
 
+  int status = 0;
+  if (!windowsSubsystem(argv[1])) status = fail("a console program");
+  if (!hasIcon(argv[1])) status = fail("no icon for the Explorer and the Start menu");
   std::wstring command = L"\"" + std::wstring(argv[1]) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -138,7 +164,6 @@ int wmain(int argc, wchar_t** argv) {
   Sleep(1000);
   SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
 
-  int status = 0;
   const WindowPicture picture = takeWindowPicture(window);
   std::printf("window: %d x %d, %zu colours\n", picture.width, picture.height,
               picture.colourCount());
