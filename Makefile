@@ -1,11 +1,15 @@
 # The everyday commands: `make run` converts the bundled examples, `make test` builds and tests,
-# `make gui` starts the desktop program, `make windows` builds plovik.exe and packs it in dist/.
+# `make gui` starts the desktop program, `make windows` builds plovik.exe and plovik-gui.exe and
+# packs them in dist/.
 # Both first make sure the Debian packages of the build are installed.
 
 PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
             qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic
-# What the Windows build takes beyond those: the MinGW-w64 cross compiler and Wine for its tests.
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64
+# What the Windows build takes beyond those: the MinGW-w64 cross compiler, the icon tools, the CHM
+# compiler and NSIS for the help file and the installer, and Wine with a virtual X display for the
+# tests and the pictures of the Win32 windows.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 fonts-wine librsvg2-bin icoutils fp-utils \
+                    nsis xvfb xauth imagemagick
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps run test gui release dev asan-ubsan bench fuzz windows windows-test format clean
@@ -40,16 +44,17 @@ fuzz:
 test: dev
 	ctest --preset dev -j $(JOBS)
 
-# plovik.exe for 64-bit Windows, cross-built, packed as dist/plovik-VERSION-windows-x64.zip.
+# plovik.exe and plovik-gui.exe for 64-bit Windows, cross-built with Plovik.chm, packed as
+# dist/plovik-VERSION-windows-x64.zip and the installer dist/plovik-VERSION-setup-x64.exe.
 windows:
 	$(MAKE) deps EXTRA_PACKAGES="$(WINDOWS_PACKAGES)"
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows -j $(JOBS)
 	./tools/pack-windows.sh build/windows dist
 
-# Its tests under Wine.
+# Its tests under Wine, on a virtual X display for those of the desktop's windows.
 windows-test: windows
-	ctest --preset windows -j $(JOBS)
+	xvfb-run -a ctest --preset windows -j $(JOBS)
 
 # The desktop program from the dev build; it needs a display (or QT_QPA_PLATFORM).
 gui: dev

@@ -7,6 +7,7 @@
 
 #include "app/pipeline_jwc2sfc.h"
 #include "common/messages.h"
+#include "common/utf8_path.h"
 #include "convert/jwc2sfc/st1.h"
 #include "jwc/reader.h"
 #include "ui/width_box.h"
@@ -226,8 +227,8 @@ void CJwcToSfcDlg::onCloseClicked(int id) {
 }
 
 void CJwcToSfcDlg::showPaths() {
-  setText(kSourcePathId, files_.source().string());
-  setText(kDestPathId, files_.dest().string());
+  setText(kSourcePathId, utf8Of(files_.source()));
+  setText(kDestPathId, utf8Of(files_.dest()));
 }
 
 void CJwcToSfcDlg::loadFile() {

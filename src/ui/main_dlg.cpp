@@ -14,6 +14,7 @@
 #include "common/messages.h"
 #include "common/reporter.h"
 #include "common/sjis.h"
+#include "common/utf8_path.h"
 #include "ui/about_dlg.h"
 #include "ui/item_settings_dlg.h"
 #include "ui/main_run_listener.h"
@@ -101,11 +102,11 @@ std::vector<ControlDef> mainTemplate() {
 
 // A path of the configuration (Shift_JIS) as the file system names it, and back.
 fs::path pathOf(const std::string& sjisText) {
-  return fs::path(sjis::toUtf8(sjisText));
+  return pathFromUtf8(sjis::toUtf8(sjisText));
 }
 
 std::string systemText(const fs::path& path) {
-  return sjis::fromUtf8(path.string());
+  return sjis::fromUtf8(utf8Of(path));
 }
 
 bool isShorterThan(const std::string& sjisText, std::size_t chars) {
@@ -549,7 +550,7 @@ void CMainDlg::endRun(app::RunStatus status, const std::shared_ptr<app::RunRepor
   const bool ran = status == app::RunStatus::kFinished || status == app::RunStatus::kStopped;
   if (ran) {
     lastReport_ = report;
-    lastReportFile_ = pathOf(destFolder_) / std::string(kReportFileName);
+    lastReportFile_ = pathOf(destFolder_) / pathFromUtf8(kReportFileName);
   }
   setRunning(false);
   if (status == app::RunStatus::kRefused && !folderUnit()) {

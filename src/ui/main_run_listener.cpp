@@ -7,6 +7,7 @@
 #include "app/pipeline_sfc2jwc.h"
 #include "common/messages.h"
 #include "common/sjis.h"
+#include "common/utf8_path.h"
 #include "ui/report_texts.h"
 
 namespace plovik::ui {
@@ -131,7 +132,7 @@ void CMainDlg::RunListener::finalMessage(std::string_view first) {
   // The first line as users and their scripts know it, then what became of the files.
   std::string text(first);
   text += "\n" + std::to_string(converted_) + std::string(msg::kConvertedFiles) +
-          destination_.string() + std::string(msg::kConvertedFilesEnd);
+          utf8Of(destination_) + std::string(msg::kConvertedFilesEnd);
   if (failed_ > 0) text += "\n" + std::string(msg::kFilesNotConverted) + std::to_string(failed_);
   if (stoppedFiles_ > 0)
     text += "\n" + std::string(msg::kFilesStoppedBefore) + std::to_string(stoppedFiles_);

@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "common/sjis.h"
+#include "common/utf8_path.h"
 
 namespace plovik::ui {
 
@@ -15,7 +16,7 @@ namespace {
 
 // A text of the main dialog (Shift_JIS) as the file system names it.
 fs::path pathOf(const std::string& sjisText) {
-  return fs::path(sjis::toUtf8(sjisText));
+  return pathFromUtf8(sjis::toUtf8(sjisText));
 }
 
 }  // namespace
@@ -51,13 +52,13 @@ bool ManualFiles::scan(Reporter& reporter) {
   // later source is left out with the message a folder run gives it.
   std::map<fs::path, std::string> firstSourceOf;
   for (const std::string& name : names) {
-    fs::path dest = destFolder_ / (app::outputBaseName(name, suffix_) + extension);
+    fs::path dest = destFolder_ / pathFromUtf8(app::outputBaseName(name, suffix_) + extension);
     const auto [first, added] = firstSourceOf.try_emplace(dest, name);
     if (!added) {
       reporter.report(name + ": " + std::string(msg::kOutputNameTaken) + first->second);
       continue;
     }
-    sources_.push_back(sourceFolder_ / name);
+    sources_.push_back(sourceFolder_ / pathFromUtf8(name));
     dests_.push_back(std::move(dest));
   }
   return true;

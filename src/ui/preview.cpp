@@ -10,6 +10,7 @@
 #include "app/pipeline_sfc2jwc.h"
 #include "common/messages.h"
 #include "common/note.h"
+#include "common/utf8_path.h"
 #include "convert/jwc2sfc/convert.h"
 #include "jwc/reader.h"
 #include "render/paper.h"
@@ -26,7 +27,7 @@ constexpr std::string_view kSourceWord = "変換元";
 constexpr std::string_view kResultWord = "変換後";
 
 std::string caption(std::string_view word, const fs::path& file, std::string_view format) {
-  return std::string(word) + ": " + file.filename().string() + " (" + std::string(format) + ")";
+  return std::string(word) + ": " + utf8Of(file.filename()) + " (" + std::string(format) + ")";
 }
 
 // An SXF side names the form its file is of.
@@ -126,7 +127,7 @@ std::shared_ptr<PreviewContent> jwcToSfc(const fs::path& source, const fs::path&
   std::ostringstream lines;
   sxf::SxfFile file(lines);
   const sfc2jwc::ExpansionLimits limits = sfc2jwc::limitsForInput(bytes.size());
-  if (file.openBytes(std::move(bytes), output.string()) < 0) {
+  if (file.openBytes(std::move(bytes), utf8Of(output)) < 0) {
     reporter.report(msg::kFileOpenError);
     return nullptr;
   }

@@ -2,6 +2,7 @@
 #include "ui/report_dlg.h"
 
 #include "common/messages.h"
+#include "common/utf8_path.h"
 #include "ui/report_texts.h"
 
 namespace plovik::ui {
@@ -87,9 +88,9 @@ std::string CReportDlg::totalsText(const app::RunReport& report) {
 std::string CReportDlg::fileRow(const app::FileReport& f) {
   std::string row(statusWord(f));
   row += "  ";
-  row += f.source.filename().string();
+  row += utf8Of(f.source.filename());
   row += " → ";
-  row += f.output.filename().string();
+  row += utf8Of(f.output.filename());
   if (f.stopped) return row;
   row += "  読込 " + std::to_string(total(f.counts.read));
   row += "・書込 " + std::to_string(total(f.counts.written));
@@ -100,8 +101,8 @@ std::string CReportDlg::fileRow(const app::FileReport& f) {
 
 std::vector<std::string> CReportDlg::detailRows(const app::FileReport& f) {
   std::vector<std::string> rows = {
-      "変換元: " + f.source.string(),
-      "変換先: " + f.output.string(),
+      "変換元: " + utf8Of(f.source),
+      "変換先: " + utf8Of(f.output),
   };
   if (f.stopped) {
     rows.push_back("状態: 変換を中止したため変換していません（変換先は元のままです）");

@@ -7,6 +7,7 @@
 
 #include "app/pipeline_sfc2jwc.h"
 #include "common/messages.h"
+#include "common/utf8_path.h"
 #include "convert/sfc2jwc/convert.h"
 #include "convert/sfc2jwc/st2.h"
 #include "ui/line_color_conv_dlg.h"
@@ -113,8 +114,8 @@ void CSfcToJwcDlg::onCloseClicked(int id) {
 }
 
 void CSfcToJwcDlg::showPaths() {
-  setText(kSourcePathId, files_.source().string());
-  setText(kDestPathId, files_.dest().string());
+  setText(kSourcePathId, utf8Of(files_.source()));
+  setText(kDestPathId, utf8Of(files_.dest()));
 }
 
 void CSfcToJwcDlg::analyse(std::vector<fs::path> files, std::function<void()> then) {

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "common/messages.h"
+#include "common/utf8_path.h"
 #include "convert/jwc2sfc/st1.h"
 #include "manual_test_support.h"
 #include "support/sfc_files.h"
@@ -182,8 +183,8 @@ TEST_F(CJwcToSfcDlgTest, FileUnitConvertsTheNamedDrawingAndStaysOpen) {
   test::writeDrawing(in / "b.jwc", drawingWithKinds(2));
   configure(app::kDirectionJwcToSfc, app::kUnitFile, in, "b.jwc", out, "名前.sfc");
   run({inspect([&](Dialog& d) {
-         EXPECT_EQ(d.text(D::kSourcePathId), (in / "b.jwc").string());
-         EXPECT_EQ(d.text(D::kDestPathId), (out / "名前.sfc").string());
+         EXPECT_EQ(d.text(D::kSourcePathId), utf8Of(in / "b.jwc"));
+         EXPECT_EQ(d.text(D::kDestPathId), utf8Of(out / pathFromUtf8("名前.sfc")));
          EXPECT_EQ(shownValues(d), jwc2sfc::manualDefaults(kindsOf(2)));
        }),
        click(D::kExecuteId), inspect([](Dialog& d) {
@@ -192,7 +193,7 @@ TEST_F(CJwcToSfcDlgTest, FileUnitConvertsTheNamedDrawingAndStaysOpen) {
        }),
        click(D::kCancelId)});
   EXPECT_EQ(host_.messages(), Strings{kFinished});
-  EXPECT_TRUE(fs::exists(out / "名前.sfc"));
+  EXPECT_TRUE(fs::exists(out / pathFromUtf8("名前.sfc")));
   EXPECT_FALSE(fs::exists(out / "a.sfc"));
 }
 
@@ -370,7 +371,7 @@ TEST_F(CJwcToSfcDlgTest, ADrawingThatCannotBeReadIsNotConvertedAndTheNextOneFoll
   folderOf(in, out);
   const std::string notJwc(msg::kNotJwcData);
   run({click(D::kExecuteId), inspect([&](Dialog& d) {
-         EXPECT_EQ(d.text(D::kSourcePathId), (in / "b.jwc").string());
+         EXPECT_EQ(d.text(D::kSourcePathId), utf8Of(in / "b.jwc"));
          // The values stay those of the drawing before.
          EXPECT_EQ(shownValues(d), jwc2sfc::manualDefaults(kindsOf(1)));
        }),

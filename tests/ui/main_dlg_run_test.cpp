@@ -12,6 +12,7 @@
 #include "common/atomic_file.h"
 #include "common/file_reader.h"
 #include "common/messages.h"
+#include "common/utf8_path.h"
 #include "main_dlg_support.h"
 #include "support/scripted_host.h"
 #include "support/sfc_files.h"
@@ -445,7 +446,7 @@ TEST_F(CMainDlgTest, FinalBoxOpensTheReportOfEveryFileInJapanese) {
   ASSERT_EQ(host.fileRequests().size(), 2u);
   const FileRequest& save = host.fileRequests().front();
   EXPECT_EQ(save.kind, FileRequest::Kind::kSave);
-  EXPECT_EQ(save.initialFile, out / "変換レポート.json");
+  EXPECT_EQ(save.initialFile, out / pathFromUtf8("変換レポート.json"));
   EXPECT_TRUE(save.askOverwrite);
   // What `plovik --report` writes of the same run.
   ASSERT_NE(dlg.lastReport(), nullptr);

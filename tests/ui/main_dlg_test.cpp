@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "common/utf8_path.h"
 #include "main_dlg_support.h"
 #include "support/scripted_host.h"
 #include "ui/about_dlg.h"
@@ -198,7 +199,7 @@ TEST_F(CMainDlgTest, EachDirectionAndUnitRemembersItsOwnPaths) {
                                         click(C::kSfcToJwcId),
                                         shows("", ""),
                                         click(C::kSourceButtonId),
-                                        answerFolder("/sfc/図面"),
+                                        answerFolder(pathFromUtf8("/sfc/図面")),
                                         click(C::kJwcToSfcId),
                                         shows("/jwc/in", "/jwc/out"),
                                         click(C::kFileUnitId),
@@ -285,13 +286,13 @@ TEST_F(CMainDlgTest, FolderBrowsersSayWhichFolderTheyChooseAndStartAtTheLastOne)
   CMainDlg dlg(options());
   ScriptedHost host;
   host.run(dlg, {click(C::kSourceButtonId), answerFolder("/jwc/in"), click(C::kDestButtonId),
-                 answerFolder("/jwc/納品"), click(C::kDestButtonId), cancelFolder(),
+                 answerFolder(pathFromUtf8("/jwc/納品")), click(C::kDestButtonId), cancelFolder(),
                  click(C::kSourceButtonId), cancelFolder()});
   EXPECT_TRUE(host.errors().empty()) << host.errors().front();
   const std::string source = "変換元フォルダの選択", dest = "変換先フォルダの選択";
   EXPECT_EQ(host.folderRequests(),
             (std::vector<FolderRequest>{
-                {source, ""}, {dest, ""}, {dest, "/jwc/納品"}, {source, "/jwc/in"}}));
+                {source, ""}, {dest, ""}, {dest, pathFromUtf8("/jwc/納品")}, {source, "/jwc/in"}}));
 }
 
 TEST_F(CMainDlgTest, ChosenSourceFileIsSplitAtTheLastSeparator) {
@@ -305,7 +306,7 @@ TEST_F(CMainDlgTest, ChosenSourceFileIsSplitAtTheLastSeparator) {
   const Case cases[] = {
       {C::kJwcToSfcId, sfc, "/a/plan.jwc",           "/a",       "plan.jwc",     "plan.sfc"},
       {C::kSfcToJwcId, sfc, "/b/c/plan.x.sfc",       "/b/c",     "plan.x.sfc",   "plan.x.jwc"},
-      {C::kJwcToSfcId, sfc, "/home/図面/平面図.jwc", "/home/図面", "平面図.jwc", "平面図.sfc"},
+      {C::kJwcToSfcId, sfc, pathFromUtf8("/home/図面/平面図.jwc"), "/home/図面", "平面図.jwc", "平面図.sfc"},
       {C::kJwcToSfcId, sfc, "/top.jwc",              "/",        "top.jwc",      "top.sfc"},
       {C::kJwcToSfcId, sfc, "/a/noext",              "/a",       "noext",        "noext.sfc"},
       // The destination takes the extension of the form chosen; either form converts to JWC.
