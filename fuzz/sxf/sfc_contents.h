@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -133,6 +134,37 @@ inline std::string writeContents(const Contents& c) {
   std::string bytes;
   if (file.closeToBytes(bytes) < 0) return {};
   return bytes;
+}
+
+// One read of `bytes` under `options`: what opening said, the records, the library's error lines,
+// the messages popped and the summary.
+struct Read {
+  int open = 0;
+  Contents contents;
+  std::string lines;
+  std::vector<std::string> popped;
+  SfcReadSummary summary;
+};
+
+inline Read readWith(const std::string& bytes, const SfcReadOptions& options,
+                     const char* fileName) {
+  Read r;
+  std::ostringstream lines;
+  SxfFile file(lines);
+  file.setReadOptions(options);
+  r.open = file.openBytes(bytes, fileName);
+  if (r.open == 0) {
+    r.summary = file.summary();
+    r.contents = readContents(file);
+  }
+  std::string first, second;
+  int code = 0;
+  while (file.SXFPopMsg(first, code, second) == 0) {
+    r.popped.push_back(first + ':' + std::to_string(code) + ':' + second);
+  }
+  if (r.open == 0 && file.SXFclose_part21() < 0) std::abort();
+  r.lines = lines.str();
+  return r;
 }
 
 }  // namespace plovik::sxf::fuzz

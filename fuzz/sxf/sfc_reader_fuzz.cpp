@@ -15,32 +15,10 @@ namespace {
 
 using namespace plovik::sxf;
 
-struct Read {
-  int open = 0;
-  fuzz::Contents contents;
-  std::string lines;
-  std::vector<std::string> popped;
-  SfcReadSummary summary;
-};
+using fuzz::Read;
 
 Read readWith(const std::string& bytes, const SfcReadOptions& options) {
-  Read r;
-  std::ostringstream lines;
-  SxfFile file(lines);
-  file.setReadOptions(options);
-  r.open = file.openBytes(bytes, "fuzz.sfc");
-  if (r.open == 0) {
-    r.summary = file.summary();
-    r.contents = fuzz::readContents(file);
-  }
-  std::string first, second;
-  int code = 0;
-  while (file.SXFPopMsg(first, code, second) == 0) {
-    r.popped.push_back(first + ':' + std::to_string(code) + ':' + second);
-  }
-  if (r.open == 0 && file.SXFclose_part21() < 0) std::abort();
-  r.lines = lines.str();
-  return r;
+  return fuzz::readWith(bytes, options, "fuzz.sfc");
 }
 
 bool sameSummary(const SfcReadSummary& a, const SfcReadSummary& b) {

@@ -68,20 +68,6 @@ int hexValue(char c) {
   return -1;
 }
 
-void appendTimeStamp(std::string& out, const SxfTimeStamp& t) {
-  appendInt(out, t.year);
-  out += '-';
-  appendInt(out, t.month);
-  out += '-';
-  appendInt(out, t.day);
-  out += 'T';
-  appendInt(out, t.hour);
-  out += ':';
-  appendInt(out, t.minute);
-  out += ':';
-  appendInt(out, t.second);
-}
-
 // The quoted strings of the parenthesised argument list that follows `keyword`, lists flattened.
 std::vector<std::string> headerStrings(std::string_view text, std::string_view keyword) {
   std::vector<std::string> result;
@@ -117,6 +103,20 @@ std::vector<std::string> headerStrings(std::string_view text, std::string_view k
 }
 
 }  // namespace
+
+void appendTimeStamp(std::string& out, const SxfTimeStamp& t) {
+  appendInt(out, t.year);
+  out += '-';
+  appendInt(out, t.month);
+  out += '-';
+  appendInt(out, t.day);
+  out += 'T';
+  appendInt(out, t.hour);
+  out += ':';
+  appendInt(out, t.minute);
+  out += ':';
+  appendInt(out, t.second);
+}
 
 std::string encodeHeaderString(std::string_view utf8) {
   std::string out;

@@ -31,6 +31,9 @@ void appendHeader(std::string& out, std::string_view fileNameUtf8, const SxfTime
                   std::string_view author, std::string_view organisation,
                   std::string_view preprocessorVersion, std::string_view originatingSystem);
 
+/// Appends the header's time stamp, "2024-1-5T9:3:0" (no zero padding).
+void appendTimeStamp(std::string& out, const SxfTimeStamp& time);
+
 /// A header string in ISO 10303-21 form from UTF-8: '' for an apostrophe, \\ for a backslash,
 /// \X2\…\X0\ for every run of non-ASCII characters. Commas and parentheses, which break
 /// simple header readers, become '_'.

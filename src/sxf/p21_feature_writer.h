@@ -16,6 +16,22 @@
 
 namespace plovik::sxf {
 
+/// The STYLED_ITEM partial record of a complex instance: `item` drawn in `style`.
+inline void styledItem(P21Emitter& e, P21Ref style, P21Ref item) {
+  e.partial("STYLED_ITEM((");
+  e.ref(style);
+  e.text("),");
+  e.ref(item);
+  e.endPartial();
+}
+
+/// The REPRESENTATION_ITEM partial record of a complex instance, named `name`.
+inline void representationItem(P21Emitter& e, std::string_view name) {
+  e.partial("REPRESENTATION_ITEM(");
+  (void)e.string(name);
+  e.endPartial();
+}
+
 /// The fixed ids of what features refer to: the table entries by code, the composite curves by
 /// code, the figures by name.
 struct P21Tables {

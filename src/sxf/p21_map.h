@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@
 #include "sxf/summary.h"
 
 namespace plovik::sxf {
+
+/// P21 holds angles in radians, SFC in degrees.
+inline constexpr double kRadPerDeg = std::numbers::pi / 180.0;
+inline constexpr double kDegPerRad = 180.0 / std::numbers::pi;
 
 /// The layer the SXF library puts placements on that are on no layer (layer code 0).
 inline constexpr std::string_view kP21DummyLayer = "$$SXF_dummy_layer_for_subfigure";

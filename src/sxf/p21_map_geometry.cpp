@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/messages.h"
+#include "sxf/feature_arguments.h"
 #include "sxf/number_format.h"
 #include "sxf/p21_emitter.h"
 #include "sxf/p21_map.h"
@@ -13,6 +14,8 @@
 namespace plovik::sxf {
 
 namespace {
+
+using writer_detail::normaliseAngle;
 
 bool isOccurrenceEntity(P21Entity e) {
   switch (e) {
@@ -50,17 +53,6 @@ bool clothoidValues(std::string_view name, SXFclothoid_rec& r) {
 }  // namespace
 
 namespace {
-
-constexpr double kDegPerRad = 180.0 / std::numbers::pi;
-constexpr double kRadPerDeg = std::numbers::pi / 180.0;
-
-// An angle brought into 0 … 360 degrees, as the writer does before it writes it.
-double within360(double a) {
-  if (a >= 0.0 && a <= 360.0) return a;
-  double r = std::fmod(a, 360.0);
-  if (r < 0.0) r += 360.0;
-  return r >= 360.0 ? 0.0 : r;
-}
 
 // Degrees rounded at the fifteenth significant digit, as SFC writes them; the quotient of an
 // integer and an exact power of ten is the double nearest the decimal number, as reading its
@@ -109,7 +101,7 @@ double p21Degrees(double rad) {
   if (!std::isfinite(rad)) return 0;
   const std::string read = realText(rad);
   return readAngle(rad * kDegPerRad,
-                   [&](double c) { return realText(within360(c) * kRadPerDeg) == read; });
+                   [&](double c) { return realText(normaliseAngle(c) * kRadPerDeg) == read; });
 }
 
 double p21SlantDegrees(double rad) {
@@ -123,7 +115,7 @@ double p21DirectionDegrees(double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return 0;
   const std::string readX = componentText(x), readY = componentText(y);
   return readAngle(std::atan2(y, x) * kDegPerRad, [&](double c) {
-    const double a = within360(c) * kRadPerDeg;
+    const double a = normaliseAngle(c) * kRadPerDeg;
     return componentText(std::cos(a)) == readX && componentText(std::sin(a)) == readY;
   });
 }

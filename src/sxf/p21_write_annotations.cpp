@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "sxf/feature_arguments.h"
 #include "sxf/p21_feature_writer.h"
 #include "sxf/p21_map.h"
 #include "sxf/parser.h"
@@ -13,28 +14,7 @@ namespace plovik::sxf {
 
 namespace {
 
-constexpr double kRadPerDeg = std::numbers::pi / 180.0;
-
-double degreesIn360(double a) {
-  if (a >= 0.0 && a <= 360.0) return a;
-  double r = std::fmod(a, 360.0);
-  if (r < 0.0) r += 360.0;
-  return r >= 360.0 ? 0.0 : r;
-}
-
-void styledItem(P21Emitter& e, P21Ref style, P21Ref item) {
-  e.partial("STYLED_ITEM((");
-  e.ref(style);
-  e.text("),");
-  e.ref(item);
-  e.endPartial();
-}
-
-void representationItem(P21Emitter& e, std::string_view name) {
-  e.partial("REPRESENTATION_ITEM(");
-  (void)e.string(name);
-  e.endPartial();
-}
+using writer_detail::normaliseAngle;
 
 // A symbol's occurrence: marker, external symbol, terminator.
 P21Ref symbolOccurrence(P21Emitter& e, P21Ref style, P21Ref item) {
@@ -84,7 +64,7 @@ P21Ref P21FeatureWriter::text(P21Emitter& e, const SXFdim_text& t, int colour,
   static constexpr std::string_view kColumns[] = {"left", "centre", "right"};
   const int base = t.basePoint >= 1 && t.basePoint <= 9 ? t.basePoint - 1 : 0;
   const int row = base / 3, column = base % 3;
-  const double angle = degreesIn360(t.angle) * kRadPerDeg;
+  const double angle = normaliseAngle(t.angle) * kRadPerDeg;
   const double c = std::cos(angle), s = std::sin(angle);
   // The SXF library's placement stands off the base point along the text's own y axis: half the
   // height up from the bottom row, half down from the middle one, the height down from the top.
@@ -179,7 +159,7 @@ P21Ref P21FeatureWriter::symbolStyle(P21Emitter& e, int colour) {
 }
 
 P21Written P21FeatureWriter::marker(P21Emitter& e, const SXFmarker_rec& r) {
-  const double a = degreesIn360(r.angle) * kRadPerDeg;
+  const double a = normaliseAngle(r.angle) * kRadPerDeg;
   const P21Ref target = symbolTarget(e, r.x, r.y, std::cos(a), std::sin(a), r.scale, r.scale, true);
   const P21Ref def = e.begin("PRE_DEFINED_POINT_MARKER_SYMBOL");
   const std::size_t code =
@@ -206,7 +186,7 @@ P21Written P21FeatureWriter::externalSymbol(P21Emitter& e, const SXFraw_rec& r) 
     w.refused = true;
     return w;
   }
-  const double a = degreesIn360(realOf(r.args[6].text)) * kRadPerDeg;
+  const double a = normaliseAngle(realOf(r.args[6].text)) * kRadPerDeg;
   const double scale = realOf(r.args[7].text);
   const P21Ref target = symbolTarget(e, realOf(r.args[4].text), realOf(r.args[5].text), std::cos(a),
                                      std::sin(a), scale, scale, true);
@@ -240,7 +220,7 @@ P21Written P21FeatureWriter::placement(P21Emitter& e, const SXFsfig_locate_rec& 
     w.refused = true;
     return w;
   }
-  const double a = degreesIn360(r.angle) * kRadPerDeg;
+  const double a = normaliseAngle(r.angle) * kRadPerDeg;
   const P21Ref target =
       symbolTarget(e, r.x, r.y, std::cos(a), std::sin(a), r.ratioX, r.ratioY, true);
   const P21Ref mapped = e.beginComplex();
@@ -332,7 +312,7 @@ P21Written P21FeatureWriter::fill(P21Emitter& e, const SXFfeature& f) {
     std::vector<P21Ref> patterns;
     const auto n = static_cast<std::size_t>(std::clamp(lines->patternCount, 0, kMaxHatchPatterns));
     for (std::size_t k = 0; k < n; ++k) {
-      const double a = degreesIn360(lines->angle[k]) * kRadPerDeg;
+      const double a = normaliseAngle(lines->angle[k]) * kRadPerDeg;
       const P21Ref start = point(e, lines->startX[k], lines->startY[k]);
       if (k == 0) target = start;
       // The lines follow one another across their own direction.
@@ -378,7 +358,7 @@ P21Written P21FeatureWriter::fill(P21Emitter& e, const SXFfeature& f) {
     w.layer = lines->layer;
   } else if (const auto* tiled = std::get_if<SXFtiles_rec>(&f)) {
     area = fillArea(e, tiled->outerCurveId, tiled->islandCount, tiled->islandCurveIds);
-    const double base = degreesIn360(tiled->baseAngle) * kRadPerDeg;
+    const double base = normaliseAngle(tiled->baseAngle) * kRadPerDeg;
     const P21Ref tileTarget = symbolTarget(e, tiled->patternX, tiled->patternY, std::cos(base),
                                            std::sin(base), tiled->scaleX, tiled->scaleY, true);
     const P21Ref source = externalSource(e);
@@ -403,7 +383,7 @@ P21Written P21FeatureWriter::fill(P21Emitter& e, const SXFfeature& f) {
     const double lengths[2] = {tiled->vector1, tiled->vector2};
     const double angles[2] = {tiled->vector1Angle, tiled->vector2Angle};
     for (int k = 0; k < 2; ++k) {
-      const double a = degreesIn360(angles[k]) * kRadPerDeg;
+      const double a = normaliseAngle(angles[k]) * kRadPerDeg;
       const P21Ref dir = direction15(e, std::cos(a), std::sin(a));
       vectors[k] = e.begin("VECTOR");
       e.text("' ',");

@@ -12,22 +12,6 @@ namespace plovik::sxf {
 
 namespace {
 
-constexpr double kRadPerDeg = std::numbers::pi / 180.0;
-
-void styledItem(P21Emitter& e, P21Ref style, P21Ref item) {
-  e.partial("STYLED_ITEM((");
-  e.ref(style);
-  e.text("),");
-  e.ref(item);
-  e.endPartial();
-}
-
-void representationItem(P21Emitter& e, std::string_view name) {
-  e.partial("REPRESENTATION_ITEM(");
-  (void)e.string(name);
-  e.endPartial();
-}
-
 void contents(P21Emitter& e, std::initializer_list<P21Ref> refs) {
   e.partial("DRAUGHTING_CALLOUT((");
   bool first = true;

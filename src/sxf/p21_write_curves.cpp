@@ -3,9 +3,11 @@
 // ellipses, splines as Bézier curves, clothoids as polylines that carry their values.
 #include <cmath>
 #include <numbers>
+#include <string_view>
 #include <vector>
 
 #include "geom/clothoid.h"
+#include "sxf/feature_arguments.h"
 #include "sxf/p21_feature_writer.h"
 #include "sxf/p21_map.h"
 
@@ -13,44 +15,34 @@ namespace plovik::sxf {
 
 namespace {
 
-constexpr double kRadPerDeg = std::numbers::pi / 180.0;
+using writer_detail::normaliseAngle;
 
-// An angle brought into 0 … 360 degrees, as SFC writes it.
-double degreesIn360(double a) {
-  if (a >= 0.0 && a <= 360.0) return a;
-  double r = std::fmod(a, 360.0);
-  if (r < 0.0) r += 360.0;
-  return r >= 360.0 ? 0.0 : r;
+// A point or direction of two reals written as F6.
+P21Ref pairF6(P21Emitter& e, std::string_view entity, double x, double y) {
+  const P21Ref r = e.begin(entity);
+  e.text("' ',(");
+  e.f6(x);
+  e.comma();
+  e.f6(y);
+  e.text(")");
+  e.close();
+  return r;
 }
 
 void parameterTrim(P21Emitter& e, double deg) {
   e.text("(PARAMETER_VALUE(");
-  e.g15(degreesIn360(deg) * kRadPerDeg);
+  e.g15(normaliseAngle(deg) * kRadPerDeg);
   e.text("))");
 }
 
 }  // namespace
 
 P21Ref P21FeatureWriter::point(P21Emitter& e, double x, double y) {
-  const P21Ref r = e.begin("CARTESIAN_POINT");
-  e.text("' ',(");
-  e.f6(x);
-  e.comma();
-  e.f6(y);
-  e.text(")");
-  e.close();
-  return r;
+  return pairF6(e, "CARTESIAN_POINT", x, y);
 }
 
 P21Ref P21FeatureWriter::direction6(P21Emitter& e, double x, double y) {
-  const P21Ref r = e.begin("DIRECTION");
-  e.text("' ',(");
-  e.f6(x);
-  e.comma();
-  e.f6(y);
-  e.text(")");
-  e.close();
-  return r;
+  return pairF6(e, "DIRECTION", x, y);
 }
 
 P21Ref P21FeatureWriter::direction15(P21Emitter& e, double x, double y) {
@@ -178,7 +170,7 @@ P21Ref P21FeatureWriter::arcOf(P21Emitter& e, double cx, double cy, double radiu
 
 P21Ref P21FeatureWriter::ellipseOf(P21Emitter& e, double cx, double cy, double rx, double ry,
                                    double rotationDeg) {
-  const double a = degreesIn360(rotationDeg) * kRadPerDeg;
+  const double a = normaliseAngle(rotationDeg) * kRadPerDeg;
   const P21Ref dir = direction15(e, std::cos(a), std::sin(a));
   const P21Ref centre = point(e, cx, cy);
   const P21Ref ax = axis(e, centre, dir);
@@ -258,7 +250,7 @@ P21Ref P21FeatureWriter::clothoidOf(P21Emitter& e, const SXFclothoid_rec& rec) {
   geom::Clothoid c;
   c.origin = {rec.baseX, rec.baseY};
   c.parameter = rec.parameter;
-  c.angleRad = degreesIn360(rec.angle) * kRadPerDeg;
+  c.angleRad = normaliseAngle(rec.angle) * kRadPerDeg;
   c.clockwise = rec.direction == 1;
   c.startLength = rec.startLength;
   c.endLength = rec.endLength;
@@ -273,7 +265,7 @@ P21Ref P21FeatureWriter::clothoidOf(P21Emitter& e, const SXFclothoid_rec& rec) {
     appendF6(name, v);
   }
   name += rec.direction == 1 ? " 1 " : " 0 ";
-  appendG15(name, degreesIn360(rec.angle));
+  appendG15(name, normaliseAngle(rec.angle));
   for (const double v : {rec.startLength, rec.endLength}) {
     name += ' ';
     appendF6(name, v);

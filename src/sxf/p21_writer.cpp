@@ -13,6 +13,7 @@
 #include "common/ordered_chunks.h"
 #include "common/parallel.h"
 #include "common/sjis.h"
+#include "sxf/header.h"
 #include "sxf/keywords.h"
 #include "sxf/p21_emitter.h"
 #include "sxf/p21_feature_writer.h"
@@ -30,22 +31,6 @@ namespace {
 bool ap202LineType(std::string_view name) {
   return name == "continuous" || name == "chain" || name == "chain double dash" ||
          name == "dashed" || name == "dotted";
-}
-
-std::string timeStamp(const SxfTimeStamp& t) {
-  std::string s;
-  appendInt(s, t.year);
-  s += '-';
-  appendInt(s, t.month);
-  s += '-';
-  appendInt(s, t.day);
-  s += 'T';
-  appendInt(s, t.hour);
-  s += ':';
-  appendInt(s, t.minute);
-  s += ':';
-  appendInt(s, t.second);
-  return s;
 }
 
 std::string idText(std::uint64_t id) {
@@ -167,7 +152,9 @@ void Writer::header() {
       "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),\r\n"
       "\t\t'2;1');\r\nFILE_NAME('";
   buf_ += encodeHeaderString(options_.fileNameUtf8);
-  buf_ += "',\r\n" + indent + "'" + timeStamp(options_.time) + "',\r\n" + indent + "('";
+  buf_ += "',\r\n" + indent + "'";
+  appendTimeStamp(buf_, options_.time);
+  buf_ += "',\r\n" + indent + "('";
   buf_ += encodeHeaderString(sjis::toUtf8(options_.author));
   buf_ += "'),\r\n" + indent + "('";
   buf_ += encodeHeaderString(sjis::toUtf8(options_.organisation));
