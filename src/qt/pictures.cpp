@@ -18,12 +18,6 @@ namespace {
 
 using ui::ImageKind;
 
-constexpr QSize kSwatchSize(32, 12);
-constexpr QSize kSxfLineSize(136, 12);
-constexpr QSize kJwcLineSize(64, 12);
-constexpr QSize kDirectionSize(75, 17);
-constexpr QSize kIconSize(32, 32);
-
 // SXF dash patterns are drawn at 5 px per mm on paper; a dot is drawn at least 2 px long so it
 // shows. JWC patterns are 2 px per bit, the highest bit first.
 constexpr double kPxPerMm = 5.0;
@@ -136,23 +130,8 @@ void drawIcon(QPixmap& pixmap) {
 }  // namespace
 
 QSize pictureSize(ImageKind kind) {
-  switch (kind) {
-    case ImageKind::kNone:
-      return {};
-    case ImageKind::kSxfColour:
-    case ImageKind::kJwcPen:
-      return kSwatchSize;
-    case ImageKind::kSxfLineType:
-    case ImageKind::kSxfAuxiliaryLine:
-      return kSxfLineSize;
-    case ImageKind::kJwcLineType:
-      return kJwcLineSize;
-    case ImageKind::kDirection:
-      return kDirectionSize;
-    case ImageKind::kProgramIcon:
-      return kIconSize;
-  }
-  return {};
+  const ui::ImageSize s = ui::imageSize(kind);
+  return QSize(s.width, s.height);
 }
 
 QColor sxfColour(int index) {

@@ -47,6 +47,26 @@ int imageCount(ImageKind kind) {
   return 0;
 }
 
+ImageSize imageSize(ImageKind kind) {
+  switch (kind) {
+    case ImageKind::kNone:
+      return {};
+    case ImageKind::kSxfColour:
+    case ImageKind::kJwcPen:
+      return {32, 12};
+    case ImageKind::kSxfLineType:
+    case ImageKind::kSxfAuxiliaryLine:
+      return {136, 12};
+    case ImageKind::kJwcLineType:
+      return {64, 12};
+    case ImageKind::kDirection:
+      return {75, 17};
+    case ImageKind::kProgramIcon:
+      return {32, 32};
+  }
+  return {};
+}
+
 namespace {
 
 ControlDef row(int id, ControlKind kind, std::string_view caption, Place place) {

@@ -55,6 +55,13 @@ enum class ImageKind {
 /// Number of images of a kind; 0 for kNone.
 int imageCount(ImageKind kind);
 
+/// The size of each image of a kind in pixels at 100 %, the same in every host; 0 × 0 for kNone.
+struct ImageSize {
+  int width = 0;
+  int height = 0;
+};
+ImageSize imageSize(ImageKind kind);
+
 struct Image {
   ImageKind kind = ImageKind::kNone;
   int index = 0;

@@ -14,12 +14,6 @@ namespace {
 
 using ui::ImageKind;
 
-constexpr SIZE kSwatchSize{32, 12};
-constexpr SIZE kSxfLineSize{136, 12};
-constexpr SIZE kJwcLineSize{64, 12};
-constexpr SIZE kDirectionSize{75, 17};
-constexpr SIZE kIconSize{32, 32};
-
 // SXF dash patterns are drawn at 5 px per mm on paper; a dot is drawn at least 2 px long so it
 // shows. JWC patterns are 2 px per bit, the highest bit first.
 constexpr double kPxPerMm = 5.0;
@@ -157,23 +151,8 @@ void drawIcon(HDC dc, POINT at, double scale) {
 }  // namespace
 
 SIZE pictureSize(ImageKind kind) {
-  switch (kind) {
-    case ImageKind::kNone:
-      return {0, 0};
-    case ImageKind::kSxfColour:
-    case ImageKind::kJwcPen:
-      return kSwatchSize;
-    case ImageKind::kSxfLineType:
-    case ImageKind::kSxfAuxiliaryLine:
-      return kSxfLineSize;
-    case ImageKind::kJwcLineType:
-      return kJwcLineSize;
-    case ImageKind::kDirection:
-      return kDirectionSize;
-    case ImageKind::kProgramIcon:
-      return kIconSize;
-  }
-  return {0, 0};
+  const ui::ImageSize s = ui::imageSize(kind);
+  return SIZE{s.width, s.height};
 }
 
 SIZE scaledSize(SIZE size, double scale) {
